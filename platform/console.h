@@ -1,0 +1,48 @@
+// The DOS/V console as the two front ends see it: the cell grid that the
+// video BIOS operations write, and the keyboard they feed.  The terminal
+// front end (platform/terminal) shows the grid on a real terminal; the
+// virtual console (platform/virtual) serves the tests.  Only the process
+// entry, the front ends and the tests include this header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum { SCREEN_MAX_COLS = 255, SCREEN_MAX_ROWS = 255 };
+
+// The text screen: rows of (character, attribute) byte pairs and a cursor.
+struct screen_grid {
+  int cols;
+  int rows;
+  uint8_t cells[SCREEN_MAX_ROWS][SCREEN_MAX_COLS][2];
+  int cursor_col;
+  int cursor_row;
+  bool cursor_visible;
+};
+
+// The keyboard and display of one front end.
+class console_frontend {
+ public:
+  virtual ~console_frontend() = default;
+  // A key word is waiting.  Never waits.
+  virtual bool key_ready() = 0;
+  // Shows the grid as it stands, then waits for a key word and takes it.
+  virtual uint16_t key_read() = 0;
+  // The console bell (07h written to the screen).
+  virtual void bell() {}
+};
+
+// Puts a screen of cols x rows (each 1 to 255) in place, blank in attribute
+// 07h, cursor at the top-left and visible, with `fe` as its keyboard and
+// display.  With no front end attached there is no double-byte console.
+void console_attach(console_frontend* fe, int cols, int rows);
+void console_detach();
+bool console_attached();
+
+const screen_grid& console_screen();
+
+// Text written to standard output since the last key was read: what a person
+// has had no chance to read yet.  The terminal front end prints it in the
+// shell after it gives the terminal back, so that a message that ends the
+// program stays readable.  CP932, NUL-terminated, the tail kept when long.
+const char* console_unread_output();

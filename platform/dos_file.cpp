@@ -1,0 +1,163 @@
+// Files as the DOS C runtime gives them, over host stdio streams.  Text mode
+// reads CR LF as LF and stops at a Ctrl+Z, and writes LF as CR LF; the host
+// stream itself is always binary.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "platform/dos_path.h"
+#include "platform/dos_time.h"
+#include "platform/platform.h"
+
+enum last_access { ACCESS_NONE, ACCESS_READ, ACCESS_WRITE };
+
+struct DOSFILE {
+  FILE* fp;
+  bool text;
+  bool at_ctrl_z;    // a text read met Ctrl+Z: the file ends there
+  last_access last;  // a stream must be flushed or positioned between reads and writes
+  bool failed;       // something written could not be stored
+  bool time_set;
+  struct timespec mtime;
+};
+
+enum { CTRL_Z = 0x1A };
+
+// Mode letters as the C runtime takes them: r, w or a, then + and b or t.
+static bool parse_mode(const char* mode, char* kind, bool* update, bool* text) {
+  if (mode == nullptr || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')) return false;
+  *kind = mode[0];
+  *update = false;
+  *text = true;
+  for (const char* p = mode + 1; *p != '\0'; p++) {
+    if (*p == '+')
+      *update = true;
+    else if (*p == 'b')
+      *text = false;
+    else if (*p != 't')
+      return false;
+  }
+  return true;
+}
+
+DOSFILE* dos_fopen(const char* path, const char* mode) {
+  char kind;
+  bool update, text;
+  if (!parse_mode(mode, &kind, &update, &text)) return nullptr;
+  dos_resolved r;
+  if (dos_path_resolve(path, kind != 'r', &r) != 0 || r.is_dir) return nullptr;
+  if (kind == 'r' && !r.exists) return nullptr;
+  char host_mode[3] = {kind, update ? '+' : '\0', '\0'};
+  FILE* fp = fopen(r.host.c_str(), host_mode);
+  if (fp == nullptr) return nullptr;
+  struct stat st;
+  if (fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode)) {
+    fclose(fp);
+    return nullptr;
+  }
+  DOSFILE* f = new (std::nothrow) DOSFILE{fp, text, false, ACCESS_NONE, false, false, {}};
+  if (f == nullptr) fclose(fp);
+  return f;
+}
+
+// Stores what is buffered for writing.  Only after a write: flushing after
+// a read would drop a byte put back by the CR LF or Ctrl+Z look-ahead.
+static bool flush(DOSFILE* f) {
+  if (f->last != ACCESS_WRITE) return true;
+  f->last = ACCESS_NONE;
+  if (fflush(f->fp) == 0) return true;
+  f->failed = true;
+  return false;
+}
+
+int dos_fclose(DOSFILE* f) {
+  if (f == nullptr) return -1;
+  bool ok = flush(f) && !f->failed;
+  // After the last write, so that closing does not move the time again.
+  if (f->time_set) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, f->mtime};
+    futimens(fileno(f->fp), times);
+  }
+  if (fclose(f->fp) != 0) ok = false;
+  delete f;
+  return ok ? 0 : -1;
+}
+
+char* dos_fgets(char* buf, int n, DOSFILE* f) {
+  if (f == nullptr || buf == nullptr || n <= 0) return nullptr;
+  if (!flush(f)) return nullptr;
+  f->last = ACCESS_READ;
+  int i = 0;
+  while (i < n - 1 && !f->at_ctrl_z) {
+    int c = getc(f->fp);
+    if (c == EOF) break;
+    if (f->text && c == CTRL_Z) {
+      ungetc(c, f->fp);  // the position stays on it, as it does in DOS
+      f->at_ctrl_z = true;
+      break;
+    }
+    if (f->text && c == '\r') {
+      int next = getc(f->fp);
+      if (next == '\n')
+        c = '\n';
+      else if (next != EOF)
+        ungetc(next, f->fp);  // a lone CR stays
+    }
+    buf[i++] = (char)c;
+    if (c == '\n') break;
+  }
+  buf[i] = '\0';
+  if (i == 0 && n > 1) return nullptr;
+  return buf;
+}
+
+static bool write_bytes(DOSFILE* f, const char* s, size_t len) {
+  if (len > 0 && fwrite(s, 1, len, f->fp) != len) {
+    f->failed = true;
+    return false;
+  }
+  return true;
+}
+
+int dos_fputs(const char* s, DOSFILE* f) {
+  if (f == nullptr || s == nullptr) return -1;
+  if (f->last == ACCESS_READ && fseek(f->fp, 0, SEEK_CUR) != 0) return -1;
+  f->last = ACCESS_WRITE;
+  f->at_ctrl_z = false;
+  if (!f->text) return write_bytes(f, s, std::strlen(s)) ? 0 : -1;
+  for (const char* p = s;;) {
+    const char* lf = std::strchr(p, '\n');
+    if (lf == nullptr) return write_bytes(f, p, std::strlen(p)) ? 0 : -1;
+    if (!write_bytes(f, p, (size_t)(lf - p)) || !write_bytes(f, "\r\n", 2)) return -1;
+    p = lf + 1;
+  }
+}
+
+int dos_fseek(DOSFILE* f, long offset) {
+  if (f == nullptr || offset < 0) return -1;
+  if (!flush(f)) return -1;
+  if (fseek(f->fp, offset, SEEK_SET) != 0) return -1;
+  f->last = ACCESS_NONE;
+  f->at_ctrl_z = false;
+  return 0;
+}
+
+int dos_fcommit(DOSFILE* f) {
+  if (f == nullptr || !flush(f)) return -1;
+  return fsync(fileno(f->fp)) == 0 ? 0 : -1;
+}
+
+int dos_setftime(DOSFILE* f, uint16_t wr_date, uint16_t wr_time) {
+  time_t t;
+  if (f == nullptr || dos_unpack_time(wr_date, wr_time, &t) != 0) return -1;
+  if (!flush(f)) return -1;
+  struct timespec times[2] = {{0, UTIME_OMIT}, {t, 0}};
+  if (futimens(fileno(f->fp), times) != 0) return -1;
+  f->time_set = true;
+  f->mtime = times[1];
+  return 0;
+}

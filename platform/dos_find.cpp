@@ -1,0 +1,178 @@
+// The DOS directory search over host folders.
+//
+// Each open search holds its host folder open in a slot of a fixed table.  A
+// record's handle names the slot and the slot's generation, so a record
+// whose slot was taken over by a newer search (the table full) no longer
+// reaches it.
+
+#include "platform/dos_find.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/dos_name.h"
+#include "platform/dos_path.h"
+#include "platform/dos_time.h"
+#include "platform/dos_wildcard.h"
+#include "platform/platform.h"
+
+enum {
+  SLOTS = 48,     // a tree walk holds one search per level
+  SLOT_BITS = 6,  // room for SLOTS + 1 in a handle
+  MAX_GENERATION = 1 << 23,
+};
+
+enum stage { STAGE_DOT, STAGE_DOTDOT, STAGE_ENTRIES };
+
+struct search_slot {
+  DIR* dir = nullptr;  // nullptr when free
+  int generation = 0;
+  const dos_find* owner = nullptr;
+  std::string host;
+  std::string host_parent;
+  dos_pattern pattern = {};
+  unsigned attrib = 0;
+  stage next = STAGE_ENTRIES;
+};
+
+static search_slot slots[SLOTS];
+static int last_generation = 0;
+
+static void release(search_slot* s) {
+  if (s->dir != nullptr) closedir(s->dir);
+  s->dir = nullptr;
+  s->owner = nullptr;
+}
+
+void dos_find_reset() {
+  for (search_slot& s : slots) release(&s);
+}
+
+static search_slot* slot_of(int handle) {
+  int index = (handle & ((1 << SLOT_BITS) - 1)) - 1;
+  if (handle <= 0 || index < 0 || index >= SLOTS) return nullptr;
+  search_slot* s = &slots[index];
+  if (s->dir == nullptr || s->generation != (handle >> SLOT_BITS)) return nullptr;
+  return s;
+}
+
+// A free slot, or else the oldest search's.
+static search_slot* take_slot() {
+  search_slot* oldest = nullptr;
+  for (search_slot& s : slots) {
+    if (s.dir == nullptr) return &s;
+    if (oldest == nullptr || s.generation < oldest->generation) oldest = &s;
+  }
+  release(oldest);
+  return oldest;
+}
+
+static int new_generation() {
+  if (++last_generation >= MAX_GENERATION) {
+    // Start over only when no open search could be confused with a new one.
+    dos_find_reset();
+    last_generation = 1;
+  }
+  return last_generation;
+}
+
+static void fill(dos_find* f, const char* name, const struct stat& st, const std::string& path) {
+  std::memset(f->name, 0, sizeof f->name);
+  std::memcpy(f->name, name, std::strlen(name));  // an 8.3 name has at most 12 bytes
+  dos_upper(f->name);
+  dos_pack_time(st.st_mtime, &f->wr_date, &f->wr_time);
+  if (S_ISDIR(st.st_mode)) {
+    f->attrib = DOS_A_SUBDIR;
+    f->size = 0;
+  } else {
+    f->attrib = DOS_A_ARCH;
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) f->attrib |= DOS_A_RDONLY;
+    f->size = st.st_size > (off_t)0xFFFFFFFF ? 0xFFFFFFFFu : (uint32_t)st.st_size;
+  }
+}
+
+// The directory's own entries, which DOS shows first outside a root.
+static bool dot_entry(search_slot* s, const char* name, const std::string& path, dos_find* f) {
+  if (!(s->attrib & DOS_A_SUBDIR) || !dos_pattern_match(&s->pattern, name)) return false;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  fill(f, name, st, path);
+  return true;
+}
+
+static int next_entry(search_slot* s, dos_find* f) {
+  if (s->next == STAGE_DOT) {
+    s->next = STAGE_DOTDOT;
+    if (dot_entry(s, ".", s->host, f)) return 0;
+  }
+  if (s->next == STAGE_DOTDOT) {
+    s->next = STAGE_ENTRIES;
+    if (dot_entry(s, "..", s->host_parent, f)) return 0;
+  }
+  while (struct dirent* e = readdir(s->dir)) {
+    char dn[16];
+    if (!dos_name_of_host(e->d_name, dn, sizeof dn)) continue;
+    if (!dos_pattern_match(&s->pattern, dn)) continue;
+    std::string path = host_path_join(s->host, e->d_name);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) continue;  // broken links are not there
+    if (S_ISDIR(st.st_mode) ? !(s->attrib & DOS_A_SUBDIR) : !S_ISREG(st.st_mode)) continue;
+    fill(f, dn, st, path);
+    return 0;
+  }
+  release(s);
+  f->search = 0;
+  return -1;
+}
+
+int dos_findfirst(const char* path, unsigned attrib, dos_find* f) {
+  if (f == nullptr) return -1;
+  search_slot* old = slot_of(f->search);
+  if (old != nullptr && old->owner == f) release(old);
+  f->search = 0;
+  if (path == nullptr) return -1;
+
+  std::string dir_text, pattern_text;
+  dos_path_split_last(path, &dir_text, &pattern_text);
+  dos_pattern pattern;
+  if (!dos_pattern_make(pattern_text.c_str(), &pattern)) return -1;
+  dos_resolved dir;
+  if (dos_path_resolve(dir_text.c_str(), false, &dir) != 0 || !dir.is_dir) return -1;
+  DIR* d = opendir(dir.host.c_str());
+  if (d == nullptr) return -1;
+
+  int generation = new_generation();
+  search_slot* s = take_slot();
+  s->dir = d;
+  s->generation = generation;
+  s->owner = f;
+  s->host = dir.host;
+  s->host_parent = dir.host_parent;
+  s->pattern = pattern;
+  s->attrib = attrib;
+  s->next = dir.dos_dir.empty() ? STAGE_ENTRIES : STAGE_DOT;  // a root has no "." or ".."
+  f->search = (s->generation << SLOT_BITS) | (int)(s - slots + 1);
+  return next_entry(s, f);
+}
+
+int dos_findnext(dos_find* f) {
+  if (f == nullptr) return -1;
+  search_slot* s = slot_of(f->search);
+  if (s == nullptr) {
+    f->search = 0;
+    return -1;
+  }
+  return next_entry(s, f);
+}
+
+void dos_findclose(dos_find* f) {
+  if (f == nullptr) return;
+  search_slot* s = slot_of(f->search);
+  if (s != nullptr) release(s);
+  f->search = 0;
+}

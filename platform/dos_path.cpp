@@ -1,0 +1,140 @@
+// DOS path resolution over the host folders of the drive table.
+
+#include "platform/dos_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "platform/dos_name.h"
+#include "platform/drive_table.h"
+
+std::string host_path_join(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+static bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Splits at backslashes that are not the second byte of a double-byte
+// character; empty pieces (repeated backslashes) are dropped.
+static void split_names(const char* s, std::vector<std::string>* names) {
+  std::string cur;
+  for (size_t i = 0; s[i] != '\0';) {
+    size_t len = dos_char_len(s + i);
+    if (len == 1 && s[i] == '\\') {
+      if (!cur.empty()) names->push_back(cur);
+      cur.clear();
+    } else {
+      cur.append(s + i, len);
+    }
+    i += len;
+  }
+  if (!cur.empty()) names->push_back(cur);
+}
+
+// Finds `want` in the host folder `dir` among the names DOS can see: the
+// entry whose CP932 form is `want` byte for byte, else the first one equal
+// without regard to case.  Entries whose stat fails (broken links) are not
+// there.
+static bool lookup(const std::string& dir, const std::string& want, std::string* host_name,
+                   std::string* dos_name, struct stat* st) {
+  if (!dos_name_valid(want.c_str())) return false;
+  char dn[16];
+  char utf8[64];
+  if (cp932_to_utf8(want.data(), want.size(), utf8, sizeof utf8) >= 0 &&
+      stat(host_path_join(dir, utf8).c_str(), st) == 0 && dos_name_of_host(utf8, dn, sizeof dn)) {
+    *host_name = utf8;
+    *dos_name = dn;
+    return true;
+  }
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return false;
+  bool found = false;
+  while (struct dirent* e = readdir(d)) {
+    if (!dos_name_of_host(e->d_name, dn, sizeof dn)) continue;
+    bool exact = want == dn;
+    if (!exact && (found || !dos_name_equal(want.c_str(), dn))) continue;
+    struct stat est;
+    if (stat(host_path_join(dir, e->d_name).c_str(), &est) != 0) continue;
+    *host_name = e->d_name;
+    *dos_name = dn;
+    *st = est;
+    found = true;
+    if (exact) break;
+  }
+  closedir(d);
+  return found;
+}
+
+int dos_path_resolve(const char* path, bool may_be_new, dos_resolved* out) {
+  if (path == nullptr) return -1;
+  int drive = drive_table_current();
+  const char* rest = path;
+  if (is_ascii_letter(path[0]) && path[1] == ':') {
+    drive = (path[0] & ~0x20) - 'A';
+    rest = path + 2;
+  }
+  const char* root = drive_table_root(drive);
+  if (root == nullptr) return -1;
+
+  std::vector<std::string> given, names;
+  if (rest[0] != '\\') split_names(drive_table_cwd(drive).c_str(), &given);
+  split_names(rest, &given);
+  for (const std::string& n : given) {
+    if (n == ".") continue;
+    if (n == "..") {
+      if (!names.empty()) names.pop_back();  // the root has no parent
+      continue;
+    }
+    names.push_back(n);
+  }
+
+  out->drive = drive;
+  out->dos_dir.clear();
+  out->host = root;
+  out->host_parent = root;
+  out->host_name.clear();
+  struct stat st;
+  if (stat(root, &st) != 0) return -1;
+  out->exists = true;
+  out->is_dir = S_ISDIR(st.st_mode);
+
+  for (size_t i = 0; i < names.size(); i++) {
+    bool last = i + 1 == names.size();
+    std::string host_name, dos_name;
+    if (!out->is_dir) return -1;
+    if (lookup(out->host, names[i], &host_name, &dos_name, &st)) {
+      out->is_dir = S_ISDIR(st.st_mode);
+    } else {
+      if (!last || !may_be_new || !dos_name_valid(names[i].c_str())) return -1;
+      char utf8[64];
+      if (cp932_to_utf8(names[i].data(), names[i].size(), utf8, sizeof utf8) < 0) return -1;
+      host_name = utf8;
+      dos_name = names[i];
+      out->exists = false;
+      out->is_dir = false;
+    }
+    out->host_parent = out->host;
+    out->host = host_path_join(out->host, host_name);
+    out->host_name = host_name;
+    if (!out->dos_dir.empty()) out->dos_dir += '\\';
+    out->dos_dir += dos_name;
+  }
+  return 0;
+}
+
+void dos_path_split_last(const char* path, std::string* dir, std::string* last) {
+  size_t start = (is_ascii_letter(path[0]) && path[1] == ':') ? 2 : 0;
+  size_t cut = start;
+  for (size_t i = start; path[i] != '\0';) {
+    size_t len = dos_char_len(path + i);
+    if (len == 1 && path[i] == '\\') cut = i + 1;
+    i += len;
+  }
+  dir->assign(path, cut);
+  last->assign(path + cut);
+}

@@ -1,0 +1,62 @@
+// DOS wildcard matching over the 8 + 3 byte name fields.
+
+#include "platform/dos_wildcard.h"
+
+#include <cstring>
+
+#include "platform/dos_name.h"
+
+// Lays out `s` (already upper-cased) in the fields; with `wild`, `*` fills
+// the rest of its field with `?`.  A double-byte character that would not fit
+// whole is left out, as are bytes beyond a field.
+static void lay_out(const char* s, bool wild, char field[11]) {
+  std::memset(field, ' ', 11);
+  if (std::strcmp(s, ".") == 0 || std::strcmp(s, "..") == 0) {
+    std::memcpy(field, s, std::strlen(s));
+    return;
+  }
+  const char* p = s;
+  for (int part = 0; part < 2; part++) {
+    char* out = field + (part == 0 ? 0 : 8);
+    size_t width = part == 0 ? 8 : 3, used = 0;
+    while (*p != '\0' && *p != '.') {
+      size_t len = dos_char_len(p);
+      if (wild && *p == '*') {
+        std::memset(out + used, '?', width - used);
+        used = width;
+      } else if (used + len <= width) {
+        std::memcpy(out + used, p, len);
+        used += len;
+      }
+      p += len;
+    }
+    if (*p == '.') p++;
+  }
+}
+
+bool dos_pattern_make(const char* pattern, dos_pattern* p) {
+  if (pattern[0] == '\0') return false;
+  char up[64];
+  if (std::strlen(pattern) >= sizeof up) return false;
+  std::memcpy(up, pattern, std::strlen(pattern) + 1);
+  dos_upper(up);
+  if (std::strcmp(up, "*") == 0) {
+    std::memset(p->field, '?', sizeof p->field);
+    return true;
+  }
+  lay_out(up, true, p->field);
+  return true;
+}
+
+bool dos_pattern_match(const dos_pattern* p, const char* name) {
+  char up[16];
+  size_t len = std::strlen(name);
+  if (len >= sizeof up) return false;
+  std::memcpy(up, name, len + 1);
+  dos_upper(up);
+  char field[11];
+  lay_out(up, false, field);
+  for (int i = 0; i < 11; i++)
+    if (p->field[i] != '?' && p->field[i] != field[i]) return false;
+  return true;
+}

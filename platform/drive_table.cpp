@@ -1,0 +1,47 @@
+// The drive table.
+
+#include "platform/drive_table.h"
+
+struct drive_entry {
+  std::string root;  // empty when not mapped
+  std::string cwd;
+};
+
+static drive_entry drives[DRIVE_COUNT];
+static int current_drive = 0;
+
+static bool in_range(int drive) { return drive >= 0 && drive < DRIVE_COUNT; }
+
+void drive_table_clear() {
+  for (drive_entry& d : drives) {
+    d.root.clear();
+    d.cwd.clear();
+  }
+  current_drive = 0;
+}
+
+const char* drive_table_root(int drive) {
+  if (!in_range(drive) || drives[drive].root.empty()) return nullptr;
+  return drives[drive].root.c_str();
+}
+
+void drive_table_set_root(int drive, const std::string& host_root) {
+  if (!in_range(drive)) return;
+  drives[drive].root = host_root;
+  drives[drive].cwd.clear();
+}
+
+const std::string& drive_table_cwd(int drive) {
+  static const std::string none;
+  return in_range(drive) ? drives[drive].cwd : none;
+}
+
+void drive_table_set_cwd(int drive, const std::string& dos_dir) {
+  if (in_range(drive)) drives[drive].cwd = dos_dir;
+}
+
+int drive_table_current() { return current_drive; }
+
+void drive_table_set_current(int drive) {
+  if (drive_table_root(drive) != nullptr) current_drive = drive;
+}

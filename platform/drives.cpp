@@ -1,0 +1,129 @@
+// Setting up the DOS drives over host folders.
+
+#include "platform/drives.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/dos_find.h"
+#include "platform/dos_name.h"
+#include "platform/dos_path.h"
+#include "platform/drive_table.h"
+
+static int fail(char* err, size_t errsize, const std::string& message) {
+  if (err != nullptr && errsize > 0) snprintf(err, errsize, "%s", message.c_str());
+  return -1;
+}
+
+static std::string shown(const char* host_dir) { return host_dir != nullptr ? host_dir : "(none)"; }
+
+// The real path of a host folder that exists, or an empty text with errno.
+static std::string real_dir(const char* host_dir) {
+  char buf[PATH_MAX];
+  if (host_dir == nullptr || realpath(host_dir, buf) == nullptr) return std::string();
+  struct stat st;
+  if (stat(buf, &st) != 0) return std::string();
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return std::string();
+  }
+  return buf;
+}
+
+void drives_reset() {
+  dos_find_reset();
+  drive_table_clear();
+}
+
+int drive_map(char letter, const char* host_dir, char* err, size_t errsize) {
+  char up = (char)(letter & ~0x20);
+  if (up < 'A' || up > 'Z')
+    return fail(err, errsize,
+                std::string("drive letter '") + letter + "' is not a letter from A to Z");
+  std::string root = real_dir(host_dir);
+  if (root.empty()) {
+    int e = errno;
+    return fail(err, errsize,
+                "cannot use folder " + shown(host_dir) + " as a drive: " + strerror(e));
+  }
+  drive_table_set_root(up - 'A', root);
+  return 0;
+}
+
+bool drive_is_mapped(char letter) {
+  char up = (char)(letter & ~0x20);
+  return up >= 'A' && up <= 'Z' && drive_table_root(up - 'A') != nullptr;
+}
+
+// The part of `path` below `root`, or false when `root` does not hold it.
+static bool below(const std::string& root, const std::string& path, std::string* rest) {
+  if (root == "/") {
+    rest->assign(path, 1);
+    return true;
+  }
+  if (path.compare(0, root.size(), root) != 0) return false;
+  if (path.size() == root.size()) {
+    rest->clear();
+    return true;
+  }
+  if (path[root.size()] != '/') return false;
+  rest->assign(path, root.size() + 1);
+  return true;
+}
+
+int drive_start(const char* host_cwd, char* err, size_t errsize) {
+  std::string cwd = real_dir(host_cwd);
+  if (cwd.empty()) {
+    int e = errno;
+    return fail(err, errsize, "cannot use folder " + shown(host_cwd) + ": " + strerror(e));
+  }
+  int best = -1;
+  size_t best_len = 0;
+  std::string rest;
+  for (int d = 0; d < DRIVE_COUNT; d++) {
+    const char* root = drive_table_root(d);
+    std::string r;
+    if (root == nullptr || !below(root, cwd, &r)) continue;
+    if (best < 0 || std::strlen(root) > best_len) {
+      best = d;
+      best_len = std::strlen(root);
+      rest = r;
+    }
+  }
+  if (best < 0)
+    return fail(err, errsize, "no drive holds the folder " + cwd + "; map one with --drive X=DIR");
+
+  std::string dos_dir;
+  size_t pos = 0;
+  while (pos < rest.size()) {
+    size_t slash = rest.find('/', pos);
+    if (slash == std::string::npos) slash = rest.size();
+    std::string name = rest.substr(pos, slash - pos);
+    pos = slash + 1;
+    if (name.empty()) continue;
+    char dn[16];
+    if (!dos_name_of_host(name.c_str(), dn, sizeof dn))
+      return fail(err, errsize,
+                  "the folder name \"" + name + "\" in " + cwd + " cannot be seen from DOS" +
+                      " (not an 8.3 name in CP932)");
+    if (!dos_dir.empty()) dos_dir += '\\';
+    dos_dir += dn;
+  }
+  drive_table_set_cwd(best, dos_dir);
+  drive_table_set_current(best);
+  return 0;
+}
+
+int dos_to_host_path(const char* dos_path, char* out, size_t outsize) {
+  dos_resolved r;
+  if (dos_path_resolve(dos_path, true, &r) != 0) return -1;
+  if (r.host.size() + 1 > outsize) return -1;
+  std::memcpy(out, r.host.c_str(), r.host.size() + 1);
+  return 0;
+}

@@ -1,0 +1,173 @@
+// The machine underneath ziz: the PC video and keyboard BIOS, the DOS/V
+// console and the DOS file services, as the rest of the system calls them.
+//
+// Everything above this header speaks DOS: CP932 bytes, drive letters,
+// backslashes, packed time words, (character, attribute) cells.  Nothing
+// above it knows about curses, UTF-8, host paths or POSIX calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Video BIOS (INT 10h) and the DOS/V video extension.  Columns and rows count
+// from 0 at the top-left corner.  A cell is a character byte and an attribute
+// byte; runs of cells travel as byte pairs in that order.
+
+// AH=02h / AH=03h: the text cursor's position.
+void bios_set_cursor_pos(uint8_t col, uint8_t row);
+void bios_get_cursor_pos(uint8_t* col, uint8_t* row);
+
+// AH=01h: the cursor's shape.  Bit 5 of `start` set hides the cursor; any
+// other start line shows it (ziz uses 6 to 7, an underline).
+void bios_set_cursor_shape(uint8_t start, uint8_t end);
+
+// AX=0600h: blank the window (left, top)-(right, bottom) with spaces in
+// `attr`.  Corners beyond the screen are limited to its last column and row.
+void bios_blank_window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
+                       uint8_t attr);
+
+// AH=09h: write `ch` in `attr` `count` times from the cursor on, without
+// moving the cursor.  Every byte is shown as a glyph.
+void bios_write_char_attr(uint8_t ch, uint8_t attr, uint16_t count);
+
+// AH=13h AL=01h: write `len` bytes of `text` in `attr` from (col, row) and
+// leave the cursor behind the last one.  07h, 08h, 0Ah and 0Dh are acted on as
+// bell, backspace, line feed and carriage return; past the last column the
+// text goes on at the start of the next row; past the last row the screen
+// scrolls up.
+void bios_write_string(uint8_t col, uint8_t row, uint8_t attr, const char* text,
+                       uint16_t len);
+
+// AH=13h AL=10h / AL=20h (DOS/V): read or write `count` cells of one row from
+// (col, row) as (character, attribute) byte pairs.  Cells beyond the screen
+// read as blanks in attribute 0 and are not written.
+void bios_read_cells(uint8_t col, uint8_t row, uint16_t count, uint8_t* pairs);
+void bios_write_cells(uint8_t col, uint8_t row, uint16_t count,
+                      const uint8_t* pairs);
+
+// BIOS data area: 0040:004A (columns) and 0040:0084 (rows less one).
+uint16_t bios_screen_cols();
+uint8_t bios_screen_rows_less_one();
+
+// ---------------------------------------------------------------------------
+// Keyboard BIOS (INT 16h).  A key word holds the scan code in its high byte
+// and the character code in its low byte.
+
+// AH=01h: is a key waiting?  Never waits.
+bool bios_key_ready();
+// AH=00h: wait for a key and take it.  The screen is brought up to date
+// before the wait.
+uint16_t bios_key_read();
+
+// ---------------------------------------------------------------------------
+// DOS console.
+
+// INT 21h AX=6300h: the double-byte lead-byte table, pairs of first and last
+// lead byte ended by a pair of zero bytes.  Empty ({0, 0}) when there is no
+// double-byte console.
+const uint8_t* dos_dbcs_lead_table();
+
+// Standard output.  While the screen is up, the text goes to the screen at
+// the cursor in teletype fashion, keeping each cell's attribute; ESC "[2J"
+// clears the screen and homes the cursor.  Without a screen it goes to the
+// process's own standard output.
+void con_write(const char* text);
+
+// cgets: line input with echo.  buffer[0] is the capacity; on return buffer[1]
+// holds the number of bytes read and the NUL-terminated text starts at
+// buffer + 2, which is returned.  The text holds at most capacity - 1 bytes;
+// Backspace removes a whole double-byte character; Escape is kept as a byte.
+char* con_gets(char* buffer);
+
+// ---------------------------------------------------------------------------
+// DOS file services.  Paths are CP932: an optional drive letter and colon,
+// then backslash-separated names, absolute or relative to that drive's
+// current directory.  Results: 0 for success, -1 for failure, unless said.
+
+// INT 21h 19h / 0Eh: the current drive, 0 = A:.  Selecting a drive that does
+// not exist leaves the current one.
+int dos_get_drive();
+void dos_set_drive(int drive);
+
+// INT 21h 47h, completed with the drive: "C:\DIR\SUB", or "C:\" at a root.
+// Fails when the text does not fit in `size` bytes with its NUL.
+int dos_getcwd(char* buf, size_t size);
+
+// INT 21h 3Bh / 39h.  Changing the directory of another drive (a path with a
+// drive letter) sets that drive's current directory, as in DOS.
+int dos_chdir(const char* path);
+int dos_mkdir(const char* path);
+
+// INT 21h 41h / 56h.  dos_rename fails when `to` exists, as in DOS;
+// dos_replace puts `from` in the place of `to` in one step, whether or not
+// `to` exists.
+int dos_remove(const char* path);
+int dos_rename(const char* from, const char* to);
+int dos_replace(const char* from, const char* to);
+
+// A direct file copy (the file's contents and its time).  No command
+// interpreter runs.
+int dos_copy(const char* from, const char* to);
+
+// File attributes as the directory search reports them.
+enum : uint8_t {
+  DOS_A_RDONLY = 0x01,
+  DOS_A_HIDDEN = 0x02,
+  DOS_A_SYSTEM = 0x04,
+  DOS_A_SUBDIR = 0x10,
+  DOS_A_ARCH = 0x20,
+};
+
+// INT 21h 4Eh / 4Fh.  Search attribute 0 finds ordinary files; DOS_A_SUBDIR
+// adds directories ("." and ".." first outside a root).  Each result gives
+// the 8.3 name in upper case, the packed time and date of its last write (in
+// local time) and its attribute.  A search keeps its own position in its
+// dos_find record while other calls run.  A finished search holds nothing.
+struct dos_find {
+  char name[13];
+  uint8_t attrib;
+  uint16_t wr_time;
+  uint16_t wr_date;
+  uint32_t size;
+  int search;  // the platform's handle on the search; 0 when none is open
+};
+int dos_findfirst(const char* spec, unsigned attrib, dos_find* f);
+int dos_findnext(dos_find* f);
+// Drops a search that is not run to its end.
+void dos_findclose(dos_find* f);
+
+// Text files as the DOS C runtime gives them: in text mode CR LF reads as LF,
+// a Ctrl+Z ends the file, and LF is written as CR LF.  Modes "r", "w", "r+"
+// and "a", with "b" for binary (no translation).
+struct DOSFILE;
+DOSFILE* dos_fopen(const char* path, const char* mode);
+// Flushes and closes; -1 when anything written could not be stored.
+int dos_fclose(DOSFILE* f);
+// Reads at most n - 1 bytes, stopping after a line feed; NULL at the end of
+// the file with nothing read.
+char* dos_fgets(char* buf, int n, DOSFILE* f);
+// Returns -1 on a failed write.
+int dos_fputs(const char* s, DOSFILE* f);
+// To a byte offset from the start of the file.
+int dos_fseek(DOSFILE* f, long offset);
+// INT 21h 68h: commit the file's data to the disk.
+int dos_fcommit(DOSFILE* f);
+// INT 21h 5701h: set the date and time of an open file.
+int dos_setftime(DOSFILE* f, uint16_t wr_date, uint16_t wr_time);
+
+// INT 21h 2Ah / 2Ch.
+struct dos_date_t {
+  uint16_t year;  // 1980 ...
+  uint8_t month;  // 1 ... 12
+  uint8_t day;    // 1 ... 31
+  uint8_t dayofweek;
+};
+struct dos_time_t {
+  uint8_t hour;
+  uint8_t minute;
+  uint8_t second;
+  uint8_t hsecond;
+};
+void dos_getdate(dos_date_t* d);
+void dos_gettime(dos_time_t* t);

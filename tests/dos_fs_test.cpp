@@ -1,0 +1,350 @@
+// Directory search, text files and the whole-file services of the DOS file
+// services.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include "tests/dos_fixture.h"
+
+static time_t local_time(int y, int mo, int d, int h, int mi, int s) {
+  struct tm tm = {};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  tm.tm_isdst = -1;
+  return mktime(&tm);
+}
+
+static void set_mtime(const std::string& path, time_t t) {
+  struct timespec times[2] = {{t, 0}, {t, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+static constexpr uint16_t dos_date(int y, int mo, int d) {
+  return (uint16_t)((y - 1980) << 9 | mo << 5 | d);
+}
+static constexpr uint16_t dos_time(int h, int mi, int s) {
+  return (uint16_t)(h << 11 | mi << 5 | s / 2);
+}
+
+using DosFind = DosFixture;
+
+TEST_F(DosFind, ReportsFilesDirectoriesAndDotEntries) {
+  put("a.rud", "12345");
+  put("Sub/x.rud", "");
+  ASSERT_EQ(symlink("Sub", host("LINKDIR").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", host("BROKEN.RUD").c_str()), 0);
+  ASSERT_EQ(mkfifo(host("PIPE.RUD").c_str(), 0600), 0);
+  map('C');
+
+  dos_find f{};
+  ASSERT_EQ(dos_findfirst("*.*", 0, &f), 0);
+  EXPECT_STREQ(f.name, "A.RUD");
+  EXPECT_EQ(f.attrib, DOS_A_ARCH);
+  EXPECT_EQ(f.size, 5u);
+  EXPECT_EQ(dos_findnext(&f), -1);
+  EXPECT_EQ(f.search, 0);
+
+  // No "." or ".." in a root; a link to a directory is a directory.
+  EXPECT_EQ(find_set("*.*", DOS_A_SUBDIR), (std::set<std::string>{"A.RUD", "SUB", "LINKDIR"}));
+  ASSERT_EQ(dos_findfirst("LINKDIR", DOS_A_SUBDIR, &f), 0);
+  EXPECT_EQ(f.attrib, DOS_A_SUBDIR);
+  dos_findclose(&f);
+  EXPECT_EQ(f.search, 0);
+
+  ASSERT_EQ(dos_chdir("SUB"), 0);
+  EXPECT_EQ(find_all("*", DOS_A_SUBDIR), (std::vector<std::string>{".", "..", "X.RUD"}));
+  EXPECT_EQ(find_all("*.*", 0), (std::vector<std::string>{"X.RUD"}));
+  EXPECT_EQ(find_all("C:\\*.RUD", 0), (std::vector<std::string>{"A.RUD"}));
+
+  EXPECT_EQ(dos_findfirst("*.XYZ", 0, &f), -1);
+  EXPECT_EQ(f.search, 0);
+  EXPECT_EQ(dos_findfirst("C:\\MISSING\\*.*", 0, &f), -1);
+  EXPECT_EQ(dos_findfirst("C:\\A.RUD\\*.*", 0, &f), -1);
+
+  if (geteuid() != 0) {  // root may write anything
+    ASSERT_EQ(chmod(host("a.rud").c_str(), 0444), 0);
+    ASSERT_EQ(dos_findfirst("C:\\A.RUD", 0, &f), 0);
+    EXPECT_EQ(f.attrib, DOS_A_ARCH | DOS_A_RDONLY);
+    dos_findclose(&f);
+  }
+}
+
+TEST_F(DosFind, PacksTheModificationTime) {
+  struct {
+    time_t t;
+    uint16_t date, time;
+  } cases[] = {
+      {local_time(1995, 3, 1, 10, 0, 7), dos_date(1995, 3, 1), dos_time(10, 0, 6)},
+      {local_time(2023, 12, 31, 23, 59, 59), dos_date(2023, 12, 31), dos_time(23, 59, 58)},
+      {local_time(1975, 6, 1, 12, 0, 0), dos_date(1980, 1, 1), 0},  // before DOS time
+      {local_time(2150, 1, 1, 0, 0, 0), dos_date(2107, 12, 31), dos_time(23, 59, 58)},
+  };
+  put("T.RUD", "");
+  map('C');
+  for (const auto& c : cases) {
+    set_mtime(host("T.RUD"), c.t);
+    dos_find f{};
+    ASSERT_EQ(dos_findfirst("T.RUD", 0, &f), 0);
+    EXPECT_EQ(f.wr_date, c.date) << c.t;
+    EXPECT_EQ(f.wr_time, c.time) << c.t;
+    dos_findclose(&f);
+  }
+}
+
+TEST_F(DosFind, KeepsItsPositionWhileOtherCallsRun) {
+  for (const char* n : {"A1", "A2", "A3", "A4", "A5"}) put(std::string("a/") + n, "line\r\n");
+  for (const char* n : {"B1", "B2", "B3"}) put(std::string("b/") + n, "");
+  map('C');
+
+  dos_find fa{};
+  std::set<std::string> seen;
+  ASSERT_EQ(dos_findfirst("C:\\A\\*.*", 0, &fa), 0);
+  seen.insert(fa.name);
+  EXPECT_EQ(find_set("C:\\B\\*", 0), (std::set<std::string>{"B1", "B2", "B3"}));
+  EXPECT_EQ(read_dos("C:\\A\\A3"), "line\n");
+  ASSERT_EQ(dos_chdir("B"), 0);
+  while (dos_findnext(&fa) == 0) seen.insert(fa.name);
+  EXPECT_EQ(seen, (std::set<std::string>{"A1", "A2", "A3", "A4", "A5"}));
+}
+
+// A depth-first walk as the directory tree does it: one open search a level,
+// the current directory moving under it.
+static int walk(const std::string& dir, int* deepest, int depth) {
+  if (dos_chdir(dir.c_str()) != 0) return 0;
+  if (depth > *deepest) *deepest = depth;
+  int count = 1;
+  dos_find f{};
+  for (int r = dos_findfirst("*", DOS_A_SUBDIR, &f); r == 0; r = dos_findnext(&f)) {
+    if (f.name[0] == '.') continue;
+    count += walk(dir + "\\" + f.name, deepest, depth + 1);
+  }
+  return count;
+}
+
+TEST_F(DosFind, WalksADeepTreeAndBoundsItsTable) {
+  std::string chain;
+  for (int level = 0; level < 33; level++) {
+    dir(chain + "S");
+    chain += "N/";
+    dir(chain);
+  }
+  put("files/F1", "");
+  put("files/F2", "");
+  map('C');
+
+  int deepest = 0;
+  EXPECT_EQ(walk("C:", &deepest, 0), 1 + 2 * 33 + 1);  // root, 33 N and 33 S, FILES
+  EXPECT_EQ(deepest, 33);
+
+  // A record searched again closes its old search, so these take one slot
+  // and the 32 open searches beside them stay alive.
+  dos_find open[32] = {};
+  for (dos_find& f : open) ASSERT_EQ(dos_findfirst("C:\\FILES\\*", 0, &f), 0);
+  dos_find again{};
+  for (int i = 0; i < 100; i++) ASSERT_EQ(dos_findfirst("C:\\FILES\\*", 0, &again), 0);
+  for (dos_find& f : open) EXPECT_EQ(dos_findnext(&f), 0);
+
+  // More open searches than the table holds: the oldest are dropped, and a
+  // dropped one reports its end instead of another search's names.
+  dos_find many[100] = {};
+  for (dos_find& f : many) ASSERT_EQ(dos_findfirst("C:\\FILES\\*", 0, &f), 0);
+  EXPECT_EQ(dos_findnext(&many[0]), -1);
+  EXPECT_EQ(many[0].search, 0);
+  EXPECT_EQ(dos_findnext(&many[99]), 0);
+  EXPECT_EQ(dos_findnext(&many[99]), -1);
+  for (dos_find& f : many) dos_findclose(&f);
+  for (dos_find& f : open) dos_findclose(&f);
+  dos_findclose(&again);
+}
+
+using DosFile = DosFixture;
+
+TEST_F(DosFile, TextModeTranslatesLineEndsAndStopsAtCtrlZ) {
+  map('C');
+  DOSFILE* f = dos_fopen("OUT.TXT", "w");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(dos_fputs("A\nB\n", f), 0);
+  EXPECT_EQ(dos_fclose(f), 0);
+  EXPECT_EQ(get("OUT.TXT"), "A\r\nB\r\n");
+  f = dos_fopen("BIN.TXT", "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(dos_fputs("A\n", f), 0);
+  EXPECT_EQ(dos_fclose(f), 0);
+  EXPECT_EQ(get("BIN.TXT"), "A\n");
+
+  put("IN.TXT",
+      "X\rY\r\nZ\r\n\x1A"
+      "after\r\n");
+  EXPECT_EQ(read_dos("IN.TXT"), "X\rY\nZ\n");
+  EXPECT_EQ(read_dos("IN.TXT", "rb"),
+            "X\rY\r\nZ\r\n\x1A"
+            "after\r\n");
+  put("CR.TXT", "A\r");
+  EXPECT_EQ(read_dos("CR.TXT"), "A\r");
+
+  // The byte limit, a CR LF split by it, and seeking to a raw byte offset.
+  put("LIM.TXT", "ABCDE\r\nF\x1AG");
+  f = dos_fopen("LIM.TXT", "r");
+  ASSERT_NE(f, nullptr);
+  char buf[8];
+  std::vector<std::string> reads;
+  while (dos_fgets(buf, 3, f) != nullptr) reads.push_back(buf);
+  EXPECT_EQ(reads, (std::vector<std::string>{"AB", "CD", "E\n", "F"}));
+  EXPECT_EQ(dos_fgets(buf, 3, f), nullptr);
+  ASSERT_EQ(dos_fseek(f, 5), 0);
+  ASSERT_NE(dos_fgets(buf, sizeof buf, f), nullptr);
+  EXPECT_STREQ(buf, "\n");
+  ASSERT_EQ(dos_fseek(f, 9), 0);  // past the Ctrl+Z
+  ASSERT_NE(dos_fgets(buf, sizeof buf, f), nullptr);
+  EXPECT_STREQ(buf, "G");
+  EXPECT_EQ(dos_fclose(f), 0);
+}
+
+TEST_F(DosFile, OpensInEachMode) {
+  put("OLD.TXT", "old");
+  put("UPD.TXT", "ABCDEF");
+  dir("ADIR");
+  map('C');
+
+  for (const char* bad : {"x", "rw", ""}) EXPECT_EQ(dos_fopen("OLD.TXT", bad), nullptr) << bad;
+  EXPECT_EQ(dos_fopen("MISSING.TXT", "r"), nullptr);
+  EXPECT_EQ(dos_fopen("MISSING.TXT", "r+"), nullptr);
+  EXPECT_EQ(dos_fopen("ADIR", "r"), nullptr);
+  EXPECT_EQ(dos_fopen("ADIR", "w"), nullptr);
+  EXPECT_EQ(dos_fopen("NODIR\\NEW.TXT", "w"), nullptr);
+
+  DOSFILE* f = dos_fopen("OLD.TXT", "w");  // emptied
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(dos_fclose(f), 0);
+  EXPECT_EQ(get("OLD.TXT"), "");
+  f = dos_fopen("OLD.TXT", "a");
+  ASSERT_NE(f, nullptr);
+  dos_fputs("1\n", f);
+  dos_fclose(f);
+  f = dos_fopen("OLD.TXT", "a");
+  ASSERT_NE(f, nullptr);
+  dos_fputs("2\n", f);
+  dos_fclose(f);
+  EXPECT_EQ(get("OLD.TXT"), "1\r\n2\r\n");
+
+  // Update mode: a read, then a write in its place.
+  f = dos_fopen("UPD.TXT", "r+");
+  ASSERT_NE(f, nullptr);
+  char buf[8];
+  ASSERT_NE(dos_fgets(buf, 3, f), nullptr);
+  EXPECT_EQ(dos_fputs("x", f), 0);
+  ASSERT_NE(dos_fgets(buf, sizeof buf, f), nullptr);
+  EXPECT_STREQ(buf, "DEF");
+  EXPECT_EQ(dos_fcommit(f), 0);
+  EXPECT_EQ(dos_fclose(f), 0);
+  EXPECT_EQ(get("UPD.TXT"), "ABxDEF");
+}
+
+TEST_F(DosFile, CloseReportsDataThatCouldNotBeStored) {
+  ASSERT_EQ(symlink("/dev/full", host("FULL.TXT").c_str()), 0);
+  map('C');
+  DOSFILE* f = dos_fopen("FULL.TXT", "w");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(dos_fputs("held in the buffer\n", f), 0);
+  EXPECT_EQ(dos_fclose(f), -1);
+
+  f = dos_fopen("FULL.TXT", "w");
+  ASSERT_NE(f, nullptr);
+  std::string big(1 << 20, 'x');  // more than a buffer: the write itself fails
+  EXPECT_EQ(dos_fputs(big.c_str(), f), -1);
+  EXPECT_EQ(dos_fcommit(f), -1);
+  EXPECT_EQ(dos_fclose(f), -1);
+}
+
+TEST_F(DosFile, SetTimeOutlastsTheClose) {
+  put("READ.RUD", "r");
+  map('C');
+  const uint16_t date = dos_date(1995, 3, 1), time = dos_time(14, 37, 44);
+  DOSFILE* f = dos_fopen("NEW.RUD", "w");
+  ASSERT_NE(f, nullptr);
+  dos_fputs("before\n", f);
+  EXPECT_EQ(dos_setftime(f, date, time), 0);
+  dos_fputs("after\n", f);  // still buffered: written at the close
+  EXPECT_EQ(dos_fclose(f), 0);
+  f = dos_fopen("READ.RUD", "r");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(dos_setftime(f, date, time), 0);
+  EXPECT_EQ(dos_setftime(f, dos_date(1995, 13, 1), time), -1);
+  EXPECT_EQ(dos_fclose(f), 0);
+
+  for (const char* name : {"NEW.RUD", "READ.RUD"}) {
+    dos_find found{};
+    ASSERT_EQ(dos_findfirst(name, 0, &found), 0);
+    EXPECT_EQ(found.wr_date, date) << name;
+    EXPECT_EQ(found.wr_time, time) << name;
+    dos_findclose(&found);
+  }
+  EXPECT_EQ(get("NEW.RUD"), "before\r\nafter\r\n");
+}
+
+using DosFs = DosFixture;
+
+TEST_F(DosFs, RenameRefusesATakenNameReplaceDoesNot) {
+  put("A.TXT", "a");
+  put("b.txt", "b");
+  dir("SUB");
+  map('C');
+
+  EXPECT_EQ(dos_rename("A.TXT", "B.TXT"), -1);  // taken, in other letters
+  EXPECT_EQ(get("A.TXT"), "a");
+  EXPECT_EQ(get("b.txt"), "b");
+  EXPECT_EQ(dos_replace("a.txt", "B.TXT"), 0);
+  EXPECT_FALSE(exists("A.TXT"));
+  EXPECT_FALSE(exists("B.TXT"));  // the existing host name is reused
+  EXPECT_EQ(get("b.txt"), "a");
+  EXPECT_EQ(dos_rename("B.TXT", "SUB\\c.txt"), 0);
+  EXPECT_EQ(get("SUB/c.txt"), "a");
+  EXPECT_EQ(dos_rename("MISSING", "D.TXT"), -1);
+  EXPECT_EQ(dos_replace("MISSING", "SUB\\C.TXT"), -1);
+
+  EXPECT_EQ(dos_remove("SUB\\C.TXT"), 0);
+  EXPECT_EQ(dos_remove("SUB\\C.TXT"), -1);
+  EXPECT_EQ(dos_remove("SUB"), -1);
+
+  EXPECT_EQ(dos_mkdir("NewDir"), 0);
+  struct stat st;
+  EXPECT_EQ(stat(host("NewDir").c_str(), &st), 0);
+  EXPECT_EQ(dos_mkdir("NEWDIR"), -1);
+  EXPECT_EQ(dos_mkdir("MISSING\\X"), -1);
+}
+
+TEST_F(DosFs, CopyReplacesTheTargetWholeWithItsTime) {
+  std::string bytes;
+  for (int i = 0; i < 100000; i++) bytes += (char)(i * 7);
+  put("src.rud", bytes);
+  put("dst.rud", std::string(200000, 'o'));
+  dir("d");
+  set_mtime(host("src.rud"), local_time(1995, 3, 1, 10, 0, 6));
+  map('D', "d");
+  map('C');
+
+  EXPECT_EQ(dos_copy("SRC.RUD", "DST.RUD"), 0);
+  EXPECT_EQ(get("dst.rud"), bytes);
+  EXPECT_EQ(dos_copy("C:\\SRC.RUD", "D:\\tmp.rud"), 0);
+  EXPECT_EQ(get("d/tmp.rud"), bytes);
+  dos_find f{};
+  ASSERT_EQ(dos_findfirst("D:\\TMP.RUD", 0, &f), 0);
+  EXPECT_EQ(f.wr_date, dos_date(1995, 3, 1));
+  EXPECT_EQ(f.wr_time, dos_time(10, 0, 6));
+  dos_findclose(&f);
+
+  EXPECT_EQ(dos_copy("MISSING.RUD", "NEW.RUD"), -1);
+  EXPECT_EQ(dos_copy("SRC.RUD", "D"), -1);  // a directory
+  EXPECT_EQ(dos_copy("SRC.RUD", "NODIR\\NEW.RUD"), -1);
+  std::set<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(root))
+    left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"src.rud", "dst.rud", "d"}));  // nothing half made
+}
