@@ -1,0 +1,76 @@
+// cgets: the DOS console's line input with echo and a byte limit.
+
+#include "platform/cp932.h"
+#include "platform/platform.h"
+
+// Echo of one byte at the cursor, through standard output so that the cell
+// keeps the attribute the input field was painted in.
+static void echo(const char* bytes) { con_write(bytes); }
+
+// A control byte (Escape, say) is stored as typed and shown as one cell of
+// its own, never acted on.
+static void echo_control(uint8_t ch) {
+  uint8_t col, row, cell[2];
+  bios_get_cursor_pos(&col, &row);
+  bios_read_cells(col, row, 1, cell);
+  bios_write_char_attr(ch, cell[1], 1);
+  bios_set_cursor_pos((uint8_t)(col + 1), row);
+}
+
+static void rub_out(int cells) {
+  for (int i = 0; i < cells; i++) echo("\b \b");
+}
+
+// Length in bytes of the last character of text[0..len): 2 when it is a
+// double-byte character, found by walking from the start since a trail byte
+// can look like a lead byte.
+static int last_char_len(const char* text, int len) {
+  int i = 0, last = 0;
+  while (i < len) {
+    last = (cp932_is_lead((uint8_t)text[i]) && i + 1 < len) ? 2 : 1;
+    i += last;
+  }
+  return last;
+}
+
+char* con_gets(char* buffer) {
+  int capacity = (uint8_t)buffer[0];
+  char* text = buffer + 2;
+  int len = 0;
+  int max = capacity > 0 ? capacity - 1 : 0;
+  for (;;) {
+    uint8_t ch = (uint8_t)(bios_key_read() & 0xFF);
+    if (ch == 0x0D) break;
+    if (ch == 0x00) continue;  // keys without a character
+    if (ch == 0x08) {
+      if (len > 0) {
+        int n = last_char_len(text, len);
+        len -= n;
+        rub_out(n);
+      }
+      continue;
+    }
+    if (cp932_is_lead(ch)) {
+      uint8_t trail = (uint8_t)(bios_key_read() & 0xFF);
+      if (len < max - 1) {
+        text[len++] = (char)ch;
+        text[len++] = (char)trail;
+        char pair[3] = {(char)ch, (char)trail, 0};
+        echo(pair);
+      }
+      continue;
+    }
+    if (len < max) {
+      text[len++] = (char)ch;
+      if (ch < 0x20) {
+        echo_control(ch);
+      } else {
+        char one[2] = {(char)ch, 0};
+        echo(one);
+      }
+    }
+  }
+  text[len] = '\0';
+  buffer[1] = (char)len;
+  return text;
+}

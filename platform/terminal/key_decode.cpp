@@ -1,0 +1,340 @@
+// Terminal input to PC BIOS key words.
+//
+// Plain bytes are keys of the US table; UTF-8 text becomes CP932 bytes, one
+// key word each.  After ESC come the VT/xterm cursor and function keys
+// (CSI and SS3 forms, with or without modifiers, which are dropped), xterm's
+// modifyOtherKeys reports (CSI 27;mod;code~) and the CSI-u reports
+// (CSI code;mod u).  Ctrl+M only differs from Enter in those two reports;
+// Alt+M (ESC m) stands in for it where the terminal cannot tell them apart.
+
+#include "platform/terminal/key_decode.h"
+
+#include <cstring>
+
+#include "platform/cp932.h"
+#include "platform/key_names.h"
+
+enum { GROUND, AFTER_ESC, CSI, SS3, LINUX_FKEY, UTF8 };
+
+static const uint16_t KEY_WORD_SHIFT_TAB = 0x0F00;
+
+enum { MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4, MOD_LOCKS = 64 | 128 };
+
+static void push(key_decoder* d, uint16_t w) {
+  if (!w || d->count == KEY_DECODE_QUEUE) return;
+  d->queue[(d->head + d->count) % KEY_DECODE_QUEUE] = w;
+  d->count++;
+}
+
+static uint16_t f_key(int n) { return (uint16_t)(KEY_WORD_F1 + ((n - 1) << 8)); }
+
+// Alt with a key of the main block: the BIOS gives its scan code and no
+// character.  Alt+M is the stand-in for Ctrl+M.
+static uint16_t alt_word(uint8_t ch) {
+  if (ch == 'm' || ch == 'M') return KEY_WORD_CTRL_M;
+  if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) return key_word_of_ascii(ch) & 0xFF00;
+  if (ch >= '1' && ch <= '9') return (uint16_t)((0x78 + ch - '1') << 8);
+  if (ch == '0') return 0x8100;
+  if (ch == '-') return 0x8200;
+  if (ch == '=') return 0x8300;
+  return 0;
+}
+
+// A typed Unicode character as CP932 bytes, one key word each with scan
+// code 0; a character CP932 cannot hold is dropped.
+static void push_char(key_decoder* d, uint32_t cp) {
+  uint8_t b[2];
+  int n = ucs_to_cp932(cp, b);
+  if (n == 1) {
+    if (b[0] < 0x80) push(d, key_word_of_ascii(b[0]));
+    else if (!cp932_is_lead(b[0])) push(d, b[0]);
+  } else if (n == 2 && d->count + 2 <= KEY_DECODE_QUEUE) {
+    push(d, b[0]);
+    push(d, b[1]);
+  }
+}
+
+// A key reported by its Unicode code and modifier parameter (1 + bits).
+static void push_code(key_decoder* d, long code, long mods) {
+  int m = mods > 0 ? (int)((mods - 1) & ~MOD_LOCKS) : 0;
+  switch (code) {
+    case 27: return push(d, KEY_WORD_ESCAPE);
+    case 13: return push(d, KEY_WORD_ENTER);
+    case 9: return push(d, m & MOD_SHIFT ? KEY_WORD_SHIFT_TAB : (uint16_t)KEY_WORD_TAB);
+    case 8:
+    case 127: return push(d, KEY_WORD_BACKSPACE);
+    default: break;
+  }
+  if (code >= 'A' && code <= 'Z') code += 'a' - 'A';
+  bool letter = code >= 'a' && code <= 'z';
+  if (letter && (m & MOD_CTRL)) return push(d, key_word_of_ctrl((char)code));
+  if (m & MOD_CTRL) return;
+  if (code >= 0x20 && code <= 0x7E) {
+    if (m & MOD_ALT) return push(d, alt_word((uint8_t)code));
+    if (letter && (m & MOD_SHIFT)) code -= 'a' - 'A';
+    return push(d, key_word_of_ascii((uint8_t)code));
+  }
+  // The private-use block above E000h holds the protocol's own function keys.
+  bool functional = code >= 0xE000 && code <= 0xF8FF;
+  if (code >= 0xA0 && code <= 0x10FFFF && !functional && !(m & MOD_ALT)) push_char(d, (uint32_t)code);
+}
+
+static void push_tilde(key_decoder* d, long p0, long p1, long p2) {
+  switch (p0) {
+    case 1:
+    case 7: return push(d, KEY_WORD_HOME);
+    case 2: return push(d, KEY_WORD_INS);
+    case 3: return push(d, KEY_WORD_DEL);
+    case 4:
+    case 8: return push(d, KEY_WORD_END);
+    case 5: return push(d, KEY_WORD_PGUP);
+    case 6: return push(d, KEY_WORD_PGDN);
+    case 27: return push_code(d, p2, p1);  // modifyOtherKeys
+    default: break;
+  }
+  if (p0 >= 11 && p0 <= 15) return push(d, f_key((int)p0 - 10));
+  if (p0 >= 17 && p0 <= 21) return push(d, f_key((int)p0 - 11));
+  // F11 and F12 are not delivered by the standard BIOS read; 200/201 bracket
+  // a paste; the rest mean nothing here.
+}
+
+// The cursor and editing keys that CSI and SS3 share; 0 for another final.
+static uint16_t cursor_key(uint8_t final) {
+  switch (final) {
+    case 'A': return KEY_WORD_UP;
+    case 'B': return KEY_WORD_DOWN;
+    case 'C': return KEY_WORD_RIGHT;
+    case 'D': return KEY_WORD_LEFT;
+    case 'H': return KEY_WORD_HOME;
+    case 'F': return KEY_WORD_END;
+    case 'P': return f_key(1);
+    case 'Q': return f_key(2);
+    case 'R': return f_key(3);
+    case 'S': return f_key(4);
+    default: return 0;
+  }
+}
+
+enum { MAX_PARAMS = 8 };
+
+struct csi_params {
+  uint8_t prefix;  // '<', '=', '>', '?' or 0
+  bool bad;        // intermediates or a stray prefix byte: not a key
+  long p[MAX_PARAMS];  // -1 where a parameter was left out
+};
+
+static csi_params parse_params(const uint8_t* s, int len) {
+  csi_params c{};
+  for (long& p : c.p) p = -1;
+  int i = 0;
+  if (len > 0 && s[0] >= 0x3C && s[0] <= 0x3F) c.prefix = s[i++];
+  int idx = 0;
+  bool sub = false;  // sub-parameters (alternate keys, event types) are not used
+  for (; i < len; i++) {
+    uint8_t b = s[i];
+    if (b == ';') {
+      idx++;
+      sub = false;
+    } else if (b == ':') {
+      sub = true;
+    } else if (b >= '0' && b <= '9') {
+      if (sub || idx >= MAX_PARAMS) continue;
+      long& p = c.p[idx];
+      if (p < 0) p = 0;
+      if (p < 10000000) p = p * 10 + (b - '0');
+    } else {
+      c.bad = true;
+    }
+  }
+  return c;
+}
+
+static void finish_csi(key_decoder* d, uint8_t final) {
+  csi_params c = parse_params(d->seq, d->seq_len);
+  if (c.prefix == '?' && final == 'u' && !c.bad) {
+    d->csi_u_reply = true;
+    return;
+  }
+  // Other replies (device attributes "CSI ? ... c", mode reports) and anything
+  // with a prefix or intermediates are swallowed.
+  if (c.prefix || c.bad) return;
+  switch (final) {
+    case '~': return push_tilde(d, c.p[0], c.p[1], c.p[2]);
+    case 'u':
+      if (c.p[0] >= 0) push_code(d, c.p[0], c.p[1]);
+      return;
+    case 'Z': return push(d, KEY_WORD_SHIFT_TAB);
+    case 'R':
+      // Also a cursor position report, which has a row above 1.
+      if (c.p[0] <= 1) push(d, f_key(3));
+      return;
+    default: return push(d, cursor_key(final));
+  }
+}
+
+static void finish_ss3(key_decoder* d, uint8_t final) {
+  if (uint16_t w = cursor_key(final)) return push(d, w);
+  if (final == 'M') return push(d, KEY_WORD_ENTER);  // keypad Enter
+  // The keypad in application mode: ESC O j .. ESC O y, and ESC O X for =.
+  static const char keypad[] = "*+,-./0123456789";
+  if (final >= 'j' && final <= 'y') return push(d, key_word_of_ascii((uint8_t)keypad[final - 'j']));
+  if (final == 'X') return push(d, key_word_of_ascii('='));
+}
+
+static void ground_byte(key_decoder* d, uint8_t b) {
+  switch (b) {
+    case 0x1B: d->state = AFTER_ESC; return;
+    case 0x0A:  // LF: keypad Enter on a terminal not yet in keypad mode
+    case 0x0D: return push(d, KEY_WORD_ENTER);
+    case 0x08:
+    case 0x7F: return push(d, KEY_WORD_BACKSPACE);
+    default: break;
+  }
+  if (b < 0x80) return push(d, key_word_of_ascii(b));
+  d->state = UTF8;
+  d->seq[0] = b;
+  d->seq_len = 1;
+  uint32_t cp;
+  if (utf8_decode(d->seq, 1, &cp) < 0) d->state = GROUND;
+}
+
+static void utf8_byte(key_decoder* d, uint8_t b) {
+  if ((b & 0xC0) != 0x80) {
+    d->state = GROUND;  // the character was cut short: drop it
+    return ground_byte(d, b);
+  }
+  d->seq[d->seq_len++] = b;
+  uint32_t cp;
+  int n = utf8_decode(d->seq, (size_t)d->seq_len, &cp);
+  if (n == 0 && d->seq_len < 4) return;
+  d->state = GROUND;
+  if (n > 0) push_char(d, cp);
+}
+
+// Collects the parameter and intermediate bytes of a CSI or SS3 sequence up
+// to its final byte.  A byte that cannot be part of one ends it unfinished.
+static void sequence_byte(key_decoder* d, uint8_t b) {
+  if (b >= 0x20 && b <= 0x3F) {
+    if (d->seq_len < KEY_DECODE_SEQ_MAX) d->seq[d->seq_len++] = b;
+    else d->seq_overflow = true;
+    return;
+  }
+  int st = d->state;
+  d->state = GROUND;
+  if (b >= 0x40 && b <= 0x7E) {
+    if (d->seq_overflow) return;
+    if (st == CSI && b == '[' && d->seq_len == 0) {
+      d->state = LINUX_FKEY;  // the Linux console's F1-F5: ESC [ [ A .. E
+      return;
+    }
+    return st == CSI ? finish_csi(d, b) : finish_ss3(d, b);
+  }
+  ground_byte(d, b);
+}
+
+static void start_sequence(key_decoder* d, int state) {
+  d->state = state;
+  d->seq_len = 0;
+  d->seq_overflow = false;
+}
+
+void key_decode_reset(key_decoder* d) { memset(d, 0, sizeof *d); }
+
+void key_decode_byte(key_decoder* d, uint8_t b) {
+  switch (d->state) {
+    case GROUND: return ground_byte(d, b);
+    case AFTER_ESC:
+      if (b == '[') return start_sequence(d, CSI);
+      if (b == 'O') return start_sequence(d, SS3);
+      if (b == 0x1B) return push(d, KEY_WORD_ESCAPE);  // the first was a lone Escape
+      if (b >= 0x20 && b <= 0x7E) {
+        // Alt with a key: never an Escape, which would end the program.
+        d->state = GROUND;
+        return push(d, alt_word(b));
+      }
+      d->state = GROUND;
+      push(d, KEY_WORD_ESCAPE);
+      return ground_byte(d, b);
+    case CSI:
+    case SS3: return sequence_byte(d, b);
+    case LINUX_FKEY:
+      d->state = GROUND;
+      if (b >= 'A' && b <= 'E') push(d, f_key(b - 'A' + 1));
+      return;
+    case UTF8: return utf8_byte(d, b);
+    default: d->state = GROUND; return;
+  }
+}
+
+struct name_key {
+  const char* name;
+  uint16_t word;
+};
+
+// The curses names of the keys the BIOS knows; shifted and keypad variants
+// are the plain keys.
+static const name_key curses_keys[] = {
+    {"KEY_UP", KEY_WORD_UP},         {"KEY_DOWN", KEY_WORD_DOWN},
+    {"KEY_LEFT", KEY_WORD_LEFT},     {"KEY_RIGHT", KEY_WORD_RIGHT},
+    {"KEY_SR", KEY_WORD_UP},         {"KEY_SF", KEY_WORD_DOWN},
+    {"KEY_SLEFT", KEY_WORD_LEFT},    {"KEY_SRIGHT", KEY_WORD_RIGHT},
+    {"KEY_PPAGE", KEY_WORD_PGUP},    {"KEY_NPAGE", KEY_WORD_PGDN},
+    {"KEY_SPREVIOUS", KEY_WORD_PGUP}, {"KEY_SNEXT", KEY_WORD_PGDN},
+    {"KEY_HOME", KEY_WORD_HOME},     {"KEY_END", KEY_WORD_END},
+    {"KEY_SHOME", KEY_WORD_HOME},    {"KEY_SEND", KEY_WORD_END},
+    {"KEY_FIND", KEY_WORD_HOME},     {"KEY_SELECT", KEY_WORD_END},  // VT220 names
+    {"KEY_A1", KEY_WORD_HOME},       {"KEY_A3", KEY_WORD_PGUP},
+    {"KEY_C1", KEY_WORD_END},        {"KEY_C3", KEY_WORD_PGDN},
+    {"KEY_IC", KEY_WORD_INS},        {"KEY_DC", KEY_WORD_DEL},
+    {"KEY_SIC", KEY_WORD_INS},       {"KEY_SDC", KEY_WORD_DEL},
+    {"KEY_ENTER", KEY_WORD_ENTER},   {"KEY_BACKSPACE", KEY_WORD_BACKSPACE},
+    {"KEY_BTAB", KEY_WORD_SHIFT_TAB},
+};
+
+// Extended terminfo keys carry the modifier as a digit: kUP5 is Ctrl+Up.
+static const name_key extended_keys[] = {
+    {"kUP", KEY_WORD_UP},    {"kDN", KEY_WORD_DOWN},   {"kLFT", KEY_WORD_LEFT},
+    {"kRIT", KEY_WORD_RIGHT}, {"kPRV", KEY_WORD_PGUP}, {"kNXT", KEY_WORD_PGDN},
+    {"kHOM", KEY_WORD_HOME}, {"kEND", KEY_WORD_END},   {"kIC", KEY_WORD_INS},
+    {"kDC", KEY_WORD_DEL},
+};
+
+static uint16_t word_of_name(const char* name) {
+  for (const name_key& k : curses_keys)
+    if (strcmp(name, k.name) == 0) return k.word;
+  if (strncmp(name, "KEY_F(", 6) == 0) {
+    int n = 0, i = 6;
+    while (name[i] >= '0' && name[i] <= '9' && n < 100) n = n * 10 + (name[i++] - '0');
+    if (i > 6 && name[i] == ')' && !name[i + 1] && n >= 1 && n <= 10) return f_key(n);
+    return 0;
+  }
+  for (const name_key& k : extended_keys) {
+    size_t len = strlen(k.name);
+    if (strncmp(name, k.name, len) != 0) continue;
+    const char* rest = name + len;
+    while (*rest >= '0' && *rest <= '9') rest++;
+    if (!*rest) return k.word;
+  }
+  return 0;
+}
+
+void key_decode_name(key_decoder* d, const char* name) {
+  // Whatever was half received belongs to no key; an ESC before a key is Alt.
+  d->state = GROUND;
+  if (name) push(d, word_of_name(name));
+}
+
+void key_decode_timeout(key_decoder* d) {
+  if (d->state == AFTER_ESC) push(d, KEY_WORD_ESCAPE);
+  d->state = GROUND;
+}
+
+bool key_decode_pending(const key_decoder* d) { return d->state != GROUND; }
+
+bool key_decode_take(key_decoder* d, uint16_t* word) {
+  if (d->count == 0) return false;
+  *word = d->queue[d->head];
+  d->head = (d->head + 1) % KEY_DECODE_QUEUE;
+  d->count--;
+  return true;
+}

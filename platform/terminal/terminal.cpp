@@ -1,0 +1,362 @@
+// Taking the terminal and giving it back, and the keyboard of the front end.
+//
+// Keys: raw mode (Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q are keys), curses' own
+// decoding of the terminfo keys, and everything else (modifyOtherKeys and
+// CSI-u reports, UTF-8 text) through the key decoder.  Ctrl+M can only be
+// told from Enter where the terminal reports modified keys: modifyOtherKeys
+// level 2 is asked for at start, and the CSI-u protocol once the terminal
+// answers the query for it.
+
+#include "platform/terminal/terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "platform/cp932.h"
+#include "platform/key_names.h"
+#include "platform/terminal/key_decode.h"
+#include "platform/terminal/render.h"
+
+static const char MOK_ON[] = "\033[>4;2m";   // xterm modifyOtherKeys, level 2
+static const char MOK_RESET[] = "\033[>4m";  // ... back to the terminal's setting
+static const char CSI_U_QUERY[] = "\033[?u";
+static const char CSI_U_PUSH[] = "\033[>1u";  // disambiguate escape codes
+static const char CSI_U_POP[] = "\033[<u";
+static const int DEFAULT_ESC_DELAY_MS = 25;
+
+static SCREEN* screen;
+static volatile sig_atomic_t taken;        // the terminal is ours
+static volatile sig_atomic_t given_back;   // a signal handler restored it already
+static volatile sig_atomic_t csi_u_pushed;
+static struct termios saved_tio;
+static bool have_tio;
+static int esc_delay_ms = DEFAULT_ESC_DELAY_MS;
+static bool input_lost;  // the terminal is gone: every read is Escape
+static key_decoder decoder;
+
+// What a signal handler writes to give the terminal back: precomputed, since
+// nothing in a handler may allocate or call curses.
+static char restore_seq[512];
+static size_t restore_len;
+
+static const int taken_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGSEGV, SIGBUS,
+                                    SIGFPE,  SIGILL,  SIGABRT, SIGTSTP, SIGWINCH};
+static struct sigaction old_actions[sizeof taken_signals / sizeof taken_signals[0]];
+static std::terminate_handler old_terminate;
+static bool exit_hook_set;
+
+static void write_all(const char* s, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(STDOUT_FILENO, s, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    s += w;
+    n -= (size_t)w;
+  }
+}
+
+static void write_str(const char* s) { write_all(s, strlen(s)); }
+
+// A terminfo string without its padding ($<5>) into out; its length, or 0
+// when the terminal has none or it does not fit.
+static size_t capability(const char* cap, char* out, size_t size) {
+  const char* s = tigetstr(cap);
+  if (!s || s == (const char*)-1) return 0;
+  size_t n = 0;
+  for (; *s; s++) {
+    if (s[0] == '$' && s[1] == '<') {
+      if (const char* end = strchr(s, '>')) {
+        s = end;
+        continue;
+      }
+    }
+    if (n + 1 >= size) return 0;
+    out[n++] = *s;
+  }
+  return n;
+}
+
+static void add_capability(const char* cap) {
+  restore_len += capability(cap, restore_seq + restore_len, sizeof restore_seq - restore_len);
+}
+
+static void build_restore_seq() {
+  restore_len = 0;
+  size_t n = strlen(MOK_RESET);
+  memcpy(restore_seq, MOK_RESET, n);
+  restore_len = n;
+  add_capability("sgr0");
+  add_capability("cnorm");
+  add_capability("rmkx");
+  add_capability("rmcup");
+}
+
+// Async-signal-safe: the precomputed strings and the saved terminal modes.
+static void give_back_from_signal() {
+  if (!taken || given_back) return;
+  given_back = 1;
+  if (csi_u_pushed) write_str(CSI_U_POP);
+  write_all(restore_seq, restore_len);
+  if (have_tio) tcsetattr(STDIN_FILENO, TCSANOW, &saved_tio);
+}
+
+static const size_t signal_count = sizeof taken_signals / sizeof taken_signals[0];
+
+// The signal goes on to what handled it before the terminal was taken (the
+// default action, or a sanitizer's report) once this handler returns.
+static void pass_on(int sig) {
+  for (size_t i = 0; i < signal_count; i++)
+    if (taken_signals[i] == sig) sigaction(sig, &old_actions[i], nullptr);
+  raise(sig);
+}
+
+// SIGINT, SIGTERM and SIGHUP: the program ends at once.
+static void on_end_signal(int sig) {
+  give_back_from_signal();
+  pass_on(sig);
+}
+
+static void on_crash_signal(int sig) {
+  give_back_from_signal();
+  pass_on(sig);
+}
+
+static void save_handlers() {
+  for (size_t i = 0; i < signal_count; i++) sigaction(taken_signals[i], nullptr, &old_actions[i]);
+}
+
+static void install_handlers() {
+  for (size_t i = 0; i < signal_count; i++) {
+    int sig = taken_signals[i];
+    if (sig == SIGTSTP || sig == SIGWINCH) continue;  // curses' own handlers stay
+    if (old_actions[i].sa_handler == SIG_IGN) continue;  // nohup, a background job
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    bool ending = sig == SIGINT || sig == SIGTERM || sig == SIGHUP;
+    sa.sa_handler = ending ? on_end_signal : on_crash_signal;
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
+static void restore_handlers() {
+  for (size_t i = 0; i < signal_count; i++) sigaction(taken_signals[i], &old_actions[i], nullptr);
+}
+
+[[noreturn]] static void on_terminate() {
+  terminal_close();
+  if (old_terminate) old_terminate();  // reports the exception, then aborts
+  std::abort();
+}
+
+static void close_at_exit() { terminal_close(); }
+
+// What the program wrote and nobody read, as UTF-8 text for the shell.
+// Control bytes and escape sequences are left out: they would act on the
+// terminal the program has just given back.
+static void print_unread() {
+  const char* text = console_unread_output();
+  if (!text || !*text) return;
+  const uint8_t* s = (const uint8_t*)text;
+  size_t n = strlen(text);
+  char buf[1024];
+  size_t len = 0;
+  char last = '\0';
+  for (size_t i = 0; i < n; i++) {
+    uint8_t b = s[i];
+    uint32_t cp = 0;
+    if (b == 0x1B) {
+      if (i + 1 < n && s[i + 1] == '[') {
+        i += 2;
+        while (i < n && !(s[i] >= 0x40 && s[i] <= 0x7E)) i++;
+      }
+      continue;
+    }
+    if (b == '\n' || b == '\t') {
+      cp = b;
+    } else if (b < 0x20 || b == 0x7F) {
+      continue;
+    } else if (cp932_is_lead(b) && i + 1 < n && cp932_is_trail(s[i + 1])) {
+      cp = cp932_pair_to_ucs(b, s[i + 1]);
+      if (!cp) cp = 0x3013;
+      i++;
+    } else {
+      cp = cp932_single_to_ucs(b);
+      if (!cp) continue;
+    }
+    if (len + 5 > sizeof buf) {  // room for a character and the final newline
+      fwrite(buf, 1, len, stdout);
+      len = 0;
+    }
+    int k = utf8_encode(cp, buf + len);
+    len += (size_t)k;
+    last = buf[len - 1];
+  }
+  if (last != '\0' && last != '\n') buf[len++] = '\n';
+  fwrite(buf, 1, len, stdout);
+  fflush(stdout);
+}
+
+static void after_input() {
+  if (decoder.csi_u_reply) {
+    decoder.csi_u_reply = false;
+    if (!csi_u_pushed) {
+      write_str(CSI_U_PUSH);
+      csi_u_pushed = 1;
+    }
+  }
+}
+
+enum read_result { READ_NOTHING, READ_SOME, READ_LOST };
+
+// One input from the terminal into the decoder, waiting at most wait_ms
+// (-1: as long as it takes).
+static read_result read_input(int wait_ms) {
+  wtimeout(stdscr, wait_ms);
+  errno = 0;
+  int c = wgetch(stdscr);
+  if (c == ERR) {
+    // A wait without limit only ends without a key when the terminal is gone
+    // (end of file or an error other than a signal).
+    if (wait_ms < 0 && errno != EINTR) return READ_LOST;
+    return READ_NOTHING;
+  }
+  if (c == KEY_RESIZE) {
+    render_invalidate();
+  } else if (c >= 0 && c <= 0xFF) {
+    key_decode_byte(&decoder, (uint8_t)c);
+  } else {
+    key_decode_name(&decoder, keyname(c));
+  }
+  after_input();
+  return READ_SOME;
+}
+
+namespace {
+
+struct terminal_frontend final : console_frontend {
+  bool key_ready() override {
+    if (input_lost) return false;
+    while (decoder.count == 0) {
+      bool pending = key_decode_pending(&decoder);
+      // Only a sequence already begun is waited for, and only the escape delay.
+      if (read_input(pending ? esc_delay_ms : 0) != READ_SOME) {
+        if (!pending) break;
+        key_decode_timeout(&decoder);
+      }
+    }
+    return decoder.count > 0;
+  }
+
+  uint16_t key_read() override {
+    for (;;) {
+      uint16_t w;
+      if (key_decode_take(&decoder, &w)) return w;
+      if (input_lost) return KEY_WORD_ESCAPE;
+      render_frame(console_screen());
+      bool pending = key_decode_pending(&decoder);
+      read_result r = read_input(pending ? esc_delay_ms : -1);
+      if (r == READ_LOST) input_lost = true;
+      else if (r == READ_NOTHING && pending) key_decode_timeout(&decoder);
+    }
+  }
+
+  void bell() override { beep(); }
+};
+
+}  // namespace
+
+static terminal_frontend frontend;
+
+bool terminal_usable() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  const char* term = getenv("TERM");
+  if (!term || !*term || strcmp(term, "dumb") == 0) return false;
+  return strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+static int clamp_size(long v) { return v > 255 ? 255 : (int)v; }
+
+bool terminal_size(int* cols, int* rows) {
+  struct winsize ws;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    *cols = clamp_size(ws.ws_col);
+    *rows = clamp_size(ws.ws_row);
+    return true;
+  }
+  const char* c = getenv("COLUMNS");
+  const char* r = getenv("LINES");
+  long cv = c ? strtol(c, nullptr, 10) : 0;
+  long rv = r ? strtol(r, nullptr, 10) : 0;
+  if (cv <= 0 || rv <= 0) return false;
+  *cols = clamp_size(cv);
+  *rows = clamp_size(rv);
+  return true;
+}
+
+console_frontend* terminal_open() {
+  if (taken) return &frontend;
+  have_tio = tcgetattr(STDIN_FILENO, &saved_tio) == 0;
+  save_handlers();
+  screen = newterm(nullptr, stdout, stdin);
+  if (!screen) return nullptr;
+  set_term(screen);
+  // ESCDELAY in the environment is the user's choice, which curses has read.
+  if (!getenv("ESCDELAY")) set_escdelay(DEFAULT_ESC_DELAY_MS);
+  esc_delay_ms = get_escdelay();
+  raw();
+  nonl();
+  noecho();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  typeahead(-1);  // a frame is always sent whole
+  // Keypad Enter in keypad mode where terminfo does not name it (tmux-256color).
+  if (key_defined("\033OM") == 0) define_key("\033OM", KEY_ENTER);
+  render_init();
+  build_restore_seq();
+  key_decode_reset(&decoder);
+  input_lost = false;
+  csi_u_pushed = 0;
+  given_back = 0;
+  taken = 1;
+  install_handlers();
+  old_terminate = std::set_terminate(on_terminate);
+  if (!exit_hook_set) exit_hook_set = atexit(close_at_exit) == 0;
+
+  // The alternate screen first, so that the key modes below belong to it.
+  // A terminal that does not know the mode request might take it for colours:
+  // the attributes are reset behind it.
+  refresh();
+  write_str(MOK_ON);
+  char sgr0[64];
+  write_all(sgr0, capability("sgr0", sgr0, sizeof sgr0));
+  write_str(CSI_U_QUERY);
+  return &frontend;
+}
+
+void terminal_close() {
+  if (!taken) return;
+  if (!given_back) {
+    if (csi_u_pushed) write_str(CSI_U_POP);
+    write_str(MOK_RESET);
+    endwin();
+  }
+  taken = 0;
+  csi_u_pushed = 0;
+  if (have_tio) tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_tio);
+  restore_handlers();
+  std::set_terminate(old_terminate);
+  print_unread();
+}

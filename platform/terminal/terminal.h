@@ -1,0 +1,24 @@
+// The terminal front end: shows the DOS/V screen on a real terminal through
+// ncursesw and turns what the terminal sends into PC BIOS key words.
+#pragma once
+
+#include "platform/console.h"
+
+// A DOS/V console is present: standard input and output are terminals and
+// the locale (set by the caller with setlocale(LC_ALL, "")) is UTF-8.
+bool terminal_usable();
+
+// The terminal's size now, each limited to 255; false when it is unknown.
+bool terminal_size(int* cols, int* rows);
+
+// Takes the terminal: alternate screen, raw keys, colours.  Every way out
+// (normal end, exit(), SIGINT, SIGTERM, SIGHUP, a crash signal, an uncaught
+// exception) gives it back.  Returns the front end to attach, or nullptr when
+// the terminal cannot be driven (an unknown TERM).
+console_frontend* terminal_open();
+
+// Gives the terminal back as it was, then prints what the program wrote to
+// standard output and nobody has read yet (console_unread_output()), so that
+// a message that ended the program stays readable in the shell.  Safe to call
+// more than once, and without terminal_open().
+void terminal_close();

@@ -1,0 +1,39 @@
+// The virtual console's keyboard: scripted bursts of keys.
+
+#include "platform/virtual/virtual_console.h"
+
+screen_shot screen_shot::of(const screen_grid& g) {
+  screen_shot s;
+  s.cols = g.cols;
+  s.rows = g.rows;
+  s.cells.resize((size_t)g.cols * g.rows * 2);
+  for (int y = 0; y < g.rows; y++)
+    for (int x = 0; x < g.cols; x++) {
+      s.cells[((size_t)y * g.cols + x) * 2] = g.cells[y][x][0];
+      s.cells[((size_t)y * g.cols + x) * 2 + 1] = g.cells[y][x][1];
+    }
+  s.cursor_col = g.cursor_col;
+  s.cursor_row = g.cursor_row;
+  s.cursor_visible = g.cursor_visible;
+  return s;
+}
+
+void virtual_console::type_ahead(const std::vector<uint16_t>& keys) {
+  now_.insert(now_.end(), keys.begin(), keys.end());
+}
+
+void virtual_console::then(const std::vector<uint16_t>& keys) { later_.push_back(keys); }
+
+bool virtual_console::key_ready() { return !now_.empty(); }
+
+uint16_t virtual_console::key_read() {
+  while (now_.empty()) {
+    waits.push_back(screen_shot::of(console_screen()));
+    if (later_.empty()) throw script_ended();
+    now_.assign(later_.front().begin(), later_.front().end());
+    later_.pop_front();
+  }
+  uint16_t key = now_.front();
+  now_.pop_front();
+  return key;
+}

@@ -1,0 +1,51 @@
+// The virtual console: the DOS/V screen and keyboard for the tests.  Keys
+// come from a script of bursts; each burst arrives at once, at the moment the
+// program waits for a key and none is left, and the screen is recorded at
+// that moment, as a person would see it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/console.h"
+
+// What the screen showed at one moment.
+struct screen_shot {
+  int cols = 0;
+  int rows = 0;
+  std::vector<uint8_t> cells;  // rows x cols (character, attribute) pairs
+  int cursor_col = 0;
+  int cursor_row = 0;
+  bool cursor_visible = false;
+
+  static screen_shot of(const screen_grid& g);
+  uint8_t ch(int col, int row) const { return cells[((size_t)row * cols + col) * 2]; }
+  uint8_t attr(int col, int row) const { return cells[((size_t)row * cols + col) * 2 + 1]; }
+};
+
+// Thrown from a key read when the script has run out.
+struct script_ended : std::runtime_error {
+  script_ended() : std::runtime_error("the key script has run out") {}
+};
+
+class virtual_console : public console_frontend {
+ public:
+  // Keys waiting before the program starts (typed ahead).
+  void type_ahead(const std::vector<uint16_t>& keys);
+  // A burst of keys that arrives together, after the ones before it.
+  void then(const std::vector<uint16_t>& keys);
+
+  bool key_ready() override;
+  uint16_t key_read() override;
+  void bell() override { bells++; }
+
+  // The screen at each wait for a key that found no key left, in order.
+  std::vector<screen_shot> waits;
+  int bells = 0;
+
+ private:
+  std::deque<uint16_t> now_;
+  std::deque<std::vector<uint16_t>> later_;
+};
