@@ -1,0 +1,40 @@
+// Double-byte text, by the console's lead-byte table.
+
+#include "console/dbcs.h"
+
+#include "platform/platform.h"
+
+bool dbcs_is_lead(uint8_t b) {
+  static const uint8_t* table = nullptr;
+  static const uint8_t japanese[] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0};
+  if (!table) {
+    table = dos_dbcs_lead_table();
+    // Without a double-byte console the texts are still Shift-JIS.
+    if (table[0] == 0 && table[1] == 0) table = japanese;
+  }
+  for (const uint8_t* r = table; r[0] || r[1]; r += 2)
+    if (b >= r[0] && b <= r[1]) return true;
+  return false;
+}
+
+const char* dbcs_strrchr(const char* s, char c) {
+  const char* found = nullptr;
+  for (const char* p = s; *p; p++) {
+    if (dbcs_is_lead((uint8_t)*p) && p[1]) {
+      p++;
+      continue;
+    }
+    if (*p == c) found = p;
+  }
+  return found;
+}
+
+int dbcs_field_length(const char* s, int max) {
+  int i = 0;
+  while (i < max && s[i]) {
+    int n = (dbcs_is_lead((uint8_t)s[i]) && s[i + 1]) ? 2 : 1;
+    if (i + n > max) break;
+    i += n;
+  }
+  return i;
+}

@@ -1,0 +1,100 @@
+// The process entry: the command line, the drive table and the console, then
+// the system's own main.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/drives.h"
+#include "platform/terminal/terminal.h"
+#include "shell/ziz002.h"
+
+static void usage(FILE* out) {
+  fprintf(out,
+          "usage: ziz [--drive X=DIR]...\n"
+          "       ziz --help | --version\n"
+          "\n"
+          "A keyboard-driven launcher and file selector for the drawing files (*.rud) of\n"
+          "the zo_duv CAD program.\n"
+          "\n"
+          "  --drive X=DIR  map drive X: to the folder DIR (repeatable); without\n"
+          "                 --drive C=..., drive C: is the folder ziz starts in\n"
+          "  --help         show this text\n"
+          "  --version      show the version\n"
+          "\n"
+          "ziz starts in the working directory, named through the drive table, and reads\n"
+          "ZIZ.CFG there.  Exit status: 1 after a launch script was written, else 0.\n");
+}
+
+int main(int argc, char** argv) {
+  setlocale(LC_ALL, "");
+  char err[512];
+  bool c_mapped = false;
+  for (int i = 1; i < argc; i++) {
+    const char* arg = argv[i];
+    if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
+      usage(stdout);
+      return 0;
+    }
+    if (strcmp(arg, "--version") == 0) {
+      printf("ziz " ZIZ_VERSION "\n");
+      return 0;
+    }
+    const char* spec = nullptr;
+    if (strcmp(arg, "--drive") == 0 && i + 1 < argc) {
+      spec = argv[++i];
+    } else if (strncmp(arg, "--drive=", 8) == 0) {
+      spec = arg + 8;
+    } else {
+      fprintf(stderr, "ziz: unknown argument '%s'\n", arg);
+      usage(stderr);
+      return 2;
+    }
+    char letter = spec[0];
+    bool is_letter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+    if (!is_letter || spec[1] != '=' || spec[2] == '\0') {
+      fprintf(stderr, "ziz: --drive takes X=DIR, X a drive letter: '%s'\n", spec);
+      return 2;
+    }
+    if (drive_map(letter, spec + 2, err, sizeof err) != 0) {
+      fprintf(stderr, "ziz: %s\n", err);
+      return 2;
+    }
+    if (letter == 'C' || letter == 'c') c_mapped = true;
+  }
+
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd)) {
+    fprintf(stderr, "ziz: cannot read the working directory: %s\n", strerror(errno));
+    return 2;
+  }
+  if (!c_mapped && drive_map('C', cwd, err, sizeof err) != 0) {
+    fprintf(stderr, "ziz: %s\n", err);
+    return 2;
+  }
+  if (drive_start(cwd, err, sizeof err) != 0) {
+    fprintf(stderr, "ziz: %s\n", err);
+    return 2;
+  }
+
+  if (terminal_usable()) {
+    int cols = 0, rows = 0;
+    if (!terminal_size(&cols, &rows) || cols < 80 || rows < 24) {
+      printf("ziz needs a terminal of at least 80 columns and 24 rows (this one is %d x %d).\n",
+             cols, rows);
+      return 0;
+    }
+    console_attach(terminal_open(), cols, rows);
+  }
+  int status = ziz_main();
+  if (console_attached()) {
+    console_detach();
+    terminal_close();
+  }
+  return status;
+}

@@ -1,0 +1,217 @@
+// The console layer in place: drawing, windows, the question, line input.
+// Each test puts a fresh virtual screen in place.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "console/dosv.h"
+#include "console/draw.h"
+#include "console/keys.h"
+#include "console/window.h"
+#include "platform/platform.h"
+#include "tests/harness.h"
+
+namespace {
+
+struct screen_fixture : ::testing::Test {
+  virtual_console vc;
+  void open(int cols, int rows) {
+    console_attach(&vc, cols, rows);
+    conf_set_dosv();
+  }
+  void TearDown() override { console_detach(); }
+  screen_shot shot() const { return screen_shot::of(console_screen()); }
+  // A screen full of different cells, so that a restore shows every cell.
+  void fill_pattern() {
+    for (int y = 0; y < init_v_rows; y++)
+      for (int x = 0; x < init_v_cols; x++) {
+        uint8_t pair[2] = {(uint8_t)('A' + (x + y) % 26), (uint8_t)(x * 7 + y)};
+        bios_write_cells((uint8_t)x, (uint8_t)y, 1, pair);
+      }
+  }
+};
+
+using Drawing = screen_fixture;
+using Window = screen_fixture;
+using LineInput = screen_fixture;
+
+TEST_F(Drawing, AdjustmentCentresOnALargerScreenUnlessTold) {
+  open(100, 30);
+  struct {
+    uint8_t adjust;
+    int col, row;
+  } cases[] = {{0, 10, 3}, {0xFF, 0, 0}, {1, 10, 0}, {2, 0, 3}};
+  for (const auto& c : cases) {
+    check_adjust_crt_pos(0, 0, c.adjust);
+    EXPECT_EQ(ex_col_x, c.col) << (int)c.adjust;
+    EXPECT_EQ(ex_row_y, c.row) << (int)c.adjust;
+  }
+}
+
+TEST_F(Drawing, PrintAndCprintLeaveTheCursorBehindTheText) {
+  open(80, 25);
+  print(4, 0, 0x91, " KZ", 0xFF);
+  cprint(0x98, to_cp932("★").c_str());
+  uint8_t col, row;
+  bios_get_cursor_pos(&col, &row);
+  EXPECT_EQ(col, 9);
+  EXPECT_EQ(row, 0);
+  screen_shot s = shot();
+  EXPECT_EQ(text_at(s, 4, 0, 5), " KZ★");
+  EXPECT_EQ(attrs_at(s, 7, 0, 2), "98 98");
+
+  // An empty text changes nothing.
+  screen_shot before = shot();
+  print(30, 5, 0x4F, "", 0xFF);
+  EXPECT_EQ(shot().cells, before.cells);
+
+  // Control bytes are acted on, and a text past the last column goes on at
+  // the start of the next row.
+  print(78, 6, 0x1E, "ab\rc", 0xFF);
+  print(78, 8, 0x1E, "xyz", 0xFF);
+  s = shot();
+  EXPECT_EQ(text_at(s, 0, 6, 1), "c");
+  EXPECT_EQ(text_at(s, 78, 6, 2), "ab");
+  EXPECT_EQ(text_at(s, 78, 8, 2), "xy");
+  EXPECT_EQ(text_at(s, 0, 9, 1), "z");
+}
+
+TEST_F(Drawing, BoxesAndBarsWriteOnlyTheirCells) {
+  open(80, 25);
+  fill_pattern();
+  screen_shot before = shot();
+  draw_text_box(0, 0, 79, 23, 0x13, 0xFF);
+  draw_middle_vert_bar(20, 0, 2, 0x13, 0xFF);
+  screen_shot s = shot();
+  for (int y = 1; y <= 22; y++)
+    for (int x = 1; x <= 78; x++) {
+      if (x == 20 && y <= 2) continue;
+      ASSERT_EQ(s.ch(x, y), before.ch(x, y)) << x << "," << y;
+      ASSERT_EQ(s.attr(x, y), before.attr(x, y)) << x << "," << y;
+    }
+  EXPECT_EQ(text_at(s, 20, 0, 1), "┬");
+  EXPECT_EQ(text_at(s, 20, 1, 1), "│");
+  EXPECT_EQ(text_at(s, 20, 2, 1), "┴");
+  EXPECT_EQ(s.ch(20, 3), before.ch(20, 3));
+  EXPECT_EQ(row_text(s, 24), row_text(before, 24));
+
+  clear_region(0, 0, 244, 244, 0x13, 0xFF);
+  s = shot();
+  for (int y = 0; y < 25; y++)
+    for (int x = 0; x < 80; x++) ASSERT_TRUE(s.ch(x, y) == ' ' && s.attr(x, y) == 0x13);
+}
+
+TEST_F(Window, GeometryOfTheCentredBox) {
+  struct {
+    int cols, rows, h, w;
+    int x1, y1, x2, y2;
+  } cases[] = {
+      {80, 25, 20, 52, 13, 1, 66, 22},   // the help window
+      {80, 25, 2, 26, 26, 10, 53, 13},   // a question of 24 bytes or fewer
+      {80, 25, 3, 35, 22, 10, 58, 14},   // odd width: the extra column to the right
+      {100, 37, 20, 52, 23, 7, 76, 28},
+  };
+  for (const auto& c : cases) {
+    open(c.cols, c.rows);
+    c_window(c.h, c.w, 0x7F);
+    screen_shot s = shot();
+    EXPECT_EQ(text_at(s, c.x1, c.y1, 1), "┌") << c.w;
+    EXPECT_EQ(text_at(s, c.x2, c.y2, 1), "┘") << c.w;
+    EXPECT_EQ(s.attr(c.x1 + 1, c.y1 + 1), 0x7F) << c.w;
+    EXPECT_EQ(w_cur_x, c.x1 + 1);
+    EXPECT_EQ(w_cur_y, c.y1 + 1);
+    EXPECT_EQ(p_swap_box.top.pos.x, 0);
+    EXPECT_EQ(p_swap_box.top.pos.y, c.y1);
+    EXPECT_EQ(p_swap_box.bottom.pos.x, c.x2 + 1);
+    EXPECT_EQ(p_swap_box.bottom.pos.y, c.y2);
+    r_c_window();
+    console_detach();
+  }
+}
+
+TEST_F(Window, ClosingPutsBackEveryCoveredCell) {
+  open(80, 25);
+  fill_pattern();
+  screen_shot before = shot();
+  c_window(20, 52, 0x7F);
+  EXPECT_NE(shot().cells, before.cells);
+  print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x70, "inside", 0xFF);
+  r_c_window();
+  EXPECT_EQ(shot().cells, before.cells);
+}
+
+TEST_F(Window, TheQuestionTakesEnterForYes) {
+  struct {
+    const char* key;
+    int answer;
+  } cases[] = {{"Enter", 1}, {"Escape", 0}, {"Space", 0}, {"Y", 0}};
+  for (const auto& c : cases) {
+    virtual_console fresh;
+    console_attach(&fresh, 80, 25);
+    conf_set_dosv();
+    fill_pattern();
+    screen_shot before = shot();
+    fresh.then(keys(c.key));
+    EXPECT_EQ(ok_kakunin(to_cp932("ｲﾝﾃﾞｯｸｽを作成しますか？").c_str()), c.answer) << c.key;
+    ASSERT_EQ(fresh.waits.size(), 1u);
+    const screen_shot& asked = fresh.waits[0];
+    EXPECT_EQ(text_at(asked, 26, 10, 1), "┌");
+    EXPECT_EQ(text_at(asked, 53, 13, 1), "┘");
+    EXPECT_EQ(text_at(asked, 27, 11, 23), "ｲﾝﾃﾞｯｸｽを作成しますか？");
+    EXPECT_EQ(asked.attr(27, 11), 0x71);
+    EXPECT_EQ(text_at(asked, 27, 12, 24), "    OK > RET  NO >AnyKey");
+    EXPECT_EQ(asked.attr(27, 12), 0x79);
+    EXPECT_EQ(shot().cells, before.cells) << c.key;
+    console_detach();
+  }
+}
+
+// cgets with a buffer of the given capacity after typing `k`.
+std::string line_after(virtual_console& vc, int capacity, const std::vector<uint16_t>& k) {
+  char buf[300];
+  buf[0] = (char)capacity;
+  vc.then(k);
+  cur_pos p;
+  p.pos.x = 10;
+  p.pos.y = 5;
+  set_cur(&p);
+  const char* text = con_gets(buf);
+  EXPECT_EQ((uint8_t)buf[1], strlen(text));
+  return text;
+}
+
+TEST_F(LineInput, KeepsWithinTheCapacity) {
+  open(80, 25);
+  std::vector<uint16_t> k = typed("abcdefghijklmnopqrstuvwxyz");
+  k.push_back(keys("Enter")[0]);
+  EXPECT_EQ(line_after(vc, 21, k), "abcdefghijklmnopqrst");
+
+  // At 19 bytes a double-byte character no longer fits and is dropped whole.
+  k = typed("abcdefghijklmnopqrs日x");
+  k.push_back(keys("Enter")[0]);
+  EXPECT_EQ(to_utf8(line_after(vc, 21, k)), "abcdefghijklmnopqrsx");
+  k = typed("abcdefghijklmnopqr日");
+  k.push_back(keys("Enter")[0]);
+  EXPECT_EQ(to_utf8(line_after(vc, 21, k)), "abcdefghijklmnopqr日");
+}
+
+TEST_F(LineInput, BackspaceTakesAWholeDoubleByteCharacter) {
+  open(80, 25);
+  clear_region(10, 5, 30, 5, 0x1E, 0xFF);
+  std::vector<uint16_t> k = typed("a図面");
+  for (uint16_t w : keys("Backspace Enter")) k.push_back(w);
+  EXPECT_EQ(to_utf8(line_after(vc, 21, k)), "a図");
+  screen_shot s = shot();
+  EXPECT_EQ(text_at(s, 10, 5, 5), "a図  ");
+  EXPECT_EQ(attrs_at(s, 10, 5, 5), "1E 1E 1E 1E 1E");
+  uint8_t col, row;
+  bios_get_cursor_pos(&col, &row);
+  EXPECT_EQ(col, 13);
+
+  // Backspace on an empty text does nothing; Escape is kept as a byte.
+  k = keys("Backspace Escape Enter");
+  EXPECT_EQ(line_after(vc, 21, k), "\x1b");
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// Small drives for the scenarios.
+#pragma once
+
+#include <string>
+
+#include "tests/harness.h"
+
+// A drive with a start directory ZIZ holding ZIZ.CFG with the given text
+// (UTF-8, one line per "\n", CR LF in the file), and the folders it names.
+struct small_drive {
+  temp_dir root;
+  std::string start;  // host path of the start directory
+  explicit small_drive(const std::string& cfg_text);
+  scenario run() const;  // a scenario starting there, drive C: = root
+};
+
+// A drawing: 40 header bytes, then comment 1 and comment 2 (UTF-8 here,
+// CP932 in the file), each with CR LF, then a little more; its time is set
+// to `when` ("1995-03-01 10:00:00", local time) when given.
+std::string write_drawing(const temp_dir& d, const std::string& rel, const std::string& c1,
+                          const std::string& c2, const std::string& when = "");
+// Sets a file's modification time ("YYYY-MM-DD HH:MM:SS", local time).
+void set_mtime(const std::string& path, const std::string& when);
+
+// Selectors: DATA (C:\DATA\), a long Japanese name (C:\WORK\AB) and the root.
+extern const char* const three_selectors;

@@ -1,0 +1,67 @@
+// Runs the whole program, from start-up to its end, on the virtual console
+// with scripted keys and real files, in a child process so that every run
+// starts from the program's initial state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/virtual/virtual_console.h"
+
+// Key words of names, as a person types them: keys("Down Down Enter"),
+// keys("End PgDn Escape"); "Space" for the space bar.
+std::vector<uint16_t> keys(const std::string& names);
+// Key words of text typed as is, in UTF-8 (turned into CP932 key words).
+std::vector<uint16_t> typed(const std::string& utf8);
+
+struct scenario {
+  std::vector<std::string> drives;  // "C=/tmp/x"; none: C: is the start folder
+  std::string start_dir;            // host folder the program starts in
+  int cols = 80;
+  int rows = 25;
+  bool dosv = true;
+  std::vector<uint16_t> ahead;                // typed before start-up
+  std::vector<std::vector<uint16_t>> bursts;  // each arrives at one wait
+
+  scenario& then(const std::vector<uint16_t>& k) {
+    bursts.push_back(k);
+    return *this;
+  }
+};
+
+struct run_result {
+  int status = -1;            // the system's exit status; -1 if the script ran out first
+  bool script_ended = false;  // the program was still waiting for keys
+  std::vector<screen_shot> waits;  // the screen at each wait for keys
+  screen_shot last;                // the screen at the end
+  std::string out;                 // what went to the process's standard output
+  int drive = -1;                  // the current drive at the end
+  std::string cwd;                 // its current directory at the end
+  std::string crash;               // how the child died, if it did
+};
+
+run_result run_ziz(const scenario& s);
+
+// What a person sees on a row: its glyphs as UTF-8 text.
+std::string row_text(const screen_shot& s, int row);
+// Part of a row: cells from col to col + n - 1.
+std::string text_at(const screen_shot& s, int col, int row, int n);
+// The attributes of cells col to col + n - 1 of a row, as hex pairs "1B 1B 9B".
+std::string attrs_at(const screen_shot& s, int col, int row, int n);
+
+// A temporary folder that removes itself.
+struct temp_dir {
+  std::string path;
+  temp_dir();
+  ~temp_dir();
+  // Writes a file (folders on the way are made); `text` is UTF-8 and goes out
+  // as CP932 with every "\n" turned into CR LF unless raw.
+  std::string write(const std::string& rel, const std::string& text, bool raw = false) const;
+  std::string mkdir(const std::string& rel) const;
+  std::string read(const std::string& rel) const;  // bytes as they are
+};
+
+// A CP932 text as UTF-8, and back.
+std::string to_utf8(const std::string& cp932);
+std::string to_cp932(const std::string& utf8);
