@@ -1,0 +1,111 @@
+// E and I: which index file the index pane shows, the name on the border,
+// and writing the index file only when it changed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/fixtures.h"
+
+namespace {
+
+const char* const cfg_text =
+    "C:\\ZO_DUV\n"
+    "DATA\n"
+    "C:\\DATA\\\n";
+
+// LF alone ends each line of the CAD index: a rewrite would show as CR LF.
+const char* const cad_index = "C:\\DATA\\CAD1\nC:\\DATA\\CAD2\n";
+
+struct index_drive : small_drive {
+  index_drive() : small_drive(cfg_text) {
+    root.write("ZO_DUV/ZE_RADA0.000", cad_index, true);
+    write_drawing(root, "DATA/ONE.RUD", "one", "");
+  }
+};
+
+TEST(IndexSwitch, DecliningToCreateKeepsTheCadIndexAndNamesIt) {
+  index_drive d;
+  run_result r = run_ziz(d.run().then(keys("E")).then(keys("Escape")).then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 3u);
+  EXPECT_EQ(text_at(r.waits[1], 27, 11, 23), "ｲﾝﾃﾞｯｸｽを作成しますか？");
+  const screen_shot& s = r.waits[2];
+  EXPECT_EQ(text_at(s, 13, 3, 12), "C:\\DATA\\CAD1");
+  EXPECT_EQ(text_at(s, 12, 23, 29), "┴─C:\\ZO_DUV\\ZE_RADA0.000   ─┴");
+  EXPECT_EQ(s.attr(14, 23), 0x1E);
+  EXPECT_EQ(s.attr(36, 23), 0x13);
+  EXPECT_FALSE(std::filesystem::exists(d.root.path + "/DATA/ZE_RADA0.000"));
+  EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), cad_index);
+}
+
+TEST(IndexSwitch, CreatesAnEmptyDataIndexThenTurnsBack) {
+  index_drive d;
+  run_result r = run_ziz(
+      d.run().then(keys("E")).then(keys("Enter")).then(keys("E")).then(keys("I")).then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 5u);
+  EXPECT_EQ(d.root.read("DATA/ZE_RADA0.000"), "");
+  EXPECT_EQ(text_at(r.waits[2], 13, 3, 27), std::string(27, ' '));
+  EXPECT_EQ(text_at(r.waits[2], 14, 23, 20), "C:\\DATA\\ZE_RADA0.000");
+  // E again: back to the CAD program's index.
+  EXPECT_EQ(text_at(r.waits[3], 13, 4, 12), "C:\\DATA\\CAD2");
+  EXPECT_EQ(text_at(r.waits[3], 14, 23, 22), "C:\\ZO_DUV\\ZE_RADA0.000");
+  EXPECT_EQ(text_at(r.waits[4], 13, 3, 12), "C:\\DATA\\CAD1");
+  EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), cad_index);
+}
+
+TEST(IndexSwitch, ReadsTheDataIndexAndIAlwaysGoesBackToTheCadIndex) {
+  index_drive d;
+  d.root.write("DATA/ZE_RADA0.000", "C:\\DATA\\MINE\n");
+  run_result r = run_ziz(d.run().then(keys("Left")).then(keys("E")).then(keys("I")).then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 4u);
+  // With the cursor in the index pane its first entry is highlighted.
+  EXPECT_EQ(text_at(r.waits[2], 13, 3, 27), "C:\\DATA\\MINE" + std::string(15, ' '));
+  EXPECT_EQ(r.waits[2].attr(13, 3), 0x9A);
+  EXPECT_EQ(text_at(r.waits[2], 13, 4, 12), std::string(12, ' '));
+  EXPECT_EQ(text_at(r.waits[3], 13, 3, 12), "C:\\DATA\\CAD1");
+  EXPECT_EQ(r.waits[3].attr(13, 3), 0x9A);
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(IndexSwitch, QuittingWritesTheIndexOnlyWhenItChanged) {
+  {
+    index_drive d;
+    run_result r = run_ziz(d.run().then(keys("Left")).then(keys("Down")).then(keys("q")));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), cad_index);  // untouched, LF and all
+  }
+  {
+    index_drive d;
+    run_result r = run_ziz(d.run().then(keys("Left")).then(keys("Del")).then(keys("q")));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), "C:\\DATA\\CAD2\r\n");
+  }
+}
+
+TEST(IndexSwitch, UnsavedChangesAreAskedAboutFirst) {
+  // Enter writes them; any other key drops them for good.
+  struct {
+    const char* answer;
+    std::string left;
+  } cases[] = {{"Enter", "C:\\DATA\\CAD2\r\n"}, {"Escape", cad_index}};
+  for (const auto& c : cases) {
+    index_drive d;
+    run_result r = run_ziz(d.run()
+                               .then(keys("Left"))
+                               .then(keys("Del"))
+                               .then(keys("E"))
+                               .then(keys(c.answer))
+                               .then(keys("Escape"))  // no data index is made
+                               .then(keys("q")));
+    ASSERT_EQ(r.crash, "");
+    ASSERT_EQ(r.waits.size(), 6u);
+    EXPECT_EQ(text_at(r.waits[3], 20, 11, 22 + 16), "C:\\ZO_DUV\\ZE_RADA0.000を保存しますか？")
+        << c.answer;
+    EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), c.left) << c.answer;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The three panes after start-up, the sorts and the cursor's movement, on the
+// virtual console over real drawings.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "tests/fixtures.h"
+
+namespace {
+
+const char* const cfg_text =
+    "C:\\ZO_DUV\n"
+    "DATA\n"
+    "C:\\DATA\\\n"
+    "WORK\n"
+    "C:\\WORK\\\n";
+
+// `n` drawings D01.RUD ... in DATA, comment 1 "図面 nn".
+void drawings(const small_drive& d, int n) {
+  for (int i = 1; i <= n; i++) {
+    char name[32], c1[32];
+    snprintf(name, sizeof name, "DATA/D%02d.RUD", i);
+    snprintf(c1, sizeof c1, "図面 %02d", i);
+    write_drawing(d.root, name, c1, "");
+  }
+}
+
+// The names on the file pane's rows, "" for a blank row.
+std::vector<std::string> file_names(const screen_shot& s) {
+  std::vector<std::string> out;
+  for (int row = 3; row <= 22; row++) {
+    std::string t = text_at(s, 41, row, 8);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    out.push_back(t);
+  }
+  return out;
+}
+
+std::vector<std::string> names(const std::vector<std::string>& head, size_t total = 20) {
+  std::vector<std::string> out = head;
+  out.resize(total);
+  return out;
+}
+
+std::vector<std::string> d_range(int from, int to) {
+  std::vector<std::string> out;
+  for (int i = from; i <= to; i++) {
+    char n[8];
+    snprintf(n, sizeof n, "D%02d", i);
+    out.push_back(n);
+  }
+  return out;
+}
+
+// The pane row that holds the highlighted file, 0 when none.
+int cursor_row(const screen_shot& s, int col = 41) {
+  for (int row = 3; row <= 22; row++)
+    if (s.attr(col, row) & 0x80) return row - 2;
+  return 0;
+}
+
+TEST(Panes, StartUpFillsAllThreePanes) {
+  small_drive d(cfg_text);
+  d.root.write("ZO_DUV/ZE_RADA0.000",
+               "C:\\DATA\\SAMPLE\nC:\\DATA\\HOUSE\\A_VERY_LONG_ENTRY_NAME\n");
+  write_drawing(d.root, "DATA/SAMPLE.RUD", "平面図", "1階");
+  run_result r = run_ziz(d.run().then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  const screen_shot& s = r.waits[0];
+
+  // Index pane: 25 blanks and the entry, cut at 27 bytes.
+  EXPECT_EQ(text_at(s, 13, 3, 27), "C:\\DATA\\SAMPLE" + std::string(13, ' '));
+  EXPECT_EQ(attrs_at(s, 13, 3, 27).substr(0, 2), "1A");
+  EXPECT_EQ(s.attr(37, 3), 0x1A);
+  EXPECT_EQ(s.attr(38, 3), 0x13);
+  EXPECT_EQ(text_at(s, 13, 4, 27), "C:\\DATA\\HOUSE\\A_VERY_LONG_E");
+
+  // File pane: the name in 41-48, column 49 untouched, the comment from 50.
+  EXPECT_EQ(text_at(s, 41, 3, 8), "SAMPLE  ");
+  EXPECT_EQ(attrs_at(s, 41, 3, 8), "9B 9B 9B 9B 9B 9B 9B 9B");
+  EXPECT_EQ(s.attr(49, 3), 0x13);
+  // The line feeds the comments were read with show as blanks.
+  EXPECT_EQ(text_at(s, 50, 3, 29), "平面図 /1階" + std::string(18, ' '));
+  EXPECT_EQ(s.attr(78, 3), 0x9B);
+  EXPECT_EQ(text_at(s, 79, 3, 1), "│");
+  EXPECT_EQ(text_at(s, 41, 4, 8), "        ");
+  EXPECT_EQ(s.attr(41, 4), 0x13);
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(Panes, OnlyAPageOfEachPaneIsDrawn) {
+  small_drive d(cfg_text);
+  std::string idx;
+  for (int i = 1; i <= 25; i++) idx += "C:\\DATA\\E" + std::to_string(i) + "\n";
+  d.root.write("ZO_DUV/ZE_RADA0.000", idx);
+  drawings(d, 25);
+  run_result r = run_ziz(d.run().then(keys("q")));
+  const screen_shot& s = r.waits[0];
+  EXPECT_EQ(text_at(s, 13, 22, 10), "C:\\DATA\\E2");
+  EXPECT_EQ(text_at(s, 13, 23, 1), "─");
+  int drawn = 0;
+  for (const std::string& n : file_names(s)) drawn += !n.empty();
+  EXPECT_EQ(drawn, 20);
+  EXPECT_EQ(text_at(s, 41, 23, 1), "─");
+}
+
+TEST(Panes, NewestFirstThenTimeWithinADay) {
+  small_drive d(cfg_text);
+  write_drawing(d.root, "DATA/B1.RUD", "a", "", "1995-03-01 10:00:00");
+  write_drawing(d.root, "DATA/B2.RUD", "b", "", "1995-03-02 09:00:00");
+  write_drawing(d.root, "DATA/B3.RUD", "c", "", "1995-03-01 12:00:00");
+  run_result r = run_ziz(d.run().then(keys("S")).then(keys("R")).then(keys("q")));
+  ASSERT_EQ(r.waits.size(), 3u);
+  EXPECT_EQ(file_names(r.waits[1]), names({"B2", "B3", "B1"}));
+  EXPECT_EQ(cursor_row(r.waits[1]), 1);
+  EXPECT_EQ(file_names(r.waits[2]), names({"B1", "B3", "B2"}));
+}
+
+TEST(Panes, NameOrderAndItsReverse) {
+  small_drive d(cfg_text);
+  for (const char* n : {"B", "AB1", "A", "AB", "ｱ", "9"}) write_drawing(d.root, std::string("DATA/") + n + ".RUD", n, "");
+  run_result r =
+      run_ziz(d.run().then(keys("Left")).then(keys("A")).then(keys("R")).then(keys("R")).then(keys("q")));
+  ASSERT_EQ(r.waits.size(), 5u);
+  std::vector<std::string> order = names({"ｱ", "9", "A", "AB", "AB1", "B"});
+  EXPECT_EQ(file_names(r.waits[2]), order);
+  // The cursor went to the first file, and the index pane keeps no highlight.
+  EXPECT_EQ(cursor_row(r.waits[2]), 1);
+  EXPECT_EQ(file_names(r.waits[3]), names({"B", "AB1", "AB", "A", "9", "ｱ"}));
+  EXPECT_EQ(file_names(r.waits[4]), order);
+}
+
+TEST(Panes, DownScrollsByOneAtTheBottomRow) {
+  small_drive d(cfg_text);
+  drawings(d, 25);
+  std::vector<uint16_t> k;
+  for (int i = 0; i < 19; i++) k.push_back(keys("Down")[0]);
+  run_result r = run_ziz(d.run().then(keys("A")).then(k).then(keys("Down")).then(keys("q")));
+  ASSERT_EQ(r.waits.size(), 4u);
+  EXPECT_EQ(cursor_row(r.waits[2]), 20);
+  EXPECT_EQ(file_names(r.waits[2]), d_range(1, 20));
+  EXPECT_EQ(file_names(r.waits[3]), d_range(2, 21));
+  EXPECT_EQ(cursor_row(r.waits[3]), 20);
+  EXPECT_EQ(r.waits[3].attr(41, 22), 0x9B);
+}
+
+TEST(Panes, PagesDownAndUpWithTheirUnequalSteps) {
+  small_drive d(cfg_text);
+  drawings(d, 45);
+  run_result r = run_ziz(d.run()
+                             .then(keys("A"))
+                             .then(keys("Down Down"))
+                             .then(keys("PgDn"))
+                             .then(keys("PgDn"))
+                             .then(keys("PgDn"))
+                             .then(keys("PgUp"))
+                             .then(keys("PgUp"))
+                             .then(keys("PgUp"))
+                             .then(keys("q")));
+  ASSERT_EQ(r.waits.size(), 9u);
+  EXPECT_EQ(cursor_row(r.waits[2]), 3);
+  EXPECT_EQ(file_names(r.waits[3]), d_range(21, 40));
+  EXPECT_EQ(cursor_row(r.waits[3]), 3);  // drawing 23
+  EXPECT_EQ(file_names(r.waits[4]), names(d_range(41, 45)));
+  EXPECT_EQ(cursor_row(r.waits[4]), 3);  // drawing 43
+  EXPECT_EQ(cursor_row(r.waits[5]), 5);  // drawing 45
+  EXPECT_EQ(file_names(r.waits[6]), d_range(18, 37));
+  EXPECT_EQ(file_names(r.waits[7]), d_range(1, 20));
+  EXPECT_EQ(cursor_row(r.waits[7]), 5);
+  EXPECT_EQ(cursor_row(r.waits[8]), 1);
+}
+
+TEST(Panes, LeftAndRightWrapAndEnterEmptyPanes) {
+  small_drive d(cfg_text);
+  std::string idx;
+  for (int i = 1; i <= 10; i++) idx += "C:\\DATA\\E" + std::to_string(i) + "\n";
+  d.root.write("ZO_DUV/ZE_RADA0.000", idx);
+  // 15 selectors so that the cursor can stand on selector row 15.
+  std::string cfg = "C:\\ZO_DUV\nEMPTY\nC:\\WORK\\\n";
+  for (int i = 2; i <= 15; i++) cfg += "S" + std::to_string(i) + "\nC:\\DATA\\\n";
+  d.root.write("ZIZ/ZIZ.CFG", cfg);
+  std::vector<uint16_t> down14;
+  for (int i = 0; i < 14; i++) down14.push_back(keys("Down")[0]);
+  run_result r = run_ziz(d.run()
+                             .then(keys("Right"))     // file pane -> selector pane
+                             .then(down14)            // selector row 15
+                             .then(keys("Right"))     // index pane: its 10th entry
+                             .then(keys("Right"))     // the empty file pane
+                             .then(keys("Left Left Left"))  // round to the file pane again
+                             .then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 6u);
+  // WORK holds no drawing: start-up highlights nothing; leaving the empty
+  // pane draws its notice on the first row.
+  EXPECT_EQ(text_at(r.waits[0], 41, 3, 17), std::string(17, ' '));
+  EXPECT_EQ(text_at(r.waits[1], 41, 3, 17), "   　他を探して‥");
+  EXPECT_EQ(r.waits[1].attr(41, 3), 0x1B);
+  EXPECT_EQ(r.waits[1].attr(1, 3), 0x9B);
+  EXPECT_EQ(r.waits[2].attr(1, 17), 0x9B);
+  EXPECT_EQ(r.waits[2].attr(1, 3), 0x1B);
+  EXPECT_EQ(text_at(r.waits[3], 13, 12, 11), "C:\\DATA\\E10");
+  EXPECT_EQ(r.waits[3].attr(13, 12), 0x9A);
+  EXPECT_EQ(r.waits[3].attr(1, 17), 0x1B);
+  EXPECT_EQ(r.waits[4].attr(41, 3), 0x9B);
+  EXPECT_EQ(r.waits[4].attr(13, 12), 0x1A);
+  EXPECT_EQ(r.waits[5].attr(41, 3), 0x9B);
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(Panes, UpOnTheFirstRowAndDownOnTheLastDoNothing) {
+  small_drive d(cfg_text);
+  drawings(d, 2);
+  run_result r = run_ziz(d.run().then(keys("A")).then(keys("Up")).then(keys("Down Down Down")).then(keys("q")));
+  ASSERT_EQ(r.waits.size(), 4u);
+  EXPECT_EQ(r.waits[2].cells, r.waits[1].cells);
+  EXPECT_EQ(cursor_row(r.waits[3]), 2);
+}
+
+}  // namespace
