@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds ziz and starts the launcher on the demo drive.
+#
+#   tools/demo.sh [ZIZ OPTIONS...]
+#
+# The first run copies demo/ to build/demo-drive and sets the drawings' dates
+# there (git keeps none); later runs reuse that copy, so whatever ziz writes
+# (VADUZU.BAT, \DD.DD, ZIZ.$$$, changed indexes and selectors) stays out of the
+# repository.  Remove build/demo-drive to start again from the committed demo.
+set -eu
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+# shellcheck source=tools/prepare.sh
+. tools/prepare.sh
+prepare_packages
+prepare_utf8_locale
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build --target ziz -j "$(nproc)"
+
+drive=$root/build/demo-drive
+if [ ! -d "$drive" ]; then
+  rm -rf "$drive.tmp"
+  mkdir -p "$drive.tmp"
+  cp -R demo/. "$drive.tmp"
+  rm -f "$drive.tmp/make-demo.sh"
+  bash demo/make-demo.sh --times "$drive.tmp"
+  mv "$drive.tmp" "$drive"
+fi
+
+# The start directory is C:\ZIZ, where ZIZ.CFG and ROZERE.DAT lie.
+cd "$drive/ZIZ"
+
+# One run of the launcher.  A wrapper that runs the launch script and starts
+# ziz again after a launch goes here, in place of the plain exec.
+exec "$root/build/ziz" --drive "C=$drive" "$@"
