@@ -15,17 +15,28 @@ enum : uint32_t {
 
 static uint32_t line_drawing(uint8_t b) {
   switch (b) {
-    case 0x01: return 0x250C;  // ┌
-    case 0x02: return 0x2510;  // ┐
-    case 0x03: return 0x2514;  // └
-    case 0x04: return 0x2518;  // ┘
-    case 0x05: return 0x2502;  // │
-    case 0x06: return 0x2500;  // ─
-    case 0x19: return 0x251C;  // ├
-    case 0x17: return 0x2524;  // ┤
-    case 0x16: return 0x252C;  // ┬
-    case 0x15: return 0x2534;  // ┴
-    default: return 0;
+    case 0x01:
+      return 0x250C;  // ┌
+    case 0x02:
+      return 0x2510;  // ┐
+    case 0x03:
+      return 0x2514;  // └
+    case 0x04:
+      return 0x2518;  // ┘
+    case 0x05:
+      return 0x2502;  // │
+    case 0x06:
+      return 0x2500;  // ─
+    case 0x19:
+      return 0x251C;  // ├
+    case 0x17:
+      return 0x2524;  // ┤
+    case 0x16:
+      return 0x252C;  // ┬
+    case 0x15:
+      return 0x2534;  // ┴
+    default:
+      return 0;
   }
 }
 
@@ -45,8 +56,10 @@ static uint32_t pair_glyph(uint8_t lead, uint8_t trail) {
   uint32_t& slot = cache[lead << 8 | trail];
   if (!slot) {
     uint32_t cp = cp932_pair_to_ucs(lead, trail);
-    if (!cp) cp = GETA;
-    else if (!drawable(cp)) cp = PLACEHOLDER;
+    if (!cp)
+      cp = GETA;
+    else if (!drawable(cp))
+      cp = PLACEHOLDER;
     slot = cp | 0x80000000u;
   }
   return slot & 0x7FFFFFFFu;

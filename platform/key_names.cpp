@@ -25,11 +25,16 @@ static const uint8_t ascii_scan[0x5F] = {
 uint16_t key_word_of_ascii(uint8_t ch) {
   if (ch >= 0x20 && ch <= 0x7E) return (uint16_t)(ascii_scan[ch - 0x20] << 8 | ch);
   switch (ch) {
-    case 0x08: return KEY_WORD_BACKSPACE;
-    case 0x09: return KEY_WORD_TAB;
-    case 0x0D: return KEY_WORD_ENTER;
-    case 0x1B: return KEY_WORD_ESCAPE;
-    default: break;
+    case 0x08:
+      return KEY_WORD_BACKSPACE;
+    case 0x09:
+      return KEY_WORD_TAB;
+    case 0x0D:
+      return KEY_WORD_ENTER;
+    case 0x1B:
+      return KEY_WORD_ESCAPE;
+    default:
+      break;
   }
   if (ch >= 0x01 && ch <= 0x1A) return key_word_of_ctrl((char)('a' + ch - 1));
   return 0;
@@ -48,12 +53,14 @@ struct named_key {
 };
 
 static const named_key named_keys[] = {
-    {"Enter", KEY_WORD_ENTER}, {"Escape", KEY_WORD_ESCAPE}, {"Esc", KEY_WORD_ESCAPE},
-    {"Backspace", KEY_WORD_BACKSPACE}, {"Tab", KEY_WORD_TAB}, {"Up", KEY_WORD_UP},
-    {"Down", KEY_WORD_DOWN}, {"Left", KEY_WORD_LEFT}, {"Right", KEY_WORD_RIGHT},
-    {"PgUp", KEY_WORD_PGUP}, {"PgDn", KEY_WORD_PGDN}, {"Home", KEY_WORD_HOME},
-    {"End", KEY_WORD_END}, {"Ins", KEY_WORD_INS}, {"Del", KEY_WORD_DEL},
-    {"Space", 0x3920},
+    {"Enter", KEY_WORD_ENTER}, {"Escape", KEY_WORD_ESCAPE},
+    {"Esc", KEY_WORD_ESCAPE},  {"Backspace", KEY_WORD_BACKSPACE},
+    {"Tab", KEY_WORD_TAB},     {"Up", KEY_WORD_UP},
+    {"Down", KEY_WORD_DOWN},   {"Left", KEY_WORD_LEFT},
+    {"Right", KEY_WORD_RIGHT}, {"PgUp", KEY_WORD_PGUP},
+    {"PgDn", KEY_WORD_PGDN},   {"Home", KEY_WORD_HOME},
+    {"End", KEY_WORD_END},     {"Ins", KEY_WORD_INS},
+    {"Del", KEY_WORD_DEL},     {"Space", 0x3920},
 };
 
 uint16_t key_word_of_name(const char* name) {
@@ -66,8 +73,10 @@ uint16_t key_word_of_name(const char* name) {
     if (strcasecmp(name, k.name) == 0) return k.word;
   if ((name[0] == 'F' || name[0] == 'f') && name[1] >= '1' && name[1] <= '9') {
     int n = name[1] - '0';
-    if (name[2] == '0' && !name[3] && n == 1) n = 10;
-    else if (name[2]) return 0;
+    if (name[2] == '0' && !name[3] && n == 1)
+      n = 10;
+    else if (name[2])
+      return 0;
     return (uint16_t)(KEY_WORD_F1 + ((n - 1) << 8));
   }
   if (strncasecmp(name, "Ctrl+", 5) == 0 && name[5] && !name[6]) return key_word_of_ctrl(name[5]);

@@ -46,8 +46,10 @@ static void push_char(key_decoder* d, uint32_t cp) {
   uint8_t b[2];
   int n = ucs_to_cp932(cp, b);
   if (n == 1) {
-    if (b[0] < 0x80) push(d, key_word_of_ascii(b[0]));
-    else if (!cp932_is_lead(b[0])) push(d, b[0]);
+    if (b[0] < 0x80)
+      push(d, key_word_of_ascii(b[0]));
+    else if (!cp932_is_lead(b[0]))
+      push(d, b[0]);
   } else if (n == 2 && d->count + 2 <= KEY_DECODE_QUEUE) {
     push(d, b[0]);
     push(d, b[1]);
@@ -58,12 +60,17 @@ static void push_char(key_decoder* d, uint32_t cp) {
 static void push_code(key_decoder* d, long code, long mods) {
   int m = mods > 0 ? (int)((mods - 1) & ~MOD_LOCKS) : 0;
   switch (code) {
-    case 27: return push(d, KEY_WORD_ESCAPE);
-    case 13: return push(d, KEY_WORD_ENTER);
-    case 9: return push(d, m & MOD_SHIFT ? KEY_WORD_SHIFT_TAB : (uint16_t)KEY_WORD_TAB);
+    case 27:
+      return push(d, KEY_WORD_ESCAPE);
+    case 13:
+      return push(d, KEY_WORD_ENTER);
+    case 9:
+      return push(d, m & MOD_SHIFT ? KEY_WORD_SHIFT_TAB : (uint16_t)KEY_WORD_TAB);
     case 8:
-    case 127: return push(d, KEY_WORD_BACKSPACE);
-    default: break;
+    case 127:
+      return push(d, KEY_WORD_BACKSPACE);
+    default:
+      break;
   }
   if (code >= 'A' && code <= 'Z') code += 'a' - 'A';
   bool letter = code >= 'a' && code <= 'z';
@@ -76,21 +83,30 @@ static void push_code(key_decoder* d, long code, long mods) {
   }
   // The private-use block above E000h holds the protocol's own function keys.
   bool functional = code >= 0xE000 && code <= 0xF8FF;
-  if (code >= 0xA0 && code <= 0x10FFFF && !functional && !(m & MOD_ALT)) push_char(d, (uint32_t)code);
+  if (code >= 0xA0 && code <= 0x10FFFF && !functional && !(m & MOD_ALT))
+    push_char(d, (uint32_t)code);
 }
 
 static void push_tilde(key_decoder* d, long p0, long p1, long p2) {
   switch (p0) {
     case 1:
-    case 7: return push(d, KEY_WORD_HOME);
-    case 2: return push(d, KEY_WORD_INS);
-    case 3: return push(d, KEY_WORD_DEL);
+    case 7:
+      return push(d, KEY_WORD_HOME);
+    case 2:
+      return push(d, KEY_WORD_INS);
+    case 3:
+      return push(d, KEY_WORD_DEL);
     case 4:
-    case 8: return push(d, KEY_WORD_END);
-    case 5: return push(d, KEY_WORD_PGUP);
-    case 6: return push(d, KEY_WORD_PGDN);
-    case 27: return push_code(d, p2, p1);  // modifyOtherKeys
-    default: break;
+    case 8:
+      return push(d, KEY_WORD_END);
+    case 5:
+      return push(d, KEY_WORD_PGUP);
+    case 6:
+      return push(d, KEY_WORD_PGDN);
+    case 27:
+      return push_code(d, p2, p1);  // modifyOtherKeys
+    default:
+      break;
   }
   if (p0 >= 11 && p0 <= 15) return push(d, f_key((int)p0 - 10));
   if (p0 >= 17 && p0 <= 21) return push(d, f_key((int)p0 - 11));
@@ -101,25 +117,36 @@ static void push_tilde(key_decoder* d, long p0, long p1, long p2) {
 // The cursor and editing keys that CSI and SS3 share; 0 for another final.
 static uint16_t cursor_key(uint8_t final) {
   switch (final) {
-    case 'A': return KEY_WORD_UP;
-    case 'B': return KEY_WORD_DOWN;
-    case 'C': return KEY_WORD_RIGHT;
-    case 'D': return KEY_WORD_LEFT;
-    case 'H': return KEY_WORD_HOME;
-    case 'F': return KEY_WORD_END;
-    case 'P': return f_key(1);
-    case 'Q': return f_key(2);
-    case 'R': return f_key(3);
-    case 'S': return f_key(4);
-    default: return 0;
+    case 'A':
+      return KEY_WORD_UP;
+    case 'B':
+      return KEY_WORD_DOWN;
+    case 'C':
+      return KEY_WORD_RIGHT;
+    case 'D':
+      return KEY_WORD_LEFT;
+    case 'H':
+      return KEY_WORD_HOME;
+    case 'F':
+      return KEY_WORD_END;
+    case 'P':
+      return f_key(1);
+    case 'Q':
+      return f_key(2);
+    case 'R':
+      return f_key(3);
+    case 'S':
+      return f_key(4);
+    default:
+      return 0;
   }
 }
 
 enum { MAX_PARAMS = 8 };
 
 struct csi_params {
-  uint8_t prefix;  // '<', '=', '>', '?' or 0
-  bool bad;        // intermediates or a stray prefix byte: not a key
+  uint8_t prefix;      // '<', '=', '>', '?' or 0
+  bool bad;            // intermediates or a stray prefix byte: not a key
   long p[MAX_PARAMS];  // -1 where a parameter was left out
 };
 
@@ -159,16 +186,19 @@ static void finish_csi(key_decoder* d, uint8_t final) {
   // with a prefix or intermediates are swallowed.
   if (c.prefix || c.bad) return;
   switch (final) {
-    case '~': return push_tilde(d, c.p[0], c.p[1], c.p[2]);
+    case '~':
+      return push_tilde(d, c.p[0], c.p[1], c.p[2]);
     case 'u':
       if (c.p[0] >= 0) push_code(d, c.p[0], c.p[1]);
       return;
-    case 'Z': return push(d, KEY_WORD_SHIFT_TAB);
+    case 'Z':
+      return push(d, KEY_WORD_SHIFT_TAB);
     case 'R':
       // Also a cursor position report, which has a row above 1.
       if (c.p[0] <= 1) push(d, f_key(3));
       return;
-    default: return push(d, cursor_key(final));
+    default:
+      return push(d, cursor_key(final));
   }
 }
 
@@ -183,12 +213,17 @@ static void finish_ss3(key_decoder* d, uint8_t final) {
 
 static void ground_byte(key_decoder* d, uint8_t b) {
   switch (b) {
-    case 0x1B: d->state = AFTER_ESC; return;
+    case 0x1B:
+      d->state = AFTER_ESC;
+      return;
     case 0x0A:  // LF: keypad Enter on a terminal not yet in keypad mode
-    case 0x0D: return push(d, KEY_WORD_ENTER);
+    case 0x0D:
+      return push(d, KEY_WORD_ENTER);
     case 0x08:
-    case 0x7F: return push(d, KEY_WORD_BACKSPACE);
-    default: break;
+    case 0x7F:
+      return push(d, KEY_WORD_BACKSPACE);
+    default:
+      break;
   }
   if (b < 0x80) return push(d, key_word_of_ascii(b));
   d->state = UTF8;
@@ -215,8 +250,10 @@ static void utf8_byte(key_decoder* d, uint8_t b) {
 // to its final byte.  A byte that cannot be part of one ends it unfinished.
 static void sequence_byte(key_decoder* d, uint8_t b) {
   if (b >= 0x20 && b <= 0x3F) {
-    if (d->seq_len < KEY_DECODE_SEQ_MAX) d->seq[d->seq_len++] = b;
-    else d->seq_overflow = true;
+    if (d->seq_len < KEY_DECODE_SEQ_MAX)
+      d->seq[d->seq_len++] = b;
+    else
+      d->seq_overflow = true;
     return;
   }
   int st = d->state;
@@ -242,7 +279,8 @@ void key_decode_reset(key_decoder* d) { memset(d, 0, sizeof *d); }
 
 void key_decode_byte(key_decoder* d, uint8_t b) {
   switch (d->state) {
-    case GROUND: return ground_byte(d, b);
+    case GROUND:
+      return ground_byte(d, b);
     case AFTER_ESC:
       if (b == '[') return start_sequence(d, CSI);
       if (b == 'O') return start_sequence(d, SS3);
@@ -256,13 +294,17 @@ void key_decode_byte(key_decoder* d, uint8_t b) {
       push(d, KEY_WORD_ESCAPE);
       return ground_byte(d, b);
     case CSI:
-    case SS3: return sequence_byte(d, b);
+    case SS3:
+      return sequence_byte(d, b);
     case LINUX_FKEY:
       d->state = GROUND;
       if (b >= 'A' && b <= 'E') push(d, f_key(b - 'A' + 1));
       return;
-    case UTF8: return utf8_byte(d, b);
-    default: d->state = GROUND; return;
+    case UTF8:
+      return utf8_byte(d, b);
+    default:
+      d->state = GROUND;
+      return;
   }
 }
 
@@ -274,28 +316,28 @@ struct name_key {
 // The curses names of the keys the BIOS knows; shifted and keypad variants
 // are the plain keys.
 static const name_key curses_keys[] = {
-    {"KEY_UP", KEY_WORD_UP},         {"KEY_DOWN", KEY_WORD_DOWN},
-    {"KEY_LEFT", KEY_WORD_LEFT},     {"KEY_RIGHT", KEY_WORD_RIGHT},
-    {"KEY_SR", KEY_WORD_UP},         {"KEY_SF", KEY_WORD_DOWN},
-    {"KEY_SLEFT", KEY_WORD_LEFT},    {"KEY_SRIGHT", KEY_WORD_RIGHT},
-    {"KEY_PPAGE", KEY_WORD_PGUP},    {"KEY_NPAGE", KEY_WORD_PGDN},
+    {"KEY_UP", KEY_WORD_UP},          {"KEY_DOWN", KEY_WORD_DOWN},
+    {"KEY_LEFT", KEY_WORD_LEFT},      {"KEY_RIGHT", KEY_WORD_RIGHT},
+    {"KEY_SR", KEY_WORD_UP},          {"KEY_SF", KEY_WORD_DOWN},
+    {"KEY_SLEFT", KEY_WORD_LEFT},     {"KEY_SRIGHT", KEY_WORD_RIGHT},
+    {"KEY_PPAGE", KEY_WORD_PGUP},     {"KEY_NPAGE", KEY_WORD_PGDN},
     {"KEY_SPREVIOUS", KEY_WORD_PGUP}, {"KEY_SNEXT", KEY_WORD_PGDN},
-    {"KEY_HOME", KEY_WORD_HOME},     {"KEY_END", KEY_WORD_END},
-    {"KEY_SHOME", KEY_WORD_HOME},    {"KEY_SEND", KEY_WORD_END},
-    {"KEY_FIND", KEY_WORD_HOME},     {"KEY_SELECT", KEY_WORD_END},  // VT220 names
-    {"KEY_A1", KEY_WORD_HOME},       {"KEY_A3", KEY_WORD_PGUP},
-    {"KEY_C1", KEY_WORD_END},        {"KEY_C3", KEY_WORD_PGDN},
-    {"KEY_IC", KEY_WORD_INS},        {"KEY_DC", KEY_WORD_DEL},
-    {"KEY_SIC", KEY_WORD_INS},       {"KEY_SDC", KEY_WORD_DEL},
-    {"KEY_ENTER", KEY_WORD_ENTER},   {"KEY_BACKSPACE", KEY_WORD_BACKSPACE},
+    {"KEY_HOME", KEY_WORD_HOME},      {"KEY_END", KEY_WORD_END},
+    {"KEY_SHOME", KEY_WORD_HOME},     {"KEY_SEND", KEY_WORD_END},
+    {"KEY_FIND", KEY_WORD_HOME},      {"KEY_SELECT", KEY_WORD_END},  // VT220 names
+    {"KEY_A1", KEY_WORD_HOME},        {"KEY_A3", KEY_WORD_PGUP},
+    {"KEY_C1", KEY_WORD_END},         {"KEY_C3", KEY_WORD_PGDN},
+    {"KEY_IC", KEY_WORD_INS},         {"KEY_DC", KEY_WORD_DEL},
+    {"KEY_SIC", KEY_WORD_INS},        {"KEY_SDC", KEY_WORD_DEL},
+    {"KEY_ENTER", KEY_WORD_ENTER},    {"KEY_BACKSPACE", KEY_WORD_BACKSPACE},
     {"KEY_BTAB", KEY_WORD_SHIFT_TAB},
 };
 
 // Extended terminfo keys carry the modifier as a digit: kUP5 is Ctrl+Up.
 static const name_key extended_keys[] = {
-    {"kUP", KEY_WORD_UP},    {"kDN", KEY_WORD_DOWN},   {"kLFT", KEY_WORD_LEFT},
+    {"kUP", KEY_WORD_UP},     {"kDN", KEY_WORD_DOWN},  {"kLFT", KEY_WORD_LEFT},
     {"kRIT", KEY_WORD_RIGHT}, {"kPRV", KEY_WORD_PGUP}, {"kNXT", KEY_WORD_PGDN},
-    {"kHOM", KEY_WORD_HOME}, {"kEND", KEY_WORD_END},   {"kIC", KEY_WORD_INS},
+    {"kHOM", KEY_WORD_HOME},  {"kEND", KEY_WORD_END},  {"kIC", KEY_WORD_INS},
     {"kDC", KEY_WORD_DEL},
 };
 

@@ -58,12 +58,15 @@ static look look_of(uint8_t attr) {
   int fg = attr & 0x0F, bg = attr >> 4;
   look lk{0, A_NORMAL};
   if (colours16) {
-    lk.pair = pair_for((short)(ansi_of_pc[fg & 7] + (fg & 8)), (short)(ansi_of_pc[bg & 7] + (bg & 8)));
+    lk.pair =
+        pair_for((short)(ansi_of_pc[fg & 7] + (fg & 8)), (short)(ansi_of_pc[bg & 7] + (bg & 8)));
   } else if (have_colours) {
     short f = ansi_of_pc[fg & 7], b = ansi_of_pc[bg & 7];
     if (f == b && fg != bg) {
-      if (fg & 8) f = b == COLOR_WHITE ? COLOR_BLACK : COLOR_WHITE;
-      else f = b == COLOR_BLACK ? COLOR_WHITE : COLOR_BLACK;
+      if (fg & 8)
+        f = b == COLOR_WHITE ? COLOR_BLACK : COLOR_WHITE;
+      else
+        f = b == COLOR_BLACK ? COLOR_WHITE : COLOR_BLACK;
     }
     lk.pair = pair_for(f, b);
     if (fg & 8) lk.attrs |= A_BOLD;
@@ -85,7 +88,7 @@ static void put(int y, int x, uint32_t cp, look lk) {
 }
 
 static void draw_row(const screen_grid& g, int y, int maxx) {
-  const uint8_t (*row)[2] = g.cells[y];
+  const uint8_t(*row)[2] = g.cells[y];
   for (int x = 0; x < g.cols && x < maxx;) {
     cell_glyph gl = glyph_at(row, g.cols, x);
     look lk = look_of(row[x][1]);

@@ -35,8 +35,8 @@ static const char CSI_U_POP[] = "\033[<u";
 static const int DEFAULT_ESC_DELAY_MS = 25;
 
 static SCREEN* screen;
-static volatile sig_atomic_t taken;        // the terminal is ours
-static volatile sig_atomic_t given_back;   // a signal handler restored it already
+static volatile sig_atomic_t taken;       // the terminal is ours
+static volatile sig_atomic_t given_back;  // a signal handler restored it already
 static volatile sig_atomic_t csi_u_pushed;
 static struct termios saved_tio;
 static bool have_tio;
@@ -49,8 +49,8 @@ static key_decoder decoder;
 static char restore_seq[512];
 static size_t restore_len;
 
-static const int taken_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGSEGV, SIGBUS,
-                                    SIGFPE,  SIGILL,  SIGABRT, SIGTSTP, SIGWINCH};
+static const int taken_signals[] = {SIGINT, SIGTERM, SIGHUP,  SIGSEGV, SIGBUS,
+                                    SIGFPE, SIGILL,  SIGABRT, SIGTSTP, SIGWINCH};
 static struct sigaction old_actions[sizeof taken_signals / sizeof taken_signals[0]];
 static std::terminate_handler old_terminate;
 static bool exit_hook_set;
@@ -120,7 +120,8 @@ static void pass_on(int sig) {
   raise(sig);
 }
 
-// SIGINT, SIGTERM and SIGHUP: the program ends at once.
+// SIGINT, SIGTERM and SIGHUP: the program ends at once.  Apart from the
+// crash handler, so that these can be made to end the program in order.
 static void on_end_signal(int sig) {
   give_back_from_signal();
   pass_on(sig);
@@ -138,7 +139,7 @@ static void save_handlers() {
 static void install_handlers() {
   for (size_t i = 0; i < signal_count; i++) {
     int sig = taken_signals[i];
-    if (sig == SIGTSTP || sig == SIGWINCH) continue;  // curses' own handlers stay
+    if (sig == SIGTSTP || sig == SIGWINCH) continue;     // curses' own handlers stay
     if (old_actions[i].sa_handler == SIG_IGN) continue;  // nohup, a background job
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
@@ -261,14 +262,16 @@ struct terminal_frontend final : console_frontend {
 
   uint16_t key_read() override {
     for (;;) {
+      render_frame(console_screen());  // before the wait, and again after a resize
       uint16_t w;
       if (key_decode_take(&decoder, &w)) return w;
       if (input_lost) return KEY_WORD_ESCAPE;
-      render_frame(console_screen());
       bool pending = key_decode_pending(&decoder);
       read_result r = read_input(pending ? esc_delay_ms : -1);
-      if (r == READ_LOST) input_lost = true;
-      else if (r == READ_NOTHING && pending) key_decode_timeout(&decoder);
+      if (r == READ_LOST)
+        input_lost = true;
+      else if (r == READ_NOTHING && pending)
+        key_decode_timeout(&decoder);
     }
   }
 

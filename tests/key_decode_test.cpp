@@ -1,0 +1,303 @@
+// Terminal input into BIOS key words, without a terminal; and the key-name
+// table the decoder and the scenario tests share.
+
+#include "platform/terminal/key_decode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/key_names.h"
+
+namespace {
+
+using words = std::vector<uint16_t>;
+
+std::string hex(const words& w) {
+  std::string s;
+  char buf[8];
+  for (uint16_t k : w) {
+    snprintf(buf, sizeof buf, "%04X ", k);
+    s += buf;
+  }
+  return s;
+}
+
+words drain(key_decoder* d) {
+  words out;
+  uint16_t w;
+  while (key_decode_take(d, &w)) out.push_back(w);
+  return out;
+}
+
+// Feeds the bytes as they would arrive in one burst, then lets the escape
+// delay pass.
+words decode(const std::string& bytes, key_decoder* d) {
+  key_decode_reset(d);
+  for (char c : bytes) key_decode_byte(d, (uint8_t)c);
+  key_decode_timeout(d);
+  return drain(d);
+}
+
+words decode(const std::string& bytes) {
+  key_decoder d;
+  return decode(bytes, &d);
+}
+
+struct decode_case {
+  const char* what;
+  std::string input;
+  words expect;
+};
+
+void check_table(const std::vector<decode_case>& cases) {
+  for (const decode_case& c : cases) EXPECT_EQ(hex(decode(c.input)), hex(c.expect)) << c.what;
+}
+
+const uint16_t ENTER = KEY_WORD_ENTER, ESC = KEY_WORD_ESCAPE, BS = KEY_WORD_BACKSPACE;
+const uint16_t CTRL_M = KEY_WORD_CTRL_M;
+
+uint16_t F(int n) { return (uint16_t)(KEY_WORD_F1 + ((n - 1) << 8)); }
+
+TEST(KeyDecode, PlainBytesAndControls) {
+  check_table({
+      {"letters keep their case", "Ee", {0x1245, 0x1265}},
+      {"digits and space", "10 ", {0x0231, 0x0B30, 0x3920}},
+      {"shifted symbols", "!*~", {0x0221, 0x092A, 0x297E}},
+      {"CR is Enter", "\r", {ENTER}},
+      {"LF is Enter too (keypad Enter before keypad mode)", "\n", {ENTER}},
+      {"DEL and BS are Backspace", std::string("\x7f\x08"), {BS, BS}},
+      {"Tab", "\t", {KEY_WORD_TAB}},
+      {"Ctrl+A, Ctrl+C, Ctrl+Z are keys", "\x01\x03\x1a", {0x1E01, 0x2E03, KEY_WORD_CTRL_Z}},
+      {"NUL and Ctrl+backslash give nothing", std::string("\0\x1c", 2), {}},
+  });
+}
+
+TEST(KeyDecode, CursorAndFunctionKeySequences) {
+  check_table({
+      {"CSI arrows",
+       "\033[A\033[B\033[C\033[D",
+       {KEY_WORD_UP, KEY_WORD_DOWN, KEY_WORD_RIGHT, KEY_WORD_LEFT}},
+      {"SS3 arrows",
+       "\033OA\033OB\033OC\033OD",
+       {KEY_WORD_UP, KEY_WORD_DOWN, KEY_WORD_RIGHT, KEY_WORD_LEFT}},
+      {"Home/End letters",
+       "\033[H\033[F\033OH\033OF",
+       {KEY_WORD_HOME, KEY_WORD_END, KEY_WORD_HOME, KEY_WORD_END}},
+      {"editing keys 1~ to 8~",
+       "\033[1~\033[2~\033[3~\033[4~\033[5~\033[6~\033[7~\033[8~",
+       {KEY_WORD_HOME, KEY_WORD_INS, KEY_WORD_DEL, KEY_WORD_END, KEY_WORD_PGUP, KEY_WORD_PGDN,
+        KEY_WORD_HOME, KEY_WORD_END}},
+      {"SS3 F1-F4", "\033OP\033OQ\033OR\033OS", {F(1), F(2), F(3), F(4)}},
+      {"CSI F1-F5", "\033[11~\033[12~\033[13~\033[14~\033[15~", {F(1), F(2), F(3), F(4), F(5)}},
+      {"CSI F6-F10", "\033[17~\033[18~\033[19~\033[20~\033[21~", {F(6), F(7), F(8), F(9), F(10)}},
+      {"F11/F12 are not delivered", "\033[23~\033[24~", {}},
+      {"Linux console F1, F5", "\033[[A\033[[E", {F(1), F(5)}},
+      {"modifiers dropped",
+       "\033[1;5A\033[3;5~\033[1;2H\033[6;3~",
+       {KEY_WORD_UP, KEY_WORD_DEL, KEY_WORD_HOME, KEY_WORD_PGDN}},
+      {"CSI-u arrows and F1 with lock bits",
+       "\033[1;129A\033[1;65B\033[1;193P",
+       {KEY_WORD_UP, KEY_WORD_DOWN, F(1)}},
+      {"F3 with a modifier, not a cursor report", "\033[1;5R\033[24;80R", {F(3)}},
+      {"keypad Enter in keypad mode", "\033OM", {ENTER}},
+      {"keypad digits in application mode", "\033Op\033Oy\033Ok", {0x0B30, 0x0A39, 0x0D2B}},
+  });
+}
+
+TEST(KeyDecode, CtrlMAndModifiedLetters) {
+  check_table({
+      {"modifyOtherKeys Ctrl+M", "\033[27;5;109~", {CTRL_M}},
+      {"modifyOtherKeys Ctrl+Z, Ctrl+C", "\033[27;5;122~\033[27;5;99~", {KEY_WORD_CTRL_Z, 0x2E03}},
+      {"modifyOtherKeys Ctrl+Shift+M", "\033[27;6;77~", {CTRL_M}},
+      {"modifyOtherKeys Alt+m", "\033[27;3;109~", {CTRL_M}},
+      {"CSI-u Ctrl+M", "\033[109;5u", {CTRL_M}},
+      {"CSI-u Ctrl+M with Caps Lock and Num Lock", "\033[109;69u\033[109;197u", {CTRL_M, CTRL_M}},
+      {"CSI-u Ctrl+Z", "\033[122;5u", {KEY_WORD_CTRL_Z}},
+      {"CSI-u Escape, Enter, Tab, Backspace",
+       "\033[27u\033[13u\033[9u\033[127u",
+       {ESC, ENTER, KEY_WORD_TAB, BS}},
+      {"CSI-u plain and shifted letters", "\033[113u\033[113;2u", {0x1071, 0x1051}},
+      {"CSI-u protocol's own function keys dropped", "\033[57399u", {}},
+      {"Alt+m and Alt+M stand in for Ctrl+M", "\033m\033M", {CTRL_M, CTRL_M}},
+      {"Alt+x is the BIOS Alt word, never Escape", "\033x\033;", {0x2D00}},
+      {"Ctrl+M and Enter stay apart", "\r\033[109;5u", {ENTER, CTRL_M}},
+  });
+}
+
+TEST(KeyDecode, LoneEscapeNeedsTheDelay) {
+  key_decoder d;
+  key_decode_reset(&d);
+  key_decode_byte(&d, 0x1B);
+  EXPECT_TRUE(key_decode_pending(&d));
+  EXPECT_TRUE(drain(&d).empty()) << "a sequence may still follow";
+  key_decode_timeout(&d);
+  EXPECT_FALSE(key_decode_pending(&d));
+  EXPECT_EQ(hex(drain(&d)), hex({ESC}));
+
+  check_table({
+      {"two Escapes then an arrow", "\033\033\033[A", {ESC, ESC, KEY_WORD_UP}},
+      {"Escape then Enter", "\033\r", {ESC, ENTER}},
+      {"a sequence cut short is dropped", "\033[1;5", {}},
+      {"a control byte ends a sequence and counts", "\033[1\r", {ENTER}},
+  });
+}
+
+TEST(KeyDecode, TypedTextBecomesCp932Words) {
+  check_table({
+      {"ideograph and hiragana: lead byte first, scan code 0",
+       "漢あ",
+       {0x008A, 0x00BF, 0x0082, 0x00A0}},
+      {"half-width katakana: one word", "ｱﾝ", {0x00B1, 0x00DD}},
+      {"between ASCII", "aあb", {0x1E61, 0x0082, 0x00A0, 0x3062}},
+      {"a character CP932 lacks is dropped", "x😀y", {0x2D78, 0x1579}},
+      {"a cut-short character is dropped, the byte after it kept",
+       "\xe6\xbc"
+       "a",
+       {0x1E61}},
+      {"bytes that are never UTF-8 are dropped",
+       "\xff\xc0\x80"
+       "b",
+       {0x3062}},
+      {"a character in a CSI-u report", "\033[12354u", {0x0082, 0x00A0}},
+  });
+}
+
+TEST(KeyDecode, RepliesAreSwallowed) {
+  key_decoder d;
+  EXPECT_EQ(hex(decode("\033[?1uq", &d)), hex({0x1071}));
+  EXPECT_TRUE(d.csi_u_reply) << "keyboard protocol reply reported";
+
+  EXPECT_EQ(hex(decode("\033[?0u", &d)), "");
+  EXPECT_TRUE(d.csi_u_reply) << "flags 0 still means the protocol is there";
+
+  EXPECT_EQ(hex(decode("\033[?62;22c\033[>1;2c\033[I\033[200~\033[<0;3;4M", &d)), "");
+  EXPECT_FALSE(d.csi_u_reply) << "device attributes and other reports are no protocol reply";
+
+  // A sequence far longer than any key is swallowed whole, then input goes on.
+  std::string longseq = "\033[" + std::string(100, '1') + "~a";
+  EXPECT_EQ(hex(decode(longseq, &d)), hex({0x1E61}));
+}
+
+TEST(KeyDecode, KeysNamedByCurses) {
+  struct name_case {
+    const char* name;
+    words expect;
+  };
+  const name_case cases[] = {
+      {"KEY_UP", {KEY_WORD_UP}},
+      {"KEY_NPAGE", {KEY_WORD_PGDN}},
+      {"KEY_PPAGE", {KEY_WORD_PGUP}},
+      {"KEY_IC", {KEY_WORD_INS}},
+      {"KEY_DC", {KEY_WORD_DEL}},
+      {"KEY_HOME", {KEY_WORD_HOME}},
+      {"KEY_END", {KEY_WORD_END}},
+      {"KEY_ENTER", {ENTER}},
+      {"KEY_BACKSPACE", {BS}},
+      {"KEY_F(1)", {F(1)}},
+      {"KEY_F(10)", {F(10)}},
+      {"KEY_F(11)", {}},
+      {"kUP5", {KEY_WORD_UP}},
+      {"kDC3", {KEY_WORD_DEL}},
+      {"kNXT6", {KEY_WORD_PGDN}},
+      {"kUPX", {}},
+      {"KEY_MOUSE", {}},
+  };
+  key_decoder d;
+  for (const name_case& c : cases) {
+    key_decode_reset(&d);
+    key_decode_name(&d, c.name);
+    EXPECT_EQ(hex(drain(&d)), hex(c.expect)) << c.name;
+  }
+  // An ESC before a recognised key is Alt: the key alone.
+  key_decode_reset(&d);
+  key_decode_byte(&d, 0x1B);
+  key_decode_name(&d, "KEY_UP");
+  EXPECT_EQ(hex(drain(&d)), hex({KEY_WORD_UP}));
+  EXPECT_FALSE(key_decode_pending(&d));
+}
+
+TEST(KeyNames, WordsOfTheCommandKeys) {
+  struct name_case {
+    const char* name;
+    uint16_t word;
+  };
+  // Every letter key of the command loop in both cases, and the named keys.
+  const name_case cases[] = {
+      {"E", 0x1245},
+      {"e", 0x1265},
+      {"R", 0x1352},
+      {"r", 0x1372},
+      {"T", 0x1454},
+      {"t", 0x1474},
+      {"I", 0x1749},
+      {"i", 0x1769},
+      {"P", 0x1950},
+      {"p", 0x1970},
+      {"A", 0x1E41},
+      {"a", 0x1E61},
+      {"S", 0x1F53},
+      {"s", 0x1F73},
+      {"D", 0x2044},
+      {"d", 0x2064},
+      {"F", 0x2146},
+      {"f", 0x2166},
+      {"K", 0x254B},
+      {"k", 0x256B},
+      {"Z", 0x2C5A},
+      {"z", 0x2C7A},
+      {"X", 0x2D58},
+      {"x", 0x2D78},
+      {"B", 0x3042},
+      {"b", 0x3062},
+      {"M", 0x324D},
+      {"m", 0x326D},
+      {"Q", 0x1051},
+      {"q", 0x1071},
+      {"1", 0x0231},
+      {"0", 0x0B30},
+      {"-", 0x0C2D},
+      {"\\", 0x2B5C},
+      {"/", 0x352F},
+      {"Space", 0x3920},
+      {" ", 0x3920},
+      {"Enter", 0x1C0D},
+      {"Escape", 0x011B},
+      {"Esc", 0x011B},
+      {"Backspace", 0x0E08},
+      {"Tab", 0x0F09},
+      {"Up", 0x4800},
+      {"Down", 0x5000},
+      {"Left", 0x4B00},
+      {"Right", 0x4D00},
+      {"PgUp", 0x4900},
+      {"PgDn", 0x5100},
+      {"Home", 0x4700},
+      {"End", 0x4F00},
+      {"Ins", 0x5200},
+      {"Del", 0x5300},
+      {"F1", 0x3B00},
+      {"F10", 0x4400},
+      {"Ctrl+A", 0x1E01},
+      {"Ctrl+C", 0x2E03},
+      {"Ctrl+M", 0x320D},
+      {"ctrl+m", 0x320D},
+      {"Ctrl+Z", 0x2C1A},
+      {"F11", 0},
+      {"F0", 0},
+      {"Ctrl+1", 0},
+      {"Bogus", 0},
+      {"", 0},
+  };
+  for (const name_case& c : cases) EXPECT_EQ(key_word_of_name(c.name), c.word) << c.name;
+
+  EXPECT_EQ(key_word_of_ascii(0x0D), 0x1C0D);
+  EXPECT_EQ(key_word_of_ascii(0x1A), 0x2C1A);
+  EXPECT_EQ(key_word_of_ascii(0x1B), 0x011B);
+  EXPECT_EQ(key_word_of_ascii(0x7F), 0);
+  EXPECT_EQ(key_word_of_ascii(0x82), 0);
+}
+
+}  // namespace

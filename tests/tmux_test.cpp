@@ -1,0 +1,335 @@
+// The real program on a real terminal: a private tmux server runs it in an
+// 80 x 25 pane, and the pane's text, colours and modes are read back.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef ZIZ_BINARY
+#error "ZIZ_BINARY names the program under test"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string trim(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+bool tmux_present() { return system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// The columns of a captured line: each glyph at the column the terminal put
+// it in, an empty string in the second column of a wide one.
+std::vector<std::string> columns(const std::string& line) {
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", (locale_t)0);
+  locale_t old = uselocale(utf8);
+  std::vector<std::string> cols;
+  mbstate_t st{};
+  for (size_t i = 0; i < line.size();) {
+    wchar_t wc;
+    size_t n = mbrtowc(&wc, line.data() + i, line.size() - i, &st);
+    if (n == 0 || n > line.size() - i) {
+      st = mbstate_t{};
+      n = 1;
+      wc = L'?';
+    }
+    cols.push_back(line.substr(i, n));
+    if (wcwidth(wc) == 2) cols.push_back("");
+    i += n;
+  }
+  uselocale(old);
+  freelocale(utf8);
+  return cols;
+}
+
+std::string text_at(const std::string& line, size_t col, size_t n) {
+  std::vector<std::string> c = columns(line);
+  std::string s;
+  for (size_t i = col; i < col + n && i < c.size(); i++) s += c[i];
+  return s;
+}
+
+// A tmux server of its own, with a start folder holding ZIZ.CFG and DATA/.
+struct tmux_run {
+  std::string dir;
+  std::string tmux;
+  std::string target = "ziz";
+
+  tmux_run() {
+    static int serial;
+    char tmpl[] = "/tmp/ziz-tmux-XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("no temporary folder");
+    dir = tmpl;
+    tmux = "LC_ALL=C.UTF-8 tmux -L ziz-test-" + std::to_string(getpid()) + "-" +
+           std::to_string(serial++) + " -f /dev/null";
+    std::ofstream(dir + "/ZIZ.CFG", std::ios::binary) << "C:\\ZO_DUV\r\nDATA\r\nC:\\DATA\\\r\n";
+    fs::create_directory(dir + "/DATA");
+  }
+
+  ~tmux_run() {
+    // A program that did not end (a failed test) is not left behind.
+    if (fs::exists(dir + "/pid") && !fs::exists(dir + "/status") && pid() > 0) kill(pid(), SIGKILL);
+    run(tmux + " kill-server 2>/dev/null");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // Starts the program through a shell script that notes the terminal modes
+  // before and after it, its process id and its exit status.
+  void start(const std::string& env = "", const std::string& shell_setup = "") {
+    std::ofstream(dir + "/run.sh")
+        << "cd '" << dir << "' || exit 1\n"
+        << shell_setup << "\n"
+        << "stty -g > before\n"
+        << env << " " ZIZ_BINARY " --drive C='" << dir << "' </dev/tty &\n"
+        << "echo $! > pid\n"
+        << "wait $!\n"
+        << "echo $? > status.tmp && mv status.tmp status\n"
+        << "stty -g > after\n"
+        << "exec sleep 60\n";  // the pane stays as the program left it
+    run(tmux + " new-session -d -s " + target + " -x 80 -y 25 'sh " + dir + "/run.sh'");
+  }
+
+  std::string capture(const char* flags = "-p") {
+    return run(tmux + " capture-pane " + flags + " -t " + target);
+  }
+
+  std::string line(int row, const char* flags = "-p") {
+    std::istringstream in(capture(flags));
+    std::string l;
+    for (int i = 0; i <= row && std::getline(in, l); i++) {
+    }
+    return l;
+  }
+
+  std::string pane_format(const std::string& fmt) {
+    return trim(run(tmux + " display-message -p -t " + target + " '" + fmt + "'"));
+  }
+
+  // One key at a time, as typed: keys that arrive together are typed ahead,
+  // and the command loop drops what follows its first key.
+  void resize(int cols, int rows) {
+    run(tmux + " resize-window -t " + target + " -x " + std::to_string(cols) + " -y " +
+        std::to_string(rows));
+  }
+
+  void keys(const std::vector<std::string>& each) {
+    for (const std::string& k : each) {
+      run(tmux + " send-keys -t " + target + " " + k);
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+  }
+
+  template <class Pred>
+  bool wait_for(Pred pred, int ms = 10000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return pred();
+  }
+
+  bool frame_shown() {
+    return wait_for([&] { return line(0).find("Vantro") != std::string::npos; });
+  }
+
+  bool ended() {
+    return wait_for([&] { return fs::exists(dir + "/status") && fs::exists(dir + "/after"); });
+  }
+
+  std::string status() { return trim(slurp(dir + "/status")); }
+  int pid() { return atoi(slurp(dir + "/pid").c_str()); }
+
+  // The terminal as the shell had it: modes, main screen, visible cursor.
+  void expect_given_back() {
+    EXPECT_EQ(slurp(dir + "/before"), slurp(dir + "/after")) << "tty modes";
+    EXPECT_EQ(pane_format("#{alternate_on}"), "0") << "alternate screen left";
+    EXPECT_EQ(pane_format("#{cursor_flag}"), "1") << "cursor shown";
+    EXPECT_EQ(pane_format("#{keypad_flag}#{keypad_cursor_flag}"), "00") << "keypad modes";
+    std::string screen = capture();
+    EXPECT_EQ(screen.find("┌"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Vantro"), std::string::npos) << screen;
+  }
+};
+
+#define SKIP_WITHOUT_TMUX() \
+  if (!tmux_present()) GTEST_SKIP() << "tmux is not installed"
+
+TEST(Tmux, FrameOnTheTerminalThenQuit) {
+  SKIP_WITHOUT_TMUX();
+  tmux_run t;
+  t.start();
+  ASSERT_TRUE(t.frame_shown()) << t.capture();
+
+  std::string top = t.line(0);
+  EXPECT_EQ(text_at(top, 0, 1), "┌") << top;
+  // ★ is drawn one column wide here: a blank keeps "Vantro/v " in its cells.
+  EXPECT_EQ(text_at(top, 4, 14), " KZ★ Vantro/v ") << top;
+  EXPECT_EQ(text_at(top, 65, 13), " <ver 0.01d> ") << top;
+  EXPECT_EQ(text_at(top, 79, 1), "┐") << top;
+  EXPECT_EQ(text_at(t.line(1), 1, 6), "ｾﾚｸﾀ :") << t.line(1);
+
+  // Colours are the PC's: 13h is cyan on blue, the title's 91h blue on a
+  // bright blue (bit 7), never the terminal's defaults.
+  std::string coloured = t.line(0, "-p -e");
+  EXPECT_NE(coloured.find("\033[36m\033[44m"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\033[34m\033[104m KZ"), std::string::npos) << coloured;
+  EXPECT_EQ(t.pane_format("#{cursor_flag}"), "0") << "cursor hidden while the frame is up";
+
+  t.keys({"q"});
+  ASSERT_TRUE(t.ended()) << t.capture();
+  EXPECT_EQ(t.status(), "0");
+  t.expect_given_back();
+}
+
+TEST(Tmux, ResizedTerminalIsRepaintedFromTheGrid) {
+  SKIP_WITHOUT_TMUX();
+  tmux_run t;
+  t.start();
+  ASSERT_TRUE(t.frame_shown()) << t.capture();
+  std::string before = t.capture();
+  t.resize(60, 15);
+  EXPECT_TRUE(t.wait_for([&] { return t.pane_format("#{pane_width}") == "60"; }));
+  EXPECT_TRUE(t.wait_for([&] { return text_at(t.line(0), 4, 14) == " KZ★ Vantro/v "; }))
+      << t.capture();
+  t.resize(80, 25);
+  EXPECT_TRUE(t.wait_for([&] { return t.capture() == before; })) << "after:\n"
+                                                                 << t.capture() << "\nbefore:\n"
+                                                                 << before;
+  t.keys({"q"});
+  ASSERT_TRUE(t.ended()) << t.capture();
+}
+
+// TERM=screen has 8 colours: bit 7 cannot be a bright background, so it is
+// reverse video, and the title's blue on bright blue must not turn into blue
+// on blue.
+TEST(Tmux, EightColourTerminalKeepsBit7Visible) {
+  SKIP_WITHOUT_TMUX();
+  tmux_run t;
+  t.start("TERM=screen");
+  ASSERT_TRUE(t.frame_shown()) << t.capture();
+  std::string coloured = t.line(0, "-p -e");
+  size_t title = coloured.find(" KZ");
+  ASSERT_NE(title, std::string::npos) << coloured;
+  std::string before_title = coloured.substr(0, title);
+  EXPECT_NE(before_title.rfind("7m"), std::string::npos) << coloured;
+  EXPECT_EQ(coloured.find("\033[34m\033[44m KZ"), std::string::npos) << coloured;
+  EXPECT_EQ(coloured.find("104m"), std::string::npos) << "no bright background" << coloured;
+  t.keys({"q"});
+  ASSERT_TRUE(t.ended()) << t.capture();
+}
+
+// A message that ended the program is printed in the shell once the
+// terminal is given back.
+TEST(Tmux, MessageThatEndedTheProgramStaysReadable) {
+  SKIP_WITHOUT_TMUX();
+  tmux_run t;
+  fs::remove(t.dir + "/ZIZ.CFG");
+  t.start();
+  ASSERT_TRUE(t.ended()) << t.capture();
+  EXPECT_EQ(t.status(), "0");
+  EXPECT_EQ(t.line(0), "ziz.cfgの読み込みに失敗しました。") << t.capture();
+  t.expect_given_back();
+}
+
+// With SIGHUP ignored (nohup), a terminal that goes away ends the program as
+// Escape would, instead of leaving it to read nothing forever.
+TEST(Tmux, LostTerminalEndsLikeEscape) {
+  SKIP_WITHOUT_TMUX();
+  tmux_run t;
+  t.start("", "trap '' HUP");
+  ASSERT_TRUE(t.frame_shown()) << t.capture();
+  run(t.tmux + " kill-pane -t " + t.target);
+  ASSERT_TRUE(t.wait_for([&] { return fs::exists(t.dir + "/status"); }));
+  EXPECT_EQ(t.status(), "0");
+}
+
+// Every way to end by a key, and keys that must not end or stop the program
+// on the way: Ctrl+C, Ctrl+Z and Ctrl+S are keys in raw mode.
+TEST(Tmux, QuitKeysArriveThroughTheTerminal) {
+  SKIP_WITHOUT_TMUX();
+  struct quit_case {
+    const char* what;
+    std::vector<std::string> keys;
+  };
+  const quit_case cases[] = {
+      {"q after Ctrl+C, Ctrl+Z, Ctrl+S", {"C-c", "C-z", "C-s", "q"}},
+      {"a lone Escape, told from a sequence by the delay", {"Escape"}},
+      {"Escape as a CSI-u report (CSI 27 u)", {"-H 1b 5b 32 37 75"}},
+      {"Q as a modifyOtherKeys report (CSI 27;2;81~)", {"-H 1b 5b 32 37 3b 32 3b 38 31 7e"}},
+  };
+  for (const quit_case& c : cases) {
+    tmux_run t;
+    t.start();
+    ASSERT_TRUE(t.frame_shown()) << c.what << "\n" << t.capture();
+    t.keys(c.keys);
+    ASSERT_TRUE(t.ended()) << c.what << "\n" << t.capture();
+    EXPECT_EQ(t.status(), "0") << c.what;
+    t.expect_given_back();
+  }
+}
+
+// A signal that ends the program still gives the terminal back.  A crash
+// signal goes on to its earlier handler: the default action, or the
+// sanitizer's report, which ends with status 1.
+TEST(Tmux, SignalsGiveTheTerminalBack) {
+  SKIP_WITHOUT_TMUX();
+  struct signal_case {
+    int sig;
+    std::vector<std::string> statuses;
+  };
+  const signal_case cases[] = {
+      {SIGTERM, {"143"}},
+      {SIGHUP, {"129"}},
+      {SIGSEGV, {"139", "1"}},
+  };
+  for (const signal_case& c : cases) {
+    tmux_run t;
+    t.start();
+    ASSERT_TRUE(t.frame_shown()) << t.capture();
+    ASSERT_GT(t.pid(), 0);
+    kill(t.pid(), c.sig);
+    ASSERT_TRUE(t.ended()) << c.sig << "\n" << t.capture();
+    std::string status = t.status();
+    EXPECT_NE(std::find(c.statuses.begin(), c.statuses.end(), status), c.statuses.end())
+        << "signal " << c.sig << " gave status " << status;
+    t.expect_given_back();
+  }
+}
+
+}  // namespace
