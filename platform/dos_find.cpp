@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -105,6 +107,19 @@ static bool dot_entry(search_slot* s, const char* name, const std::string& path,
   return true;
 }
 
+// DOS knows no links.  A link to the searched directory or to one above it
+// would make the drive's tree endless, so the search does not show it; any
+// other link is an ordinary directory.
+static bool links_back(const search_slot* s, const std::string& path) {
+  struct stat lst;
+  if (lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return false;
+  char target[PATH_MAX], here[PATH_MAX];
+  if (!realpath(path.c_str(), target) || !realpath(s->host.c_str(), here)) return true;
+  size_t n = std::strlen(target);
+  if (n == 1) return true;  // the host's root holds everything
+  return std::strncmp(here, target, n) == 0 && (here[n] == '\0' || here[n] == '/');
+}
+
 static int next_entry(search_slot* s, dos_find* f) {
   if (s->next == STAGE_DOT) {
     s->next = STAGE_DOTDOT;
@@ -122,6 +137,7 @@ static int next_entry(search_slot* s, dos_find* f) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) continue;  // broken links are not there
     if (S_ISDIR(st.st_mode) ? !(s->attrib & DOS_A_SUBDIR) : !S_ISREG(st.st_mode)) continue;
+    if (S_ISDIR(st.st_mode) && links_back(s, path)) continue;
     fill(f, dn, st, path);
     return 0;
   }

@@ -122,7 +122,9 @@ enum : uint8_t {
 // INT 21h 4Eh / 4Fh.  Search attribute 0 finds ordinary files; DOS_A_SUBDIR
 // adds directories ("." and ".." first outside a root).  Each result gives
 // the 8.3 name in upper case, the packed time and date of its last write (in
-// local time) and its attribute.  A search keeps its own position in its
+// local time) and its attribute.  A host link that leads back to the
+// searched directory or above it is not shown (DOS has no links, and such a
+// link would make the tree endless).  A search keeps its own position in its
 // dos_find record while other calls run.  A finished search holds nothing.
 struct dos_find {
   char name[13];

@@ -58,6 +58,10 @@ TEST_F(DosFind, ReportsFilesDirectoriesAndDotEntries) {
   dos_findclose(&f);
   EXPECT_EQ(f.search, 0);
 
+  // Links that lead back to the directory searched or above it are not
+  // shown: the tree below a directory stays finite.
+  ASSERT_EQ(symlink("..", host("Sub/UP").c_str()), 0);
+  ASSERT_EQ(symlink(".", host("Sub/SELF").c_str()), 0);
   ASSERT_EQ(dos_chdir("SUB"), 0);
   EXPECT_EQ(find_all("*", DOS_A_SUBDIR), (std::vector<std::string>{".", "..", "X.RUD"}));
   EXPECT_EQ(find_all("*.*", 0), (std::vector<std::string>{"X.RUD"}));
