@@ -1,4 +1,4 @@
-// The comment line of a drawing.
+// The comments of a drawing.
 
 #include "files/drawing.h"
 
@@ -6,34 +6,35 @@
 
 #include "platform/platform.h"
 
-// Reads one comment of at most `limit` bytes, ending after a line feed; its
-// text ends at a NUL byte, while the read goes on to the limit or line feed.
-static int read_comment(DOSFILE* f, char* text, int limit) {
-  char buf[40];
-  if (!dos_fgets(buf, limit + 1, f)) return 0;
-  int len = (int)strlen(buf);
-  memcpy(text, buf, (size_t)len);
-  return len;
+// One comment: read to its limit or a line feed, so that the next one
+// starts where this read stopped; its text ends at a NUL byte.
+static void read_comment(DOSFILE* f, char* text, int limit) {
+  char buf[COMMENT1_MAX + 1];
+  text[0] = '\0';
+  if (!dos_fgets(buf, limit + 1, f)) return;
+  size_t len = strlen(buf);
+  memcpy(text, buf, len + 1);
+}
+
+void read_comments(const char* path, char* c1, char* c2) {
+  c1[0] = c2[0] = '\0';
+  // Opened for reading only, so that a read-only drawing shows its comments.
+  DOSFILE* f = dos_fopen(path, "r");
+  if (!f) return;
+  if (dos_fseek(f, 40) == 0) {
+    read_comment(f, c1, COMMENT1_MAX);
+    read_comment(f, c2, COMMENT2_MAX);
+  }
+  dos_fclose(f);
 }
 
 void read_coment(const char* path, char* coment) {
-  int len = 0;
-  // Opened for reading only, so that a read-only drawing shows its comments.
-  DOSFILE* f = dos_fopen(path, "r");
-  char c1[40] = "", c2[40] = "";
-  int n1 = 0, n2 = 0;
-  if (f) {
-    if (dos_fseek(f, 40) == 0) {
-      n1 = read_comment(f, c1, 32);
-      n2 = read_comment(f, c2, 31);
-    }
-    dos_fclose(f);
-  }
-  memcpy(coment, c1, (size_t)n1);
-  len = n1;
-  coment[len++] = '/';
-  memcpy(coment + len, c2, (size_t)n2);
-  len += n2;
-  while (len < COMENT_LEN) coment[len++] = ' ';
+  char c1[COMMENT1_MAX + 1], c2[COMMENT2_MAX + 1];
+  read_comments(path, c1, c2);
+  size_t n1 = strlen(c1), n2 = strlen(c2);
+  memcpy(coment, c1, n1);
+  coment[n1] = '/';
+  memcpy(coment + n1 + 1, c2, n2);
+  memset(coment + n1 + 1 + n2, ' ', COMENT_LEN - (n1 + 1 + n2));
   coment[COMENT_LEN] = '\0';
 }
