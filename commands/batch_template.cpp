@@ -1,0 +1,115 @@
+// Reading the batch template: the menus' entries and a section's body lines.
+
+#include "commands/batch_template.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "commands/path_join.h"
+#include "platform/platform.h"
+#include "shell/ziz002.h"
+
+menu_data_format m_d[MENU_MAX];
+int file_items = -1;
+char menu_char[256];
+uint8_t def_menu;
+
+enum {
+  PIECE_SIZE = 256,  // a read takes at most 254 bytes
+};
+
+// A line longer than a read arrives in pieces.  Only the piece that begins
+// a line is told by its first bytes; the rest of the line is its body, so a
+// "#" in the middle of a long line never starts or ends a section.
+struct template_reader {
+  DOSFILE* f;
+  bool at_line_start;
+};
+
+enum line_kind { LINE_BODY, LINE_HEADER, LINE_END };
+
+static DOSFILE* open_template() {
+  char name[80];
+  if (!path_join(name, sizeof name, ziz_path, "rozere.dat")) return nullptr;
+  return dos_fopen(name, "r");
+}
+
+// The next piece into `piece`; false at the end of the file, which ends the
+// template as the end line would.
+static bool next_piece(template_reader* r, char* piece, line_kind* kind) {
+  if (!dos_fgets(piece, PIECE_SIZE - 1, r->f)) return false;
+  size_t len = strlen(piece);
+  if (!r->at_line_start || piece[0] != '#')
+    *kind = LINE_BODY;
+  else
+    *kind = piece[1] == '#' ? LINE_END : LINE_HEADER;
+  r->at_line_start = len > 0 && piece[len - 1] == '\n';
+  return true;
+}
+
+int copy_section(DOSFILE* out, int8_t no) {
+  template_reader r{open_template(), true};
+  if (r.f == nullptr) return 0;
+  char piece[PIECE_SIZE];
+  line_kind kind;
+  bool found = false, ok = true;
+  while (ok && next_piece(&r, piece, &kind)) {
+    if (!found) {
+      // The first header with the number wins, whatever its kind.
+      if (kind == LINE_HEADER && (int8_t)piece[1] == no)
+        found = true;
+      else if (kind == LINE_END)
+        break;
+    } else {
+      if (kind != LINE_BODY) break;
+      if (dos_fputs(piece, out) < 0) ok = false;
+    }
+  }
+  dos_fclose(r.f);
+  return ok ? 1 : 0;
+}
+
+// Byte `i` of a line of `len` bytes; 0 past its end.
+static char byte_at(const char* line, size_t len, size_t i) { return i < len ? line[i] : '\0'; }
+
+// Three extension bytes stand in bytes 3 to 5, before the line's end.
+static bool has_extension(const char* line, size_t len) {
+  if (byte_at(line, len, 2) != '%' || byte_at(line, len, 3) == ' ') return false;
+  for (size_t i = 3; i < 6; i++)
+    if ((unsigned char)byte_at(line, len, i) < 0x20) return false;
+  return true;
+}
+
+void read_bat_f(int mode) {
+  template_reader r{open_template(), true};
+  if (r.f == nullptr) return;
+  char line[PIECE_SIZE];
+  line_kind kind;
+  int c = 0;
+  while (next_piece(&r, line, &kind) && kind != LINE_END) {
+    if (kind != LINE_HEADER) continue;
+    size_t len = strlen(line);
+    if (line[1] == '0') def_menu = (uint8_t)c;
+    if (c >= MENU_MAX) continue;
+    bool listed = mode == 0 || byte_at(line, len, 2) == '!';
+    if (!listed) continue;
+    menu_data_format* e = &m_d[c];
+    size_t title = 3;
+    if (has_extension(line, len)) {
+      memcpy(e->exp, "*.", 2);
+      memcpy(e->exp + 2, line + 3, 3);
+      title = 6;
+    } else {
+      memset(e->exp, 0, 3);
+    }
+    if (title > len) title = len;
+    e->no = (int8_t)line[1];
+    e->flag = (int8_t)byte_at(line, len, 2);
+    snprintf(e->name, sizeof e->name, "%.*s", (int)MENU_NAME_LEN, line + title);
+    menu_char[c] = line[1];
+    menu_char[c + 1] = '\0';
+    c++;
+  }
+  file_items = c - 1;
+  dos_fclose(r.f);
+}

@@ -1,0 +1,103 @@
+// Editing the selector list.  The file is rewritten first; the list in memory
+// follows it only when the rewrite succeeded, so the two never part.
+
+#include "commands/select_edit.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/dbcs.h"
+#include "console/dosv.h"
+#include "console/draw.h"
+#include "console/keys.h"
+#include "console/window.h"
+#include "files/config.h"
+#include "panes/pane.h"
+#include "platform/platform.h"
+#include "shell/ziz002.h"
+
+enum { SELECT_ROWS = 2 * SELECT_MAX + 2 };
+
+// Blanks the selector pane and draws its selectors from the scroll position,
+// none highlighted: the next cursor movement highlights the cursor row.
+static void refill_pane() {
+  clear_region(1, 3, 11, (uint8_t)(last_line - 1), 0x13, 0xFF);
+  for (int r = 1; start_point[1] + r <= g_f_max[1] && r + 2 < last_line; r++)
+    print_field(1, (uint8_t)(r + 2), 0x1b, select_dir[2 * (start_point[1] + r) - 1], 11);
+}
+
+// The window is as wide as the question, so that a long name stays inside
+// it and nothing of it is left behind when the window closes.
+static bool ask_delete(const char* name) {
+  static const char tail[] = "\"を消去します。";
+  int centre = init_v_cols / 2;
+  int widest = 2 * (init_v_cols - 2 - centre);
+  int room = widest - 1 - (int)(sizeof tail - 1);
+  char question[CFG_LINE_SIZE + 32];
+  snprintf(question, sizeof question, "\"%.*s%s", dbcs_field_length(name, room), name, tail);
+  int width = (int)strlen(question);
+  if (width < 26) width = 26;
+  c_window(2, width, 0x7F);
+  print_field((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x71, question, width);
+  print((uint8_t)w_cur_x, (uint8_t)(w_cur_y + 1), 0x79, "    OK > RET  NO >AnyKey", 0xFF);
+  uint16_t key = key_sense_read();
+  r_c_window();
+  return key == 0x1C0D;
+}
+
+void del_select() {
+  int k = start_point[1] + cur_y;
+  if (g_f_max[1] <= 1 || k > g_f_max[1]) return;
+  if (!ask_delete(select_dir[2 * k - 1])) return;
+  if (cfg_delete_selector(ziz_path, k) != 0) return;
+
+  memmove(select_dir[2 * k - 1], select_dir[2 * k + 1],
+          sizeof select_dir[0] * (size_t)(SELECT_ROWS - 2 * k - 1));
+  memset(select_dir[SELECT_ROWS - 2], 0, sizeof select_dir[0] * 2);
+  g_f_max[1]--;
+  // The cursor never stays on a row without a selector, where Enter or Del
+  // would act on a selector that is gone.
+  if (k > g_f_max[1]) {
+    if (cur_y > 1)
+      cur_y--;
+    else if (start_point[1] > 0)
+      start_point[1]--;
+  }
+  // The header row goes on naming the current data directory: c_dir, the
+  // file list and the index pane all still belong to it.
+  refill_pane();
+}
+
+void ins_select() {
+  // A full table has no room; the file would gain a selector that the list
+  // could not show.
+  if (g_f_max[1] >= SELECT_MAX) return;
+  // 28 columns hold the field's 20 bytes inside the window.
+  c_window(2, 28, 0x7F);
+  print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x70, "【セレクタ名の入力】", 0xFF);
+  print((uint8_t)(w_cur_x + 8), (uint8_t)(w_cur_y + 1), 0x1E, "        ", 0xFF);
+  cur_pos at;
+  at.pos.x = (uint8_t)(w_cur_x + 8);
+  at.pos.y = (uint8_t)(w_cur_y + 1);
+  set_cur(&at);
+  disp_cur();
+  char buffer[2 + 21];
+  buffer[0] = 21;
+  const char* name = con_gets(buffer);
+  kill_cur();
+  if (strlen(c_dir) <= 2) strncat(c_dir, "\\", sizeof c_dir - strlen(c_dir) - 1);
+  r_c_window();
+  if (name[0] == '\0') return;
+
+  int k = start_point[1] + cur_y;
+  if (k > g_f_max[1]) k = g_f_max[1];
+  if (k < 1) return;
+  if (cfg_insert_selector(ziz_path, k, name, c_dir) != 0) return;
+
+  memmove(select_dir[2 * k + 3], select_dir[2 * k + 1],
+          sizeof select_dir[0] * (size_t)(SELECT_ROWS - 2 * k - 3));
+  snprintf(select_dir[2 * k + 1], sizeof select_dir[0], "%s", name);
+  snprintf(select_dir[2 * k + 2], sizeof select_dir[0], "%s\\", c_dir);
+  g_f_max[1]++;
+  refill_pane();
+}

@@ -1,0 +1,5 @@
+// D: the drawing under the file pane's cursor gets the present date and
+// time, so that it sorts as the newest.
+#pragma once
+
+void set_time();
