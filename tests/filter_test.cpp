@@ -1,0 +1,216 @@
+// X, B, Z and Ctrl+Z: the search pattern, the rud/bak mode and the file list
+// built anew, and what each shows when nothing matches.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures.h"
+
+namespace {
+
+const char* const cfg_text =
+    "C:\\ZO_DUV\n"
+    "DATA\n"
+    "C:\\DATA\\\n"
+    "AB\n"
+    "C:\\WORK\\AB\n"
+    "ONLYRUD\n"
+    "C:\\ONLYRUD\\\n"
+    "ONLYBAK\n"
+    "C:\\ONLYBAK\\\n"
+    "GONE\n"
+    "C:\\NOWHERE\\\n";
+
+struct filter_drive : small_drive {
+  filter_drive() : small_drive(cfg_text) {
+    for (const char* n : {"PLAN.RUD", "PLAN.BAK", "ALPHA.RUD", "ABC.RUD", "LONGNAME.RUD"})
+      write_drawing(root, std::string("DATA/") + n, n, "");
+    for (const char* n : {"AB1.RUD", "AB2.BAK", "W.RUD"}) write_drawing(root, std::string("WORK/") + n, n, "");
+    write_drawing(root, "ONLYRUD/R.RUD", "r", "");
+    write_drawing(root, "ONLYBAK/K.BAK", "k", "");
+  }
+};
+
+std::string trimmed(std::string t) {
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+// The names in the file pane, sorted: the directory's order is the host's.
+std::vector<std::string> files(const screen_shot& s) {
+  std::vector<std::string> out;
+  for (int row = 3; row <= 22; row++) {
+    std::string t = trimmed(text_at(s, 41, row, 8));
+    if (t.empty()) break;
+    out.push_back(t);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The header's pattern field, columns 64 to 77.
+std::string pattern(const screen_shot& s) {
+  std::string t = text_at(s, 64, 1, 14);
+  return t.substr(t.find_first_not_of(' ') == std::string::npos ? t.size() : t.find_first_not_of(' '));
+}
+
+std::vector<uint16_t> line(const std::string& text) {
+  std::vector<uint16_t> k = typed(text);
+  k.push_back(keys("Enter")[0]);
+  return k;
+}
+
+TEST(Filter, XListsTheTypedNameWithTheModesExtension) {
+  struct {
+    const char* before;  // a key before X, or ""
+    const char* text;
+    const char* pattern;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"", "PLAN", "PLAN.rud", {"PLAN"}},
+      {"B", "PLAN", "PLAN.bak", {"PLAN"}},
+      {"", "A*", "A*.rud", {"ABC", "ALPHA"}},
+      // Eight bytes are taken, the ninth is not.
+      {"", "LONGNAMEX", "LONGNAME.rud", {"LONGNAME"}},
+  };
+  for (const auto& c : cases) {
+    filter_drive d;
+    scenario sc = d.run();
+    if (c.before[0]) sc.then(keys(c.before));
+    sc.then(keys("X")).then(line(c.text)).then(keys("q"));
+    run_result r = run_ziz(sc);
+    ASSERT_EQ(r.crash, "") << c.text;
+    const screen_shot& ask = r.waits[r.waits.size() - 2];
+    const screen_shot& s = r.waits.back();
+    EXPECT_EQ(text_at(ask, 28, 11, 24), "【検索ファイル名の入力】");
+    EXPECT_EQ(attrs_at(ask, 36, 12, 1), "1E");
+    EXPECT_TRUE(ask.cursor_visible);
+    EXPECT_EQ(ask.cursor_col, 36);
+    EXPECT_EQ(pattern(s), c.pattern);
+    EXPECT_EQ(files(s), c.files) << c.text;
+    EXPECT_EQ(s.attr(41, 3), 0x9B);
+    EXPECT_FALSE(s.cursor_visible);
+  }
+}
+
+TEST(Filter, XWithNothingOrAPathTypedChangesNothing) {
+  // A name that leads elsewhere would list files that the launch and the
+  // other commands then look for here.
+  for (const char* text : {"", "..\\P*", "C:PLAN"}) {
+    filter_drive d;
+    d.root.write("P1.RUD", "x");
+    run_result r = run_ziz(d.run().then(keys("X")).then(line(text)).then(keys("q")));
+    ASSERT_EQ(r.waits.size(), 3u) << text;
+    EXPECT_EQ(r.waits[2].cells, r.waits[0].cells) << text;
+    EXPECT_FALSE(r.waits[2].cursor_visible) << text;
+  }
+}
+
+TEST(Filter, BSwitchesTheExtensionAndZReturnsToTheBase) {
+  struct {
+    int selector;  // Down presses from selector 1; 0 keeps the start
+    const char* keys_;
+    const char* pattern;
+    std::vector<std::string> files;
+  } cases[] = {
+      {0, "B", "*.bak", {"PLAN"}},
+      {0, "B B", "*.rud", {"ABC", "ALPHA", "LONGNAME", "PLAN"}},
+      {0, "B Z", "*.rud", {"ABC", "ALPHA", "LONGNAME", "PLAN"}},
+      {0, "B Ctrl+Z", "*.rud", {"ABC", "ALPHA", "LONGNAME", "PLAN"}},
+      {1, "B", "AB*.bak", {"AB2"}},
+  };
+  for (const auto& c : cases) {
+    filter_drive d;
+    scenario sc = d.run();
+    if (c.selector) {
+      sc.then(keys("Right"));
+      for (int i = 0; i < c.selector; i++) sc.then(keys("Down"));
+      sc.then(keys("Enter"));
+    }
+    for (uint16_t k : keys(c.keys_)) sc.then({k});
+    run_result r = run_ziz(sc.then(keys("q")));
+    ASSERT_EQ(r.crash, "") << c.keys_;
+    const screen_shot& s = r.waits.back();
+    EXPECT_EQ(pattern(s), c.pattern) << c.keys_;
+    EXPECT_EQ(files(s), c.files) << c.keys_;
+    // The cursor is on the first file, wherever it was.
+    EXPECT_EQ(s.attr(41, 3), 0x9B) << c.keys_;
+    EXPECT_EQ(s.attr(1, 3) & 0x80, 0) << c.keys_;
+  }
+}
+
+TEST(Filter, NothingFoundShowsDifferentlyForBXAndZ) {
+  struct {
+    int selector;
+    std::vector<std::vector<uint16_t>> then;
+    const char* first_row;
+    const char* pattern;
+    uint8_t selector_attr;  // the selector row: still the cursor, or left
+  } cases[] = {
+      // B: the message, no pattern, the cursor where it was.
+      {2, {keys("B")}, "該当ファイルなし", "", 0x9B},
+      // X: the same, but the cursor has gone to the file pane.
+      {0, {keys("X"), line("NONE")}, "該当ファイルなし", "", 0x1B},
+      // Z: a blank pane, the pattern, the cursor in the file pane.
+      {3, {keys("Z")}, "", "*.rud", 0x1B},
+  };
+  for (const auto& c : cases) {
+    filter_drive d;
+    scenario sc = d.run();
+    sc.then(keys("Right"));
+    if (c.selector) {
+      for (int i = 0; i < c.selector; i++) sc.then(keys("Down"));
+      sc.then(keys("Enter"));
+    }
+    for (const auto& b : c.then) sc.then(b);
+    run_result r = run_ziz(sc.then(keys("q")));
+    ASSERT_EQ(r.crash, "") << c.pattern;
+    const screen_shot& s = r.waits.back();
+    int row = 2 + 1 + c.selector;
+    EXPECT_EQ(trimmed(text_at(s, 41, 3, 20)), c.first_row) << c.selector;
+    EXPECT_EQ(trimmed(text_at(s, 41, 4, 20)), "") << c.selector;
+    EXPECT_EQ(pattern(s), c.pattern) << c.selector;
+    EXPECT_EQ(s.attr(1, row), c.selector_attr) << c.selector;
+  }
+}
+
+TEST(Filter, AfterAFailedDirectoryChangeOnlyZOrCtrlZBringXAndBBack) {
+  for (const char* back : {"Z", "Ctrl+Z"}) {
+    filter_drive d;
+    scenario sc = d.run();
+    sc.then(keys("Right")).then(keys("Down Down Down Down")).then(keys("Enter"));
+    sc.then(keys("X")).then(keys("B")).then(keys(back)).then(keys("X")).then(line("PLAN"));
+    run_result r = run_ziz(sc.then(keys("q")));
+    ASSERT_EQ(r.crash, "") << back;
+    ASSERT_EQ(r.waits.size(), 9u) << back;
+    const screen_shot& failed = r.waits[3];
+    EXPECT_EQ(trimmed(text_at(failed, 41, 3, 20)), "ディレクトリ選択失敗");
+    // X and B do nothing at all.
+    EXPECT_EQ(r.waits[4].cells, failed.cells) << back;
+    EXPECT_EQ(r.waits[5].cells, failed.cells) << back;
+    // Z lists the directory still current, and X asks again.
+    EXPECT_EQ(files(r.waits[6]), (std::vector<std::string>{"ABC", "ALPHA", "LONGNAME", "PLAN"})) << back;
+    EXPECT_EQ(text_at(r.waits[7], 28, 11, 24), "【検索ファイル名の入力】") << back;
+    EXPECT_EQ(files(r.waits[8]), (std::vector<std::string>{"PLAN"})) << back;
+  }
+}
+
+TEST(Filter, ZKeepsABasePatternFromTheBatchSelectionAndCtrlZDropsIt) {
+  filter_drive d;
+  d.root.write("ZIZ/ROZERE.DAT", "#0% 標準\necho zero\n#1%DXF DXF\necho one\n##\n");
+  write_drawing(d.root, "DATA/X.DXF", "", "");
+  run_result r = run_ziz(d.run().then(keys("Ctrl+M")).then(keys("1")).then(keys("B")).then(keys("Z"))
+                             .then(keys("Ctrl+Z")).then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 6u);
+  EXPECT_EQ(files(r.waits[2]), (std::vector<std::string>{"X"}));
+  EXPECT_EQ(pattern(r.waits[4]), pattern(r.waits[2]));
+  EXPECT_EQ(files(r.waits[4]), (std::vector<std::string>{"X"}));
+  EXPECT_EQ(pattern(r.waits[5]), "*.rud");
+  EXPECT_EQ(files(r.waits[5]), (std::vector<std::string>{"ABC", "ALPHA", "LONGNAME", "PLAN"}));
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// Enter on a drawing or an index entry: the launch script in the start
+// directory, byte for byte, and the exit status that tells the calling batch
+// file to run it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "tests/fixtures.h"
+
+namespace {
+
+const char* const cfg_text =
+    "C:\\ZO_DUV\n"
+    "DATA\n"
+    "C:\\DATA\\\n";
+
+// Section 0 with two body lines, section 1 with one, then the end line.
+const char* const two_sections =
+    "#0% 標準\n"
+    "zo_duv %zivedo%\n"
+    "echo 起動\n"
+    "#1% 別\n"
+    "other\n"
+    "##\n";
+
+// UTF-8 lines as the script holds them: CP932, every line ending in CR LF.
+std::string crlf(const std::string& utf8) {
+  std::string out;
+  for (char c : to_cp932(utf8)) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::set<std::string> names_in(const std::string& dir) {
+  std::set<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) out.insert(e.path().filename());
+  return out;
+}
+
+struct launch_drive : small_drive {
+  explicit launch_drive(const std::string& rozere = two_sections, const char* cfg = cfg_text)
+      : small_drive(cfg) {
+    if (!rozere.empty()) root.write("ZIZ/ROZERE.DAT", rozere);
+  }
+  std::string script() const { return root.read("ZIZ/vaduzu.bat"); }
+  bool has_script() const { return std::filesystem::exists(start + "/vaduzu.bat"); }
+};
+
+TEST(Launch, DrawingInTheFilePane) {
+  launch_drive d;
+  write_drawing(d.root, "DATA/PLAN01.RUD", "平面", "");
+  run_result r = run_ziz(d.run().then(keys("Enter")));
+  ASSERT_EQ(r.crash, "");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.waits.size(), 1u);
+  EXPECT_EQ(d.script(), crlf("set zivedo=C:\\DATA\\PLAN01.RUD\nzo_duv %zivedo%\necho 起動\n"));
+  // Only the finished script is left behind.
+  EXPECT_EQ(names_in(d.start), (std::set<std::string>{"ZIZ.CFG", "ROZERE.DAT", "vaduzu.bat"}));
+}
+
+TEST(Launch, EntryInTheIndexPaneGetsTheDrawingExtension) {
+  launch_drive d;
+  d.root.write("ZO_DUV/ZE_RADA0.000", "C:\\DATA\\PLAN01\nC:\\DATA\\PLAN02\n");
+  run_result r = run_ziz(d.run().then(keys("Left")).then(keys("Down Enter")));
+  ASSERT_EQ(r.crash, "");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(d.script(), crlf("set zivedo=C:\\DATA\\PLAN02.rud\nzo_duv %zivedo%\necho 起動\n"));
+}
+
+TEST(Launch, BackupIsLaunchedThroughItsCopyInTheStartDirectory) {
+  launch_drive d;
+  write_drawing(d.root, "DATA/P.RUD", "", "");
+  std::string backup = write_drawing(d.root, "DATA/OLD.BAK", "古い", "版");
+  run_result r = run_ziz(d.run().then(keys("B")).then(keys("Enter")));
+  ASSERT_EQ(r.crash, "");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(d.script(), crlf("set zivedo=C:\\ZIZ\\tmp.rud\nzo_duv %zivedo%\necho 起動\n"));
+  EXPECT_EQ(d.root.read("ZIZ/tmp.rud"), d.root.read("DATA/OLD.BAK"));
+}
+
+TEST(Launch, BackupThatCannotBeCopiedIsNotLaunched) {
+  // An older copy must not be opened in its place.
+  launch_drive d;
+  write_drawing(d.root, "DATA/OLD.BAK", "", "");
+  d.root.mkdir("ZIZ/tmp.rud");
+  run_result r = run_ziz(d.run().then(keys("B")).then(keys("Enter")).then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.waits.size(), 3u);
+  EXPECT_FALSE(d.has_script());
+}
+
+TEST(Launch, DrawingInARootDirectoryHasOneBackslash) {
+  launch_drive d(two_sections, "C:\\ZO_DUV\nROOT\nC:\\\n");
+  write_drawing(d.root, "TOP.RUD", "", "");
+  run_result r = run_ziz(d.run().then(keys("Enter")));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(d.script(), crlf("set zivedo=C:\\TOP.RUD\nzo_duv %zivedo%\necho 起動\n"));
+}
+
+TEST(Launch, EmptyPanesTouchNothingAndTheLoopGoesOn) {
+  // No drawing and an empty index: Enter in either pane does nothing.
+  for (const char* first : {"Enter", "Left"}) {
+    launch_drive d;
+    run_result r = run_ziz(d.run().then(keys(first)).then(keys("Enter")).then(keys("q")));
+    ASSERT_EQ(r.crash, "");
+    EXPECT_EQ(r.status, 0) << first;
+    EXPECT_EQ(r.waits.size(), 3u) << first;
+    EXPECT_FALSE(d.has_script()) << first;
+  }
+}
+
+TEST(Launch, SectionsAreLookedUpFromTheTop) {
+  struct {
+    const char* why;
+    const char* rozere;
+    const char* body;  // what follows the set line
+  } cases[] = {
+      {"begins with the end line", "##\n#0% a\nA\n", ""},
+      {"no section 0", "#1% a\nA\n##\n", ""},
+      {"the upper of two", "#0% a\nA\n#0% b\nB\n##\n", "A\n"},
+      {"lines above the first header", "top\n#0% a\nA\n##\n", "A\n"},
+      {"an application's section", "#1% x\nX\n#0! a\nA\n#2% y\nY\n##\n", "A\n"},
+      {"no end line", "#0% a\nA\n", "A\n"},
+      {"ends in the section, no line end", "#0% a\nA\nB", "A\nB"},
+  };
+  for (const auto& c : cases) {
+    launch_drive d(c.rozere);
+    write_drawing(d.root, "DATA/P.RUD", "", "");
+    run_result r = run_ziz(d.run().then(keys("Enter")));
+    EXPECT_EQ(r.status, 1) << c.why;
+    EXPECT_EQ(d.script(), crlf(std::string("set zivedo=C:\\DATA\\P.RUD\n") + c.body)) << c.why;
+  }
+}
+
+TEST(Launch, LongBodyLinesArriveWholeAndNeverEndASection) {
+  // The second pieces of these lines begin with "#0" and "##": still body.
+  std::string in_one = "echo " + std::string(249, 'a') + "#0% not a header";
+  std::string in_zero = "echo " + std::string(249, 'b') + "## not the end";
+  launch_drive d("#1% x\n" + in_one + "\n#0% y\n" + in_zero + "\nlast\n##\n");
+  write_drawing(d.root, "DATA/P.RUD", "", "");
+  run_result r = run_ziz(d.run().then(keys("Enter")));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(d.script(), crlf("set zivedo=C:\\DATA\\P.RUD\n" + in_zero + "\nlast\n"));
+}
+
+TEST(Launch, FailuresLeaveTheOldScriptAndTheSystemRunning) {
+  const std::string old = crlf("set zivedo=C:\\DATA\\OLD.RUD\nold\n");
+  {
+    // No batch template: no new script.
+    launch_drive d("");
+    d.root.write("ZIZ/vaduzu.bat", old, true);
+    write_drawing(d.root, "DATA/P.RUD", "", "");
+    run_result r = run_ziz(d.run().then(keys("Enter")).then(keys("q")));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.waits.size(), 2u);
+    EXPECT_EQ(d.script(), old);
+    EXPECT_EQ(names_in(d.start), (std::set<std::string>{"ZIZ.CFG", "vaduzu.bat"}));
+  }
+  {
+    // The script's name is taken by a folder: it cannot be written.
+    launch_drive d;
+    d.root.mkdir("ZIZ/vaduzu.bat");
+    write_drawing(d.root, "DATA/P.RUD", "", "");
+    run_result r = run_ziz(d.run().then(keys("Enter")).then(keys("q")));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(names_in(d.start), (std::set<std::string>{"ZIZ.CFG", "ROZERE.DAT", "vaduzu.bat"}));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// Del and Ins in the selector pane: the configuration file is rewritten and
+// the pane follows it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/fixtures.h"
+
+namespace {
+
+// The selector pane's rows, "" for a blank one.
+std::vector<std::string> selectors(const screen_shot& s, int n = 5) {
+  std::vector<std::string> out;
+  for (int row = 3; row < 3 + n; row++) {
+    std::string t = text_at(s, 1, row, 11);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    out.push_back(t);
+  }
+  return out;
+}
+
+std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The configuration file as the program writes it, CP932 with CR LF.
+std::string cfg_bytes(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += to_cp932(l) + "\r\n";
+  return out;
+}
+
+TEST(SelectorEdit, DeletesSelectorTwoOfThree) {
+  small_drive d("C:\\ZO_DUV\nDATA\nC:\\DATA\\\n図面データ\nC:\\WORK\\\nTOOLS\nC:\\TOOLS\\\n");
+  run_result r = run_ziz(d.run()
+                             .then(keys("Right"))
+                             .then(keys("Down"))
+                             .then(keys("Del"))
+                             .then(keys("Enter"))
+                             .then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 5u);
+  // A name of 10 bytes fills the 26 columns of the question exactly.
+  const screen_shot& q = r.waits[3];
+  EXPECT_EQ(text_at(q, 26, 11, 28), "│\"図面データ\"を消去します。│");
+  EXPECT_EQ(q.attr(27, 11), 0x71);
+  EXPECT_EQ(text_at(q, 27, 12, 24), "    OK > RET  NO >AnyKey");
+
+  const screen_shot& s = r.waits[4];
+  EXPECT_EQ(selectors(s), (std::vector<std::string>{"DATA", "TOOLS", "", "", ""}));
+  EXPECT_EQ(attrs_at(s, 1, 3, 1) + " " + attrs_at(s, 1, 4, 1), "1B 1B");
+  EXPECT_EQ(text_at(s, 1, 1, 10), "ｾﾚｸﾀ :DATA");
+  EXPECT_EQ(text_at(s, 21, 1, 14), "ｶﾚﾝﾄ : C:\\DATA");
+  EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"),
+            cfg_bytes({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "TOOLS", "C:\\TOOLS\\"}));
+  EXPECT_FALSE(std::filesystem::exists(d.start + "/ZIZ.$$$"));
+}
+
+// Deleting selector 1 leaves the header on the directory whose files are
+// shown; deleting the last one moves the cursor onto the new last, so the
+// next Del deletes that; the only selector left cannot be deleted.
+TEST(SelectorEdit, HeaderStaysAndTheCursorNeverStandsPastTheLast) {
+  small_drive d(
+      "C:\\ZO_DUV\nDATA\nC:\\DATA\\\nWORK\nC:\\WORK\\\nTHREE\nC:\\T3\\\nFOUR\nC:\\T4\\\n");
+  run_result r = run_ziz(d.run()
+                             .then(keys("Right"))
+                             .then(keys("Del"))
+                             .then(keys("Enter"))
+                             .then(keys("Down Down Del"))
+                             .then(keys("Enter"))
+                             .then(keys("Del"))
+                             .then(keys("Enter"))
+                             .then(keys("Del"))
+                             .then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 9u);
+  const screen_shot& first = r.waits[3];
+  EXPECT_EQ(selectors(first), (std::vector<std::string>{"WORK", "THREE", "FOUR", "", ""}));
+  EXPECT_EQ(text_at(first, 1, 1, 10), "ｾﾚｸﾀ :DATA");
+  EXPECT_EQ(text_at(first, 21, 1, 14), "ｶﾚﾝﾄ : C:\\DATA");
+  EXPECT_EQ(text_at(r.waits[6], 27, 11, 9), "\"THREE\"を");
+  EXPECT_EQ(selectors(r.waits[7]), (std::vector<std::string>{"WORK", "", "", "", ""}));
+  // No question for the only selector.
+  EXPECT_EQ(r.waits[8].cells, r.waits[7].cells);
+  EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), cfg_bytes({"C:\\ZO_DUV", "WORK", "C:\\WORK\\"}));
+}
+
+// A declined question and a rewrite that cannot make its temporary file
+// both leave the file, the list and the screen as they were; the question
+// for a long name is as wide as it needs and leaves nothing behind.
+TEST(SelectorEdit, NothingChangesWithoutADeletion) {
+  struct row {
+    const char* what;
+    bool block_temp;
+    const char* answer;
+  };
+  for (const row& c : {row{"declined", false, "Escape"}, row{"temp file blocked", true, "Enter"}}) {
+    SCOPED_TRACE(c.what);
+    small_drive d(three_selectors);
+    if (c.block_temp) d.root.mkdir("ZIZ/ZIZ.$$$");
+    std::string before = d.root.read("ZIZ/ZIZ.CFG");
+    run_result r = run_ziz(d.run()
+                               .then(keys("Right"))
+                               .then(keys("Down"))
+                               .then(keys("Del"))
+                               .then(keys(c.answer))
+                               .then(keys("q")));
+    ASSERT_EQ(r.crash, "");
+    ASSERT_EQ(r.waits.size(), 5u);
+    EXPECT_EQ(text_at(r.waits[3], 24, 11, 32), "\"ﾃﾞｰﾀ長い名前です\"を消去します。");
+    EXPECT_EQ(text_at(r.waits[3], 56, 11, 1), "│");
+    EXPECT_EQ(r.waits[4].cells, r.waits[2].cells);
+    EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), before);
+  }
+}
+
+TEST(SelectorEdit, AddsTheCurrentDirectoryAfterTheCursor) {
+  struct row {
+    const char* what;
+    const char* cfg;
+    std::vector<const char*> moves;  // one burst each
+    const char* name;
+    std::vector<std::string> file;
+    std::vector<std::string> pane;
+  };
+  const row cases[] = {
+      {"after selector 1",
+       "C:\\ZO_DUV\nDATA\nC:\\DATA\\\nPLANS\nC:\\PLANS\\\nTOOLS\nC:\\TOOLS\\\n",
+       {"Right"},
+       "WORK",
+       {"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "WORK", "C:\\DATA\\", "PLANS", "C:\\PLANS\\", "TOOLS",
+        "C:\\TOOLS\\"},
+       {"DATA", "WORK", "PLANS", "TOOLS", ""}},
+      // The bare drive becomes its root, written with two backslashes.
+      {"after the last, at a root",
+       "C:\\ZO_DUV\nROOT\nC:\\\nDATA\nC:\\DATA\\\n",
+       {"Right", "Down"},
+       "最上位",
+       {"C:\\ZO_DUV", "ROOT", "C:\\", "DATA", "C:\\DATA\\", "最上位", "C:\\\\"},
+       {"ROOT", "DATA", "最上位", "", ""}},
+  };
+  for (const row& c : cases) {
+    SCOPED_TRACE(c.what);
+    small_drive d(c.cfg);
+    scenario s = d.run();
+    for (const char* m : c.moves) s.then(keys(m));
+    run_result r = run_ziz(s.then(keys("Ins")).then(typed(c.name) + keys("Enter")).then(keys("q")));
+    ASSERT_EQ(r.crash, "");
+    size_t n = c.moves.size();
+    ASSERT_EQ(r.waits.size(), n + 3);
+    const screen_shot& input = r.waits[n + 1];
+    EXPECT_EQ(text_at(input, 26, 11, 20), "【セレクタ名の入力】");
+    EXPECT_EQ(input.attr(34, 12), 0x1E);
+    EXPECT_TRUE(input.cursor_visible);
+    const screen_shot& after = r.waits[n + 2];
+    EXPECT_EQ(selectors(after), c.pane);
+    for (int row = 3; row <= 5; row++) EXPECT_EQ(after.attr(1, row) & 0x80, 0) << row;
+    EXPECT_FALSE(after.cursor_visible);
+    EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), cfg_bytes(c.file));
+  }
+}
+
+// The name's 20 bytes are typed inside the window, so that closing it
+// restores every cell they covered.
+TEST(SelectorEdit, ALongNameStaysInsideTheWindow) {
+  small_drive d("C:\\ZO_DUV\nDATA\nC:\\DATA\\\n");
+  run_result r = run_ziz(d.run()
+                             .then(keys("Right"))
+                             .then(keys("Ins"))
+                             .then(typed("ABCDEFGHIJKLMNOPQRSTUVWX"))
+                             .then(keys("Enter"))
+                             .then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 5u);
+  EXPECT_EQ(text_at(r.waits[3], 34, 12, 21), "ABCDEFGHIJKLMNOPQRST│");
+  EXPECT_EQ(text_at(r.waits[4], 12, 12, 68), text_at(r.waits[1], 12, 12, 68));
+  EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"),
+            cfg_bytes({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "ABCDEFGHIJKLMNOPQRST", "C:\\DATA\\"}));
+}
+
+TEST(SelectorEdit, InsDoesNothingInAFullTableOrWithAnEmptyName) {
+  std::string full = "C:\\ZO_DUV\n";
+  for (int i = 1; i <= 49; i++) full += "S" + std::to_string(i) + "\nC:\\DATA\\\n";
+  struct row {
+    std::string cfg;
+    std::vector<uint16_t> typing;
+  };
+  for (const row& c : {row{full, {}}, row{"C:\\ZO_DUV\nDATA\nC:\\DATA\\\n", keys("Enter")}}) {
+    small_drive d(c.cfg);
+    std::string before = d.root.read("ZIZ/ZIZ.CFG");
+    run_result r =
+        run_ziz(d.run().then(keys("Right")).then(keys("Ins") + c.typing).then(keys("q")));
+    ASSERT_EQ(r.crash, "");
+    ASSERT_EQ(r.waits.size(), 3u);
+    EXPECT_EQ(r.waits[2].cells, r.waits[1].cells);
+    EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), before);
+  }
+}
+
+}  // namespace

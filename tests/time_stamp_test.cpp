@@ -1,0 +1,111 @@
+// D sets a drawing's date and time to the present; K makes a subdirectory.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "tests/fixtures.h"
+
+namespace {
+
+std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+time_t mtime_of(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return -1;
+  return st.st_mtime;
+}
+
+// The host file and the record both get the present moment, its seconds
+// made even; the drawing's contents stay as they were.
+TEST(TimeStamp, DStoresThePresentInTheFileAndTheRecord) {
+  small_drive d("C:\\ZO_DUV\nDATA\nC:\\DATA\\\n");
+  std::string path = write_drawing(d.root, "DATA/OLD.RUD", "old", "", "1995-03-01 10:00:00");
+  std::string before = d.root.read("DATA/OLD.RUD");
+  time_t t0 = time(nullptr);
+  run_result r =
+      run_ziz(d.run().then(keys("D")).then(keys("P")).then(keys("Escape")).then(keys("q")));
+  time_t t1 = time(nullptr);
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 4u);
+  time_t m = mtime_of(path);
+  EXPECT_GE(m, t0 - 2);
+  EXPECT_LE(m, t1);
+  struct tm tm {};
+  localtime_r(&m, &tm);
+  EXPECT_EQ(tm.tm_sec % 2, 0);
+  // The screen is not redrawn; the record's new time shows in the window.
+  EXPECT_EQ(r.waits[1].cells, r.waits[0].cells);
+  char date[32], when[32];
+  snprintf(date, sizeof date, "%d/%d/%d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  snprintf(when, sizeof when, "%d:%d:%d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+  EXPECT_EQ(text_at(r.waits[2], 40, 12, (int)strlen(date)), date);
+  EXPECT_EQ(text_at(r.waits[2], 40, 13, (int)strlen(when)), when);
+  EXPECT_EQ(d.root.read("DATA/OLD.RUD"), before);
+  EXPECT_EQ(r.out, "");
+}
+
+// K creates the typed name under the current data directory and changes
+// nothing on the screen.  A drive alone and a root with its backslash both
+// put it straight under the root; the name typed in CP932 arrives as the
+// host's name.
+TEST(TimeStamp, KCreatesASubdirectory) {
+  struct row {
+    const char* what;
+    const char* selector_path;
+    std::vector<uint16_t> typing;
+    const char* made;  // host path under the drive, "" for nothing made
+  };
+  const row cases[] = {
+      {"drive alone", "C:\\", typed("NEWDIR"), "NEWDIR"},
+      {"root with its backslash", "C:\\\\", typed("TOP"), "TOP"},
+      {"subdirectory", "C:\\DATA\\", typed("新規"), "DATA/新規"},
+      {"escape first", "C:\\DATA\\", keys("Escape") + typed("X"), ""},
+      {"empty", "C:\\DATA\\", {}, ""},
+  };
+  for (const row& c : cases) {
+    SCOPED_TRACE(c.what);
+    small_drive d(std::string("C:\\ZO_DUV\nSEL\n") + c.selector_path + "\n");
+    run_result r = run_ziz(d.run().then(keys("K")).then(c.typing + keys("Enter")).then(keys("q")));
+    ASSERT_EQ(r.crash, "");
+    ASSERT_EQ(r.waits.size(), 3u);
+    EXPECT_EQ(text_at(r.waits[1], 27, 11, 26), "【作成ｻﾌﾞﾃﾞｨﾚｸﾄﾘ名の入力】");
+    EXPECT_EQ(r.waits[1].attr(35, 12), 0x1E);
+    EXPECT_EQ(r.waits[1].cursor_col, 35);
+    EXPECT_EQ(r.waits[2].cells, r.waits[0].cells);
+    int entries = 0;
+    for (const std::string& dir : {std::string(""), std::string("DATA")})
+      for (auto& e : std::filesystem::directory_iterator(d.root.path + "/" + dir))
+        entries += e.is_directory();
+    // ZIZ, ZO_DUV, DATA and WORK are there from the start.
+    EXPECT_EQ(entries, *c.made ? 5 : 4);
+    if (*c.made) {
+      EXPECT_TRUE(std::filesystem::is_directory(d.root.path + "/" + c.made));
+    }
+  }
+}
+
+TEST(TimeStamp, KRefusesAnExistingName) {
+  small_drive d("C:\\ZO_DUV\nROOT\nC:\\\n");
+  run_result r = run_ziz(d.run()
+                             .then(keys("K"))
+                             .then(typed("WORK") + keys("Enter"))
+                             .then(keys("Space"))
+                             .then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 4u);
+  const screen_shot& s = r.waits[2];
+  EXPECT_EQ(text_at(s, 25, 12, 30), "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。");
+  EXPECT_EQ(s.attr(25, 12), 0x71);
+  EXPECT_EQ(s.attr(24, 12), 0x79);
+  EXPECT_EQ(r.waits[3].cells, r.waits[0].cells);
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// The directory tree in the index pane: the walk with its marks, the parent
+// entry and the root, narrowing, the listing "\dd.dd", the limits, and the
+// index list kept through the tree display.
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/fixtures.h"
+
+namespace {
+
+const char* const cad_cfg =
+    "C:\\ZO_DUV\n"
+    "CAD\n"
+    "D:\\CAD\\\n"
+    "ROOT\n"
+    "D:\\\n";
+
+// The subdirectories of a host folder in the order the folder gives them,
+// which is the order of the walk.
+std::vector<std::string> dir_order(const std::string& host) {
+  std::vector<std::string> out;
+  DIR* d = opendir(host.c_str());
+  while (dirent* e = d ? readdir(d) : nullptr) {
+    std::string n = e->d_name;
+    if (n != "." && n != ".." && e->d_type == DT_DIR) out.push_back(n);
+  }
+  if (d) closedir(d);
+  return out;
+}
+
+// Drive D: with D:\CAD holding DATA (drawings, and SUB below it) and OLD.
+struct cad_drive : small_drive {
+  temp_dir d;
+  explicit cad_drive(const char* cfg = cad_cfg) : small_drive(cfg) {
+    d.mkdir("CAD/DATA/SUB");
+    d.mkdir("CAD/OLD");
+    write_drawing(d, "CAD/DATA/PLAN.RUD", "plan", "");
+  }
+  scenario run() const {
+    scenario s = small_drive::run();
+    s.drives.push_back("D=" + d.path);
+    return s;
+  }
+  bool data_first() const { return dir_order(d.path + "/CAD").front() == "DATA"; }
+};
+
+// The index pane's rows from the top while they hold text, trailing blanks
+// dropped.
+std::vector<std::string> tree_rows(const screen_shot& s) {
+  std::vector<std::string> out;
+  for (int row = 3; row <= 22; row++) {
+    std::string t = text_at(s, 13, row, 27);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    if (t.empty()) break;
+    out.push_back(t);
+  }
+  return out;
+}
+
+std::string tree_attrs(const screen_shot& s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; i++) out += attrs_at(s, 13, 3 + (int)i, 1) + (i + 1 < n ? " " : "");
+  return out;
+}
+
+TEST(Tree, ReadsTheWholeTreeDepthFirstWithMarksAndWritesTheListing) {
+  cad_drive c;
+  run_result r = run_ziz(c.run().then(keys("T")).then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 2u);
+  const screen_shot& s = r.waits[1];
+  std::vector<std::string> data = {"    DATA", "      SUB"};
+  std::vector<std::string> rows = {"＜親ディレクトリ＞", "  CAD"};
+  std::string listing =
+      "no:1 name:＜親ディレクトリ＞\r\n"
+      "no:2 name:D:\\CAD\\\r\n";
+  if (c.data_first()) {
+    rows.insert(rows.end(), {"    DATA", "      SUB", "    OLD"});
+    listing += "no:3 name:D:\\CAD\\DATA\\\r\nno:4 name:D:\\CAD\\DATA\\SUB\\\r\nno:5 name:D:\\CAD\\OLD\\\r\n";
+    EXPECT_EQ(tree_attrs(s, 5), "1A 9A 1C 1A 1A");
+  } else {
+    rows.insert(rows.end(), {"    OLD", "    DATA", "      SUB"});
+    listing += "no:3 name:D:\\CAD\\OLD\\\r\nno:4 name:D:\\CAD\\DATA\\\r\nno:5 name:D:\\CAD\\DATA\\SUB\\\r\n";
+    EXPECT_EQ(tree_attrs(s, 5), "1A 9A 1A 1C 1A");
+  }
+  EXPECT_EQ(tree_rows(s), rows);
+  EXPECT_EQ(c.d.read("dd.dd"), to_cp932(listing));
+  // The progress window has gone without a trace.
+  EXPECT_EQ(text_at(s, 41, 11, 38), std::string(38, ' '));
+}
+
+TEST(Tree, MarksFollowThePatternOfBackups) {
+  cad_drive c;
+  c.d.write("CAD/OLD/PLAN.BAK", "x");
+  run_result r = run_ziz(c.run().then(keys("B")).then(keys("T")).then(keys("q")));
+  ASSERT_EQ(r.waits.size(), 3u);
+  const screen_shot& s = r.waits[2];
+  // Only OLD holds a backup now.
+  EXPECT_EQ(tree_attrs(s, 5), c.data_first() ? "1A 9A 1A 1A 1C" : "1A 9A 1C 1A 1A");
+}
+
+TEST(Tree, SecondTNarrowsToMarkedDirectoriesAndThirdReadsAgain) {
+  cad_drive c;
+  run_result r = run_ziz(c.run().then(keys("T")).then(keys("T")).then(keys("T")).then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 4u);
+  const screen_shot& narrowed = r.waits[2];
+  EXPECT_EQ(tree_rows(narrowed), (std::vector<std::string>{"＜親ディレクトリ＞", "D:\\CAD\\DATA"}));
+  EXPECT_EQ(tree_attrs(narrowed, 2), "1A 9C");
+  EXPECT_EQ(tree_rows(r.waits[3]).size(), 5u);
+  EXPECT_EQ(r.waits[3].attr(13, 4), 0x9A);
+}
+
+TEST(Tree, ATreeAtADriveRootHasTheRootAsItsFirstEntry) {
+  // The second selector names D:\; the cursor goes there first.
+  cad_drive c;
+  run_result r = run_ziz(c.run().then(keys("Right")).then(keys("Down")).then(keys("Enter"))
+                             .then(keys("T")).then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 5u);
+  const screen_shot& s = r.waits[4];
+  std::vector<std::string> rows = tree_rows(s);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0], "D:\\");
+  EXPECT_EQ(rows[1], "    CAD");
+  EXPECT_EQ(s.attr(13, 4), 0x9A);
+  std::string listing = c.d.read("dd.dd");
+  EXPECT_EQ(listing.substr(0, 32), "no:1 name:D:\\\r\nno:2 name:D:\\CAD\\");
+}
+
+TEST(Tree, TheFileListStaysWithTheTreesOwnDirectory) {
+  // The walk ends in E:\TOP\SUB; Z then rescans E:\TOP, which has no drawing.
+  small_drive d("C:\\ZO_DUV\nE\nE:\\TOP\\\n");
+  temp_dir e;
+  write_drawing(e, "TOP/SUB/S.RUD", "s", "");
+  scenario sc = d.run();
+  sc.drives.push_back("E=" + e.path);
+  run_result r = run_ziz(sc.then(keys("T")).then(keys("Z")).then(keys("q")));
+  ASSERT_EQ(r.waits.size(), 3u);
+  EXPECT_EQ(tree_attrs(r.waits[1], 3), "1A 9A 1C");
+  EXPECT_EQ(text_at(r.waits[2], 41, 3, 8), std::string(8, ' '));
+}
+
+TEST(Tree, SmallTreesPutTheCursorOnTheirLastRow) {
+  // A root without subdirectories: one entry, the cursor on it.  A
+  // directory without subdirectories: the parent entry and itself.
+  struct {
+    const char* selector;
+    std::vector<std::string> rows;
+    int cursor_row;
+  } cases[] = {
+      {"E:\\", {"E:\\"}, 3},
+      {"E:\\ONLY\\", {"＜親ディレクトリ＞", "  ONLY"}, 4},
+  };
+  for (const auto& k : cases) {
+    small_drive d(std::string("C:\\ZO_DUV\nE\n") + k.selector + "\n");
+    temp_dir e;
+    if (std::string(k.selector).size() > 3) e.mkdir("ONLY");
+    scenario sc = d.run();
+    sc.drives.push_back("E=" + e.path);
+    run_result r = run_ziz(sc.then(keys("T")).then(keys("q")));
+    ASSERT_EQ(r.crash, "") << k.selector;
+    ASSERT_EQ(r.waits.size(), 2u);
+    EXPECT_EQ(tree_rows(r.waits[1]), k.rows) << k.selector;
+    EXPECT_EQ(r.waits[1].attr(13, k.cursor_row), 0x9A) << k.selector;
+  }
+}
+
+TEST(Tree, TTTKeepsTheIndexCountForTheWayBack) {
+  // One index entry goes onto the stack; the tree display must not lose the
+  // list's count, so quitting writes the one that is left, and I shows the
+  // index again.
+  struct {
+    const char* after;
+    std::string file;
+    std::string first_row;
+  } cases[] = {
+      {"q", "C:\\DATA\\CAD2\r\n", ""},
+      {"I", "C:\\DATA\\CAD1\nC:\\DATA\\CAD2\n", "C:\\DATA\\CAD1"},
+  };
+  for (const auto& k : cases) {
+    cad_drive c;
+    c.root.write("ZO_DUV/ZE_RADA0.000", "C:\\DATA\\CAD1\nC:\\DATA\\CAD2\n", true);
+    scenario sc = c.run();
+    sc.then(keys("Left")).then(keys("Del")).then(keys("T")).then(keys("T")).then(keys("T"));
+    if (std::string(k.after) == "I") sc.then(keys("I"));
+    run_result r = run_ziz(sc.then(keys("q")));
+    ASSERT_EQ(r.crash, "") << k.after;
+    if (!k.first_row.empty()) {
+      const screen_shot& s = r.waits[r.waits.size() - 1];
+      EXPECT_EQ(text_at(s, 13, 3, 12), k.first_row);
+      EXPECT_EQ(text_at(s, 13, 4, 12), "C:\\DATA\\CAD2");
+      // The reloaded list keeps the change flag: quitting writes it as read.
+      EXPECT_EQ(c.root.read("ZO_DUV/ZE_RADA0.000"), "C:\\DATA\\CAD1\r\nC:\\DATA\\CAD2\r\n");
+    } else {
+      EXPECT_EQ(c.root.read("ZO_DUV/ZE_RADA0.000"), k.file);
+    }
+  }
+}
+
+TEST(Tree, PlainFilesAndLinksBackDoNotHideOrRepeatDirectories) {
+  // Files mixed among the directories, and a link from deep inside back to
+  // the top: every real directory once, the link not at all.
+  cad_drive c;
+  for (int i = 0; i < 12; i++) c.d.write("CAD/F" + std::to_string(i) + ".TXT", "x");
+  for (const char* n : {"CAD/A1", "CAD/B2", "CAD/C3"}) c.d.mkdir(n);
+  ASSERT_EQ(symlink((c.d.path + "/CAD").c_str(), (c.d.path + "/CAD/DATA/SUB/BACK").c_str()), 0);
+  ASSERT_EQ(symlink((c.d.path + "/CAD/DATA").c_str(), (c.d.path + "/CAD/OLD/UP").c_str()), 0);
+  run_result r = run_ziz(c.run().then(keys("T")).then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 2u);
+  std::string listing = c.d.read("dd.dd");
+  for (const char* n : {"A1", "B2", "C3", "DATA", "DATA\\SUB", "OLD"})
+    EXPECT_NE(listing.find(std::string("D:\\CAD\\") + n + "\\\r\n"), std::string::npos) << n;
+  EXPECT_EQ(listing.find("BACK"), std::string::npos);
+  // OLD\UP is no way back up the path to it: it is a directory of its own
+  // there, with DATA's contents.
+  EXPECT_NE(listing.find("D:\\CAD\\OLD\\UP\\SUB\\\r\n"), std::string::npos);
+  EXPECT_EQ(tree_rows(r.waits[1]).size(), 10u);
+}
+
+TEST(Tree, PathsBeyondAnEntryAreLeftOutAndTheWindowKeepsItsBorder) {
+  // D:\CAD\ and six names of 8 make 61 bytes; one more level of one
+  // letter makes 63, the most an entry holds, and of two letters 64.
+  cad_drive c;
+  std::string deep = "CAD";
+  for (int i = 0; i < 6; i++) deep += "/ABCDEFGH";
+  c.d.mkdir(deep + "/X");
+  c.d.mkdir(deep + "/YY");
+  run_result r = run_ziz(c.run().then(keys("T")).then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  std::string listing = c.d.read("dd.dd");
+  std::string dos = "D:\\CAD";
+  for (int i = 0; i < 6; i++) dos += "\\ABCDEFGH";
+  EXPECT_NE(listing.find(dos + "\\X\\\r\n"), std::string::npos);
+  EXPECT_EQ(listing.find("YY"), std::string::npos);
+  // The long names were shown in the window's interior only.
+  for (int row = 10; row <= 13; row++)
+    EXPECT_EQ(text_at(r.waits[1], 59, row, 20), std::string(20, ' ')) << row;
+}
+
+TEST(Tree, TakesAtMost399Entries) {
+  cad_drive c;
+  for (int i = 0; i < 420; i++) c.d.mkdir("CAD/MANY/D" + std::to_string(i));
+  run_result r = run_ziz(c.run().then(keys("T")).then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  std::string listing = c.d.read("dd.dd");
+  EXPECT_NE(listing.find("no:399 name:"), std::string::npos);
+  EXPECT_EQ(listing.find("no:400 "), std::string::npos);
+}
+
+}  // namespace
