@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/cp932.h"
 #include "platform/drives.h"
 #include "platform/terminal/terminal.h"
 #include "shell/ziz002.h"
@@ -17,6 +18,7 @@
 static void usage(FILE* out) {
   fprintf(out,
           "usage: ziz [--drive X=DIR]...\n"
+          "       ziz --host-path DOSPATH [--drive X=DIR]...\n"
           "       ziz --help | --version\n"
           "\n"
           "A keyboard-driven launcher and file selector for the drawing files (*.rud) of\n"
@@ -24,6 +26,9 @@ static void usage(FILE* out) {
           "\n"
           "  --drive X=DIR  map drive X: to the folder DIR (repeatable); without\n"
           "                 --drive C=..., drive C: is the folder ziz starts in\n"
+          "  --host-path DOSPATH\n"
+          "                 print the host path of DOSPATH through the drive table\n"
+          "                 and exit (status 1 when it leads nowhere)\n"
           "  --help         show this text\n"
           "  --version      show the version\n"
           "\n"
@@ -35,6 +40,7 @@ int main(int argc, char** argv) {
   setlocale(LC_ALL, "");
   char err[512];
   bool c_mapped = false;
+  const char* host_path_of = nullptr;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
@@ -44,6 +50,10 @@ int main(int argc, char** argv) {
     if (strcmp(arg, "--version") == 0) {
       printf("ziz " ZIZ_VERSION "\n");
       return 0;
+    }
+    if (strcmp(arg, "--host-path") == 0 && i + 1 < argc) {
+      host_path_of = argv[++i];
+      continue;
     }
     const char* spec = nullptr;
     if (strcmp(arg, "--drive") == 0 && i + 1 < argc) {
@@ -80,6 +90,20 @@ int main(int argc, char** argv) {
   if (drive_start(cwd, err, sizeof err) != 0) {
     fprintf(stderr, "ziz: %s\n", err);
     return 2;
+  }
+
+  // For ziz-run: programs that run on the host want the drawing's host path.
+  if (host_path_of != nullptr) {
+    char dos_path[1024];
+    char host[4096];
+    if (host_path_of[0] == '\0' ||
+        utf8_to_cp932(host_path_of, strlen(host_path_of), dos_path, sizeof dos_path) < 0 ||
+        dos_to_host_path(dos_path, host, sizeof host) != 0) {
+      fprintf(stderr, "ziz: %s leads to no host path\n", host_path_of);
+      return 1;
+    }
+    printf("%s\n", host);
+    return 0;
   }
 
   if (terminal_usable()) {

@@ -32,6 +32,7 @@ fi
 # The start directory is C:\ZIZ, where ZIZ.CFG and ROZERE.DAT lie.
 cd "$drive/ZIZ"
 
-# One run of the launcher.  A wrapper that runs the launch script and starts
-# ziz again after a launch goes here, in place of the plain exec.
-exec "$root/build/ziz" --drive "C=$drive" "$@"
+# ziz-run finds build/ziz from bin/, runs the launch script that a launch
+# leaves (the demo's template only echoes what it would start) and starts ziz
+# again, until ziz is left with Esc or q.
+exec "$root/bin/ziz-run" --drive "C=$drive" "$@"

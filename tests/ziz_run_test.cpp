@@ -1,0 +1,262 @@
+// ziz-run, the calling script: a copy of it beside a stand-in ziz that ends
+// with the statuses it is given, a launch script of our own in the start
+// directory, and a recorder that notes the arguments the launched command
+// received.  And ziz --host-path on the real program.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/harness.h"
+
+#ifndef ZIZ_BINARY
+#error "ZIZ_BINARY names the program under test"
+#endif
+#ifndef ZIZ_SOURCE_DIR
+#error "ZIZ_SOURCE_DIR names the source tree"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string q(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// A tree with bin/ziz-run, bin/ziz (the stand-in), bin/show (the recorder),
+// the drive folder drive/ with the start directory drive/ZIZ and drive/DATA,
+// and a second drive folder other/.
+struct run_tree {
+  temp_dir t;
+  std::string drive = t.mkdir("drive");
+  std::string start = t.mkdir("drive/ZIZ");
+  std::string other = t.mkdir("other");
+
+  run_tree() {
+    t.mkdir("drive/DATA");
+    t.mkdir("bin");
+    fs::copy_file(std::string(ZIZ_SOURCE_DIR) + "/bin/ziz-run", t.path + "/bin/ziz-run");
+    // The stand-in notes each start (folder and arguments) and ends with the
+    // status on the line of its run in `statuses`; --host-path goes to the
+    // real program.
+    script("bin/ziz",
+           "#!/bin/sh\n"
+           "for a; do [ \"$a\" = --host-path ] && exec " +
+               q(ZIZ_BINARY) + " \"$@\"; done\n" + "here=$(pwd -P)\n" + "cd " + q(t.path) +
+               " || exit 99\n"
+               "n=$(( $(cat runs 2>/dev/null || echo 0) + 1 ))\n"
+               "echo $n > runs\n"
+               "{ printf 'run in %s:' \"$here\"; printf ' %s' \"$@\"; echo; } >> log\n"
+               "s=$(sed -n \"${n}p\" statuses)\n"
+               "exit \"${s:-0}\"\n");
+    script("bin/show", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> " +
+                           q(t.path + "/got") + "\n");
+  }
+
+  void script(const std::string& rel, const std::string& text) {
+    std::string p = t.write(rel, text, true);
+    chmod(p.c_str(), 0755);
+  }
+
+  // Launch script text in UTF-8, one line per "\n": CP932 with CR LF.
+  void launch_script(const std::string& text, const std::string& name = "vaduzu.bat") {
+    t.write("drive/ZIZ/" + name, text);
+  }
+
+  // The stand-in's statuses, one per start.
+  void statuses(const std::vector<int>& s) {
+    std::string text;
+    for (int v : s) text += std::to_string(v) + "\n";
+    t.write("statuses", text, true);
+  }
+
+  // Runs `args` (already quoted) in the start directory with bin/ first on
+  // PATH; a wrapper that loops for ever is stopped.
+  outcome run(const std::string& args) const {
+    std::string cmd = "cd " + q(start) + " && PATH=" + q(t.path + "/bin") +
+                      ":\"$PATH\" timeout 30 " + args + " >" + q(t.path + "/out") + " 2>" +
+                      q(t.path + "/err") + " </dev/null";
+    int w = std::system(cmd.c_str());
+    outcome o;
+    o.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+    o.out = t.read("out");
+    o.err = t.read("err");
+    return o;
+  }
+  outcome wrapper(const std::string& args = "") const {
+    return run(q(t.path + "/bin/ziz-run") + " --drive " + q("C=" + drive) + " " + args);
+  }
+
+  std::string got() const { return t.read("got"); }
+  std::string log() const { return t.read("log"); }
+
+  // Every file whose name begins with `prefix`, anywhere in the tree.
+  std::vector<std::string> found(const std::string& prefix) const {
+    std::vector<std::string> hits;
+    for (const auto& e : fs::recursive_directory_iterator(t.path))
+      if (e.path().filename().string().rfind(prefix, 0) == 0) hits.push_back(e.path());
+    return hits;
+  }
+};
+
+TEST(ZizRun, LaunchesThroughTheScriptAndStartsZizAgain) {
+  run_tree r;
+  r.t.write("drive/DATA/PLAN01.RUD", "x", true);
+  r.t.write("other/B.RUD", "x", true);
+  r.launch_script(
+      "set zivedo=C:\\DATA\\PLAN01.RUD\n"
+      "show %zivedo% \"%zivedo_host%\"\n"
+      "cd ..\n"
+      "show \"$PWD\"\n"
+      "set zivedo=D:\\b.rud\n"
+      "show %zivedo_host%\n");
+  r.statuses({1, 5});
+  outcome o = r.wrapper("--drive=D=" + q(r.other));
+
+  EXPECT_EQ(o.status, 5) << o.err;
+  std::string args = " --drive C=" + r.drive + " --drive=D=" + r.other + "\n";
+  // Started again in the start directory, whatever the launch script did.
+  EXPECT_EQ(r.log(), "run in " + r.start + ":" + args + "run in " + r.start + ":" + args);
+  EXPECT_EQ(r.got(), "[C:\\DATA\\PLAN01.RUD]\n[" + r.drive + "/DATA/PLAN01.RUD]\n[" + r.drive +
+                         "]\n[" + r.other + "/B.RUD]\n");
+}
+
+// Values set by the launch script arrive as they were written, as one
+// argument, outside quotes and inside either kind; none of them runs.
+TEST(ZizRun, NamesWithShellCharactersAreOnlyData) {
+  const std::vector<std::string> values = {
+      "C:\\DATA\\$(touch pwned1).RUD",
+      "a;touch pwned2;b",
+      "`touch pwned3`",
+      "it's a 'quote'' ",
+      "say \"hi\" \\\"there\\\" & echo pwned4 > pwned4 |",
+      "  two  spaces  ",
+      "C:\\DIR\\",
+      "%PATH% %% $HOME ${IFS} $1 * ? [a] ~ # !",
+      "C:\\DATA\\ｱﾊﾟｰﾄ1.RUD 図面",
+  };
+  run_tree r;
+  std::string text, want;
+  for (const std::string& v : values) {
+    text += "set zivedo=" + v + "\nshow %zivedo% \"<%zivedo%>\" '<%zivedo%>' x%zivedo%y\n";
+    want += "[" + v + "]\n[<" + v + ">]\n[<" + v + ">]\n[x" + v + "y]\n";
+  }
+  r.launch_script(text);
+  r.statuses({1, 0});
+  outcome o = r.wrapper();
+
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(r.got(), want);
+  EXPECT_EQ(r.found("pwned"), std::vector<std::string>{});
+}
+
+TEST(ZizRun, BatchLineRules) {
+  run_tree r;
+  r.launch_script(
+      "@echo off\n"
+      "@rem x; show no\n"
+      "rem x; show no\n"
+      "REM\n"
+      ":: x; show no\n"
+      "\n"
+      "   \n"
+      "@show at\n"
+      "  @ show spaced\n"
+      "show 100%% x%nosuch%y %%zivedo%% 5%\n"
+      "@SET greet=hello\n"
+      "show %GREET% %greet% ﾃｽﾄ図面 C:\\%greet% \"C:\\%greet%\"\n"
+      "set greet=\n"
+      "show x%greet%y\n"
+      "show \"unterminated\n"
+      "show after\n"
+      "set bad name=1\n");
+  r.statuses({1, 0});
+  outcome o = r.wrapper();
+
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(r.got(),
+            "[at]\n[spaced]\n[100%]\n[xy]\n[%zivedo%]\n[5%]\n"
+            "[hello]\n[hello]\n[ﾃｽﾄ図面]\n[C:\\hello]\n[C:\\hello]\n[xy]\n[after]\n");
+  EXPECT_NE(o.err.find("\"bad name\""), std::string::npos) << o.err;
+}
+
+// Whatever becomes of the launch script, ziz is started again.
+TEST(ZizRun, ZizStartsAgainAfterAnyLaunchScript) {
+  struct {
+    const char* what;
+    const char* name;   // nullptr: no launch script
+    const char* bytes;  // as they are in the file
+    const char* got;
+    const char* err;
+  } cases[] = {
+      {"missing", nullptr, "", "", "no launch script"},
+      {"failing commands", "VADUZU.BAT",
+       "show one\r\nfalse\r\nno-such-command-here\r\nshow two\r\nexit 9\r\nshow three\r\n",
+       "[one]\n[two]\n", ""},
+      {"not CP932", "Vaduzu.Bat", "show \x83\r\n", "", "not CP932"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_tree r;
+    if (c.name != nullptr) r.t.write(std::string("drive/ZIZ/") + c.name, c.bytes, true);
+    r.statuses({1, 1, 3});
+    outcome o = r.wrapper();
+    EXPECT_EQ(o.status, 3) << o.err;
+    EXPECT_EQ(r.t.read("runs"), "3\n");
+    EXPECT_EQ(r.got(), std::string(c.got) + c.got);
+    EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+  }
+}
+
+// An answer of ziz's own is passed on: its status 1 is no launch.
+TEST(ZizRun, HostPathIsPassedStraightOn) {
+  run_tree r;
+  r.launch_script("show must not run\n");
+  outcome o = r.wrapper("--host-path 'C:\\NOPE\\X.RUD'");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(r.log(), "");
+  EXPECT_EQ(r.got(), "");
+}
+
+TEST(HostPath, DosPathsThroughTheDriveTable) {
+  run_tree r;
+  r.t.write("drive/DATA/PLAN01.RUD", "x", true);
+  r.t.write("drive/DATA/ｱﾊﾟｰﾄ1.RUD", "x", true);
+  std::string drives = " --drive " + q("C=" + r.drive) + " --drive " + q("D=" + r.other);
+  struct {
+    const char* dos;
+    int status;
+    std::string host;
+  } cases[] = {
+      {"C:\\DATA\\PLAN01.RUD", 0, r.drive + "/DATA/PLAN01.RUD"},
+      {"c:\\data\\plan01.rud", 0, r.drive + "/DATA/PLAN01.RUD"},
+      {"C:\\DATA\\ｱﾊﾟｰﾄ1.RUD", 0, r.drive + "/DATA/ｱﾊﾟｰﾄ1.RUD"},
+      {"C:\\DATA\\NEW.RUD", 0, r.drive + "/DATA/NEW.RUD"},
+      {"..\\DATA\\PLAN01.RUD", 0, r.drive + "/DATA/PLAN01.RUD"},  // from C:\ZIZ
+      {"D:\\X.RUD", 0, r.other + "/X.RUD"},
+      {"C:\\NOPE\\X.RUD", 1, ""},
+      {"E:\\X.RUD", 1, ""},
+      {"", 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dos);
+    outcome o = r.run(q(ZIZ_BINARY) + " --host-path " + q(c.dos) + drives);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_EQ(o.out, c.status == 0 ? c.host + "\n" : "");
+  }
+}
+
+}  // namespace
