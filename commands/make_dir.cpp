@@ -20,19 +20,8 @@ static void failed() {
 }
 
 void make_dir() {
-  c_window(2, 26, 0x7f);
-  print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x70, "【作成ｻﾌﾞﾃﾞｨﾚｸﾄﾘ名の入力】", 0xFF);
-  print((uint8_t)(w_cur_x + 8), (uint8_t)(w_cur_y + 1), 0x1e, "        ", 0xFF);
-  cur_pos at;
-  at.pos.x = (uint8_t)(w_cur_x + 8);
-  at.pos.y = (uint8_t)(w_cur_y + 1);
-  set_cur(&at);
-  disp_cur();
   char buffer[2 + 21];
-  buffer[0] = 21;
-  const char* name = con_gets(buffer);
-  kill_cur();
-  r_c_window();
+  const char* name = input_line(26, "【作成ｻﾌﾞﾃﾞｨﾚｸﾄﾘ名の入力】", 8, 8, buffer, 21);
   if (name[0] == '\0' || name[0] == 0x1B) return;
 
   if (strlen(c_dir) <= 2) strncat(c_dir, "\\", sizeof c_dir - strlen(c_dir) - 1);

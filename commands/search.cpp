@@ -23,20 +23,9 @@ static bool holds(const char* line, const char* text, int len) {
 }
 
 void find_comm() {
-  c_window(2, 24, 0x7F);
-  print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x70, "【検索キーワードの入力】", 0xFF);
-  print((uint8_t)(w_cur_x + 2), (uint8_t)(w_cur_y + 1), 0x1E, "                   ", 0xFF);
-  cur_pos at;
-  at.pos.x = (uint8_t)(w_cur_x + 2);
-  at.pos.y = (uint8_t)(w_cur_y + 1);
-  set_cur(&at);
-  disp_cur();
   char buffer[2 + 20];
-  buffer[0] = 20;
-  const char* text = con_gets(buffer);
+  const char* text = input_line(24, "【検索キーワードの入力】", 2, 19, buffer, 20);
   int len = (int)strlen(text);
-  r_c_window();
-  kill_cur();
   if (len == 0) return;
 
   int kept = 0;

@@ -73,20 +73,9 @@ void ins_select() {
   // could not show.
   if (g_f_max[1] >= SELECT_MAX) return;
   // 28 columns hold the field's 20 bytes inside the window.
-  c_window(2, 28, 0x7F);
-  print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x70, "【セレクタ名の入力】", 0xFF);
-  print((uint8_t)(w_cur_x + 8), (uint8_t)(w_cur_y + 1), 0x1E, "        ", 0xFF);
-  cur_pos at;
-  at.pos.x = (uint8_t)(w_cur_x + 8);
-  at.pos.y = (uint8_t)(w_cur_y + 1);
-  set_cur(&at);
-  disp_cur();
   char buffer[2 + 21];
-  buffer[0] = 21;
-  const char* name = con_gets(buffer);
-  kill_cur();
+  const char* name = input_line(28, "【セレクタ名の入力】", 8, 8, buffer, 21);
   if (strlen(c_dir) <= 2) strncat(c_dir, "\\", sizeof c_dir - strlen(c_dir) - 1);
-  r_c_window();
   if (name[0] == '\0') return;
 
   int k = start_point[1] + cur_y;

@@ -85,3 +85,24 @@ int ok_kakunin(const char* text) {
   r_c_window();
   return key == 0x1C0D ? 1 : 0;
 }
+
+const char* input_line(int w_width, const char* title, int indent, int field, char* buffer,
+                       int capacity) {
+  c_window(2, w_width, 0x7F);
+  print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x70, title, 0xFF);
+  char blanks[256];
+  if (field > (int)sizeof blanks - 1) field = (int)sizeof blanks - 1;
+  memset(blanks, ' ', (size_t)field);
+  blanks[field] = '\0';
+  cur_pos at;
+  at.pos.x = (uint8_t)(w_cur_x + indent);
+  at.pos.y = (uint8_t)(w_cur_y + 1);
+  print(at.pos.x, at.pos.y, 0x1E, blanks, 0xFF);
+  set_cur(&at);
+  disp_cur();
+  buffer[0] = (char)capacity;
+  const char* text = con_gets(buffer);
+  kill_cur();
+  r_c_window();
+  return text;
+}

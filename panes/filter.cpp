@@ -62,30 +62,16 @@ static void blank_pattern_place() {
 }
 
 void input_exp() {
-  c_window(2, 24, 0x7F);
-  print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x70, "【検索ファイル名の入力】", 0xFF);
-  uint8_t col = (uint8_t)(w_cur_x + 8), row = (uint8_t)(w_cur_y + 1);
-  print(col, row, 0x1E, "        ", 0xFF);
-  cur_pos at;
-  at.xy = (uint16_t)(row << 8 | col);
-  set_cur(&at);
-  disp_cur();
-
-  char buffer[2 + 9 + 1] = {9};
-  char* text = con_gets(buffer);
-  r_c_window();
+  char buffer[2 + 9];
+  const char* text = input_line(24, "【検索ファイル名の入力】", 8, 8, buffer, 9);
   // A name with a drive or a directory in it would list files that every
   // other command then looks for in the current directory.
-  if (text[0] == '\0' || dbcs_strrchr(text, '\\') || dbcs_strrchr(text, ':')) {
-    kill_cur();
-    return;
-  }
+  if (text[0] == '\0' || dbcs_strrchr(text, '\\') || dbcs_strrchr(text, ':')) return;
   snprintf(file_exp, sizeof file_exp, "%.8s.%s", text, rud_bak_flag == 0 ? "rud" : "bak");
   unmark_other_pane();
   cur_x = PANE_FILE;
   blank_pattern_place();
   rebuild_list();
-  kill_cur();
 }
 
 void reset_exp() {
