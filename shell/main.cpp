@@ -55,23 +55,23 @@ int main(int argc, char** argv) {
       host_path_of = argv[++i];
       continue;
     }
-    const char* spec = nullptr;
+    const char* mapping = nullptr;
     if (strcmp(arg, "--drive") == 0 && i + 1 < argc) {
-      spec = argv[++i];
+      mapping = argv[++i];
     } else if (strncmp(arg, "--drive=", 8) == 0) {
-      spec = arg + 8;
+      mapping = arg + 8;
     } else {
       fprintf(stderr, "ziz: unknown argument '%s'\n", arg);
       usage(stderr);
       return 2;
     }
-    char letter = spec[0];
+    char letter = mapping[0];
     bool is_letter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
-    if (!is_letter || spec[1] != '=' || spec[2] == '\0') {
-      fprintf(stderr, "ziz: --drive takes X=DIR, X a drive letter: '%s'\n", spec);
+    if (!is_letter || mapping[1] != '=' || mapping[2] == '\0') {
+      fprintf(stderr, "ziz: --drive takes X=DIR, X a drive letter: '%s'\n", mapping);
       return 2;
     }
-    if (drive_map(letter, spec + 2, err, sizeof err) != 0) {
+    if (drive_map(letter, mapping + 2, err, sizeof err) != 0) {
       fprintf(stderr, "ziz: %s\n", err);
       return 2;
     }
