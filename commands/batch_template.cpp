@@ -34,16 +34,18 @@ static DOSFILE* open_template() {
   return dos_fopen(name, "r");
 }
 
-// The next piece into `piece`; false at the end of the file, which ends the
-// template as the end line would.
-static bool next_piece(template_reader* r, char* piece, line_kind* kind) {
-  if (!dos_fgets(piece, PIECE_SIZE - 1, r->f)) return false;
-  size_t len = strlen(piece);
+// The next piece into `piece` and its length (a NUL byte is part of it);
+// false at the end of the file, which ends the template as the end line
+// would.
+static bool next_piece(template_reader* r, char* piece, size_t* len, line_kind* kind) {
+  int got = dos_fgetl(piece, PIECE_SIZE - 1, r->f);
+  if (got < 0) return false;
+  *len = (size_t)got;
   if (!r->at_line_start || piece[0] != '#')
     *kind = LINE_BODY;
   else
     *kind = piece[1] == '#' ? LINE_END : LINE_HEADER;
-  r->at_line_start = len > 0 && piece[len - 1] == '\n';
+  r->at_line_start = *len > 0 && piece[*len - 1] == '\n';
   return true;
 }
 
@@ -51,21 +53,28 @@ int copy_section(DOSFILE* out, int8_t no) {
   template_reader r{open_template(), true};
   if (r.f == nullptr) return 0;
   char piece[PIECE_SIZE];
+  size_t len;
   line_kind kind;
   bool found = false, ok = true;
-  while (ok && next_piece(&r, piece, &kind)) {
+  bool in_header = false;  // the found header line goes on in further pieces
+  while (ok && next_piece(&r, piece, &len, &kind)) {
     if (!found) {
       // The first header with the number wins, whatever its kind.
-      if (kind == LINE_HEADER && (int8_t)piece[1] == no)
+      if (kind == LINE_HEADER && (int8_t)piece[1] == no) {
         found = true;
-      else if (kind == LINE_END)
+        in_header = !r.at_line_start;
+      } else if (kind == LINE_END) {
         break;
+      }
+    } else if (in_header) {
+      in_header = !r.at_line_start;
     } else {
       if (kind != LINE_BODY) break;
-      if (dos_fputs(piece, out) < 0) ok = false;
+      if (dos_fwrite(piece, len, out) < 0) ok = false;
     }
   }
-  dos_fclose(r.f);
+  // A failed read would leave the section cut short.
+  if (dos_fclose(r.f) != 0) ok = false;
   return ok ? 1 : 0;
 }
 
@@ -84,11 +93,11 @@ void read_bat_f(int mode) {
   template_reader r{open_template(), true};
   if (r.f == nullptr) return;
   char line[PIECE_SIZE];
+  size_t len;
   line_kind kind;
   int c = 0;
-  while (next_piece(&r, line, &kind) && kind != LINE_END) {
+  while (next_piece(&r, line, &len, &kind) && kind != LINE_END) {
     if (kind != LINE_HEADER) continue;
-    size_t len = strlen(line);
     if (line[1] == '0') def_menu = (uint8_t)c;
     if (c >= MENU_MAX) continue;
     bool listed = mode == 0 || byte_at(line, len, 2) == '!';

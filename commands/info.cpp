@@ -74,6 +74,7 @@ static void index_info() {
 static void file_info() {
   int no = start_point[3] + cur_y;
   if (no < 1 || no > g_f_max[3]) return;
+  load_g_file_times();
   const struct_file* r = &g_files[no];
   char date[15], time[15];
   date_text(r->wr_date, date, sizeof date);

@@ -30,7 +30,7 @@ void find_comm() {
 
   int kept = 0;
   for (int i = 1; i <= g_f_max[3]; i++) {
-    if (!holds(g_files[i].coment, text, len)) continue;
+    if (!holds(g_file_coment(i), text, len)) continue;
     if (++kept != i) g_files[kept] = g_files[i];
   }
   g_f_max[3] = kept;

@@ -18,15 +18,6 @@ sub_dir_form sub_dir[SUB_DIR_MAX + 1];
 int sub_dir_count;
 char tree_start[TREE_PATH_SIZE];
 
-static bool holds_matching_file(const char* dir) {
-  char pattern[TREE_PATH_SIZE + sizeof file_exp];
-  snprintf(pattern, sizeof pattern, "%s%s", dir, file_exp);
-  dos_find ff{};
-  bool found = dos_findfirst(pattern, 0, &ff) == 0;
-  dos_findclose(&ff);
-  return found;
-}
-
 void loop_read_sub(uint8_t level, char* dir) {
   int e = sub_dir_count;
   if (e < 1 || e > SUB_DIR_MAX) return;
@@ -39,24 +30,31 @@ void loop_read_sub(uint8_t level, char* dir) {
   if (dos_chdir(dir) != 0) return;
 
   snprintf(sub_dir[e].name, sizeof sub_dir[e].name, "%s", name);
-  sub_dir[e].sou = (uint8_t)(holds_matching_file(name) ? level + 100 : level);
+  sub_dir[e].sou = level;
   // The window's interior ends 34 cells on; nothing may stay behind it.
   print_field((uint8_t)(w_cur_x + 1), (uint8_t)(w_cur_y + 1), 0x78, name, 34);
 
+  // One read of the directory gives both its subdirectories, walked in its
+  // order, and its mark: whether a file in it matches the search pattern.
   // Each level keeps its own search: the walk below moves the current
   // directory, the search keeps its place.  Searches name their directory,
   // which need not lie on the current drive.
   char pattern[TREE_PATH_SIZE + 4];
   snprintf(pattern, sizeof pattern, "%s*", name);
+  bool marked = false;
   dos_find ff{};
-  for (int r = dos_findfirst(pattern, DOS_A_SUBDIR, &ff); r == 0; r = dos_findnext(&ff)) {
-    if (sub_dir_count >= SUB_DIR_MAX) {
-      dos_findclose(&ff);
-      return;
+  for (int r = dos_findfirst(pattern, (unsigned)DOS_A_SUBDIR | DOS_FIND_NAMES_ONLY, &ff); r == 0;
+       r = dos_findnext(&ff)) {
+    if (!(ff.attrib & DOS_A_SUBDIR)) {
+      // A plain file hides nothing that follows it.
+      if (!marked && dos_name_matches(file_exp, ff.name)) {
+        marked = true;
+        sub_dir[e].sou = (uint8_t)(level + 100);
+      }
+      continue;
     }
-    if (ff.name[0] == '.') continue;
-    // A plain file hides nothing that follows it.
-    if (!(ff.attrib & DOS_A_SUBDIR)) continue;
+    // A full table takes no more directories; the mark is still looked for.
+    if (sub_dir_count >= SUB_DIR_MAX || ff.name[0] == '.') continue;
     char child[TREE_PATH_SIZE];
     int len = snprintf(child, sizeof child, "%s%s", name, ff.name);
     if (len + 1 > SUB_DIR_NAME_MAX) continue;
@@ -75,16 +73,20 @@ static void draw_tree_rows() {
 }
 
 // The plain listing, one line per entry; nothing reads it back.  A drive that
-// takes no file gets none.
+// takes no file gets none.  It is written beside the old one and takes its
+// place only when complete, so the old listing stays whole on a full disk.
 static void write_listing() {
-  DOSFILE* f = dos_fopen("\\dd.dd", "w");
+  DOSFILE* f = dos_fopen("\\dd.$$$", "w");
   if (f == nullptr) return;
+  bool ok = true;
   for (int i = 1; i <= sub_dir_count; i++) {
     char line[32 + sizeof sub_dir[i].name];
     snprintf(line, sizeof line, "no:%d name:%s\n", i, sub_dir[i].name);
-    dos_fputs(line, f);
+    if (dos_fputs(line, f) < 0) ok = false;
   }
-  dos_fclose(f);
+  if (dos_fcommit(f) != 0) ok = false;
+  if (dos_fclose(f) != 0) ok = false;
+  if (!ok || dos_replace("\\dd.$$$", "\\dd.dd") != 0) dos_remove("\\dd.$$$");
 }
 
 void read_sub() {

@@ -12,16 +12,18 @@ char select_dir[2 * SELECT_MAX + 2][CFG_LINE_SIZE];
 
 // Reads one line whole into buf (at most size - 1 bytes, the line end
 // included); the rest of a longer line is passed over so that it never
-// counts as a line of its own.  Returns false at the end of the file.
+// counts as a line of its own.  Lengths come from the read, not from a NUL:
+// a NUL byte inside a line must not make the next line its rest.  Returns
+// false at the end of the file.
 static bool read_whole_line(DOSFILE* f, char* buf, int size) {
-  if (!dos_fgets(buf, size, f)) return false;
-  size_t len = strlen(buf);
-  if (len > 0 && buf[len - 1] != '\n') {
-    char rest[CFG_LINE_SIZE];
-    while (dos_fgets(rest, sizeof rest, f)) {
-      size_t n = strlen(rest);
-      if (n > 0 && rest[n - 1] == '\n') break;
-    }
+  int len = dos_fgetl(buf, size, f);
+  if (len < 0) return false;
+  bool ended = len > 0 && buf[len - 1] == '\n';
+  char rest[CFG_LINE_SIZE];
+  while (!ended) {
+    int n = dos_fgetl(rest, sizeof rest, f);
+    if (n <= 0) break;
+    ended = rest[n - 1] == '\n';
   }
   return true;
 }
@@ -65,31 +67,33 @@ struct cfg_copy {
   bool failed;
 };
 
-// Reads the next whole line; `line` gets its first bytes, *had_end tells
-// whether it ended with a line feed.  The line is written out with
-// copy_line only; a long line's further pieces go straight through.
-static bool next_line(cfg_copy* c, char* line, int size, bool* had_end) {
-  if (!dos_fgets(line, size, c->in)) return false;
-  size_t len = strlen(line);
-  *had_end = len > 0 && line[len - 1] == '\n';
+// Reads the next piece of a line; `line` gets its first bytes and its length,
+// *had_end tells whether it ended with a line feed.  The line is written out
+// with copy_line only; a long line's further pieces go straight through.
+static bool next_line(cfg_copy* c, char* line, int size, int* len, bool* had_end) {
+  *len = dos_fgetl(line, size, c->in);
+  if (*len < 0) return false;
+  *had_end = *len > 0 && line[*len - 1] == '\n';
   return true;
 }
 
-static void put(cfg_copy* c, const char* s) {
-  if (dos_fputs(s, c->out) < 0) c->failed = true;
+static void put(cfg_copy* c, const char* s, size_t len) {
+  if (dos_fwrite(s, len, c->out) < 0) c->failed = true;
 }
 
 // Writes a line that next_line read (or skips it with write = false),
-// together with the rest of it if it was longer than the buffer.
-static void copy_line(cfg_copy* c, const char* line, bool had_end, bool write, bool* ended) {
-  if (write) put(c, line);
+// together with the rest of it if it was longer than the buffer.  NUL bytes
+// are copied like any other.
+static void copy_line(cfg_copy* c, const char* line, int len, bool had_end, bool write,
+                      bool* ended) {
+  if (write) put(c, line, (size_t)len);
   *ended = had_end;
   char rest[CFG_LINE_SIZE];
-  while (!*ended && dos_fgets(rest, sizeof rest, c->in)) {
-    if (write) put(c, rest);
-    size_t n = strlen(rest);
-    *ended = n > 0 && rest[n - 1] == '\n';
-    if (!*ended && n + 1 < sizeof rest) break;  // the end of the file
+  while (!*ended) {
+    int n = dos_fgetl(rest, sizeof rest, c->in);
+    if (n <= 0) break;  // the end of the file
+    if (write) put(c, rest, (size_t)n);
+    *ended = rest[n - 1] == '\n';
   }
 }
 
@@ -107,25 +111,26 @@ static int rewrite(const char* ziz_dir, int del_k, int ins_k, const char* name, 
   }
   char line[CFG_LINE_SIZE];
   char new_lines[2 * CFG_LINE_SIZE + 8];
-  if (ins_k > 0)
-    snprintf(new_lines, sizeof new_lines, "%s\r\n%s\\\r\n", name, dir);
-  int counter = 1;
+  new_lines[0] = '\0';
+  if (ins_k > 0) snprintf(new_lines, sizeof new_lines, "%s\r\n%s\\\r\n", name, dir);
+  size_t new_len = strlen(new_lines);
+  int counter = 1, len = 0;
   bool inserted = false, last_ended = true;
   bool had_end = false;
-  while (next_line(&c, line, sizeof line, &had_end)) {
+  while (next_line(&c, line, sizeof line, &len, &had_end)) {
     bool ended;
     if (del_k > 0 && counter == 2 * del_k) {
       // The name line and the path line after it go.
-      copy_line(&c, line, had_end, false, &ended);
-      if (ended && next_line(&c, line, sizeof line, &had_end))
-        copy_line(&c, line, had_end, false, &ended);
+      copy_line(&c, line, len, had_end, false, &ended);
+      if (ended && next_line(&c, line, sizeof line, &len, &had_end))
+        copy_line(&c, line, len, had_end, false, &ended);
       counter++;
     } else {
       if (ins_k > 0 && counter == 2 * (ins_k + 1)) {
-        put(&c, new_lines);
+        put(&c, new_lines, new_len);
         inserted = true;
       }
-      copy_line(&c, line, had_end, true, &ended);
+      copy_line(&c, line, len, had_end, true, &ended);
     }
     last_ended = ended;
     counter++;
@@ -133,10 +138,11 @@ static int rewrite(const char* ziz_dir, int del_k, int ins_k, const char* name, 
   // After the last selector the new one is appended, on a line of its own
   // even when the file's last line had no line end.
   if (ins_k > 0 && !inserted) {
-    if (!last_ended) put(&c, "\r\n");
-    put(&c, new_lines);
+    if (!last_ended) put(&c, "\r\n", 2);
+    put(&c, new_lines, new_len);
   }
-  dos_fclose(c.in);
+  // A read that failed would have cut the copy short.
+  if (dos_fclose(c.in) != 0) c.failed = true;
   if (dos_fcommit(c.out) != 0) c.failed = true;
   if (dos_fclose(c.out) != 0) c.failed = true;
   if (c.failed || dos_replace(tmp_name, cfg_name) != 0) {

@@ -14,7 +14,8 @@ char index_exp[4] = "000";
 unsigned char index_ex_flag;
 int index_max;
 
-// The file last read held more entries than the list: writing the list back
+// The list does not hold the file last read as it is (more entries than the
+// list, an overlong line, a NUL byte, a failed read): writing the list back
 // would lose the rest, so it is not written.
 static bool index_cut;
 
@@ -31,8 +32,9 @@ int read_index_file(const char* dir) {
   int n = 0;
   char line[INDEX_LINE_SIZE];
   bool whole = true;  // the last piece read ended its line
-  while (dos_fgets(line, sizeof line, f)) {
-    size_t len = strlen(line);
+  int got;
+  while ((got = dos_fgetl(line, sizeof line, f)) >= 0) {
+    size_t len = (size_t)got;
     bool ends = len > 0 && line[len - 1] == '\n';
     // The rest of an overlong line is not an entry of its own.
     bool rest_of_line = !whole;
@@ -40,6 +42,12 @@ int read_index_file(const char* dir) {
     if (rest_of_line) continue;
     if (!ends && len == sizeof line - 1) index_cut = true;
     if (ends) len--;
+    // A NUL byte ends the entry's text; the line itself cannot be written
+    // back as it was.
+    if (memchr(line, '\0', len)) {
+      len = strlen(line);
+      index_cut = true;
+    }
     if (len == 0) continue;
     if (n == INDEX_MAX) {
       index_cut = true;
@@ -48,8 +56,14 @@ int read_index_file(const char* dir) {
     n++;
     snprintf(index_path[n], sizeof index_path[n], "%.*s", (int)len, line);
   }
-  dos_fclose(f);
+  // A failed read leaves the list short of the file's end.
+  if (dos_fclose(f) != 0) index_cut = true;
   return n;
+}
+
+void start_index_file(const char* name) {
+  snprintf(index_file_name, sizeof index_file_name, "%s", name);
+  index_cut = false;
 }
 
 void save_index_file() {

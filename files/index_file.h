@@ -16,5 +16,9 @@ extern int index_max;  // the list's count while the tree is shown
 // Reads the index file of `dir` into index_path from row 1 and names it in
 // index_file_name; returns the number of entries.
 int read_index_file(const char* dir);
-// Writes the list to index_file_name.
+// Makes `name` the index file in use for a list that starts empty, to be
+// created by save_index_file: nothing of the file read before is held.
+void start_index_file(const char* name);
+// Writes the list to index_file_name, unless the list does not hold the file
+// it was read from whole.
 void save_index_file();

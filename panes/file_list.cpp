@@ -16,18 +16,82 @@ int res_drive(char dd) {
   return 0;
 }
 
+// A directory holds thousands of drawings, and only the rows shown need
+// their comments: each is read from the scanned directory when it is first
+// asked for.  The times likewise wait for the first order or window that
+// needs them, and then come from one more search of the directory.
+static char scan_dir[100];
+static char scan_pattern[64];
+static bool times_read;
+
+// The file's path in the scanned directory.
+static void scanned_path(const char* name, char* path, size_t size) {
+  size_t len = strlen(scan_dir);
+  if (len == 0)
+    snprintf(path, size, "%s", name);
+  else
+    snprintf(path, size, "%s%s%s", scan_dir, scan_dir[len - 1] == '\\' ? "" : "\\", name);
+}
+
 void write_g_file(int no, const dos_find* ff) {
   struct_file* r = &g_files[no];
   snprintf(r->name, sizeof r->name, "%s", ff->name);
   r->wr_time = ff->wr_time;
   r->wr_date = ff->wr_date;
-  read_coment(ff->name, r->coment);
+  r->coment[0] = '\0';  // not read yet: a read line always holds its "/"
+}
+
+const char* g_file_coment(int no) {
+  struct_file* r = &g_files[no];
+  if (r->coment[0] == '\0') {
+    char path[sizeof scan_dir + sizeof r->name + 1];
+    scanned_path(r->name, path, sizeof path);
+    read_coment(path, r->coment);
+  }
+  return r->coment;
+}
+
+static unsigned name_hash(const char* name) {
+  unsigned h = 2166136261u;
+  for (; *name; name++) h = (h ^ (uint8_t)*name) * 16777619u;
+  return h;
+}
+
+void load_g_file_times() {
+  if (times_read) return;
+  times_read = true;
+  // Names to records: the list may be in any order by now, or shortened.
+  enum { SLOTS = 2 * G_FILES_MAX + 1 };
+  static int16_t slot[SLOTS];
+  memset(slot, 0, sizeof slot);
+  for (int i = 1; i <= g_f_max[3]; i++) {
+    unsigned h = name_hash(g_files[i].name) % SLOTS;
+    while (slot[h]) h = (h + 1) % SLOTS;
+    slot[h] = (int16_t)i;
+  }
+  char pattern[sizeof scan_dir + sizeof scan_pattern + 1];
+  scanned_path(scan_pattern, pattern, sizeof pattern);
+  dos_find ff{};
+  for (int r = dos_findfirst(pattern, 0, &ff); r == 0; r = dos_findnext(&ff)) {
+    for (unsigned h = name_hash(ff.name) % SLOTS; slot[h]; h = (h + 1) % SLOTS) {
+      struct_file* rec = &g_files[slot[h]];
+      if (strcmp(rec->name, ff.name) != 0) continue;
+      rec->wr_time = ff.wr_time;
+      rec->wr_date = ff.wr_date;
+      break;
+    }
+  }
 }
 
 int set_g_file(const char* extr) {
   dos_find ff{};
   int n = 0;
-  if (dos_findfirst(extr, 0, &ff) != 0) return 0;
+  if (dos_findfirst(extr, DOS_FIND_NAMES_ONLY, &ff) != 0) return 0;
+  // A directory whose name does not fit leaves the comments to be read
+  // from the current directory.
+  if (dos_getcwd(scan_dir, sizeof scan_dir) != 0) scan_dir[0] = '\0';
+  snprintf(scan_pattern, sizeof scan_pattern, "%s", extr);
+  times_read = false;
   do {
     // A larger directory lists its first drawings.
     if (n == G_FILES_MAX) {
@@ -111,6 +175,7 @@ void ziz_sort(int s_flag) {
   if (cur_x == PANE_SELECT) type_file(0x1b, (uint8_t)cur_y, start_point[1] + cur_y);
   if (cur_x == PANE_INDEX) type_file(0x1a, (uint8_t)cur_y, start_point[2] + cur_y);
   if (s_flag == 1) {
+    load_g_file_times();
     fil_d_sort(1, g_f_max[3]);
     sort_times_within_dates();
   } else {

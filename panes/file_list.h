@@ -22,6 +22,12 @@ extern struct_file g_files[G_FILES_MAX + 1];  // record 1 first
 // Scans the current directory for `extr`; returns the number of records.
 int set_g_file(const char* extr);
 void write_g_file(int no, const dos_find* ff);
+// The comment line of record `no`, read from its drawing in the scanned
+// directory the first time it is asked for.
+const char* g_file_coment(int no);
+// Gives every record its time and date, read with one search of the
+// scanned directory the first time after a scan that they are needed.
+void load_g_file_times();
 // 1: newest first; 2: names descending.  The cursor goes to the first file.
 void ziz_sort(int s_flag);
 void fil_d_sort(int left, int right);

@@ -87,7 +87,7 @@ void type_file(int col, uint8_t line, int no) {
       print_field(41, row, (uint8_t)col, base, 8);
       int width = init_v_cols - 51;
       if (width > COMENT_LEN) width = COMENT_LEN;
-      print_field(50, row, (uint8_t)col, r->coment, width);
+      print_field(50, row, (uint8_t)col, g_file_coment(no), width);
       break;
     }
   }

@@ -30,6 +30,12 @@ class console_frontend {
   virtual uint16_t key_read() = 0;
   // The console bell (07h written to the screen).
   virtual void bell() {}
+  // Cells of the grid were written.  A front end may show the grid now and
+  // then while the program works between two keys.
+  virtual void cells_changed() {}
+  // The console is going away (its terminal closed, or the program was asked
+  // to end): every key read from now on is Escape.
+  virtual bool closing() { return false; }
 };
 
 // Puts a screen of cols x rows (each 1 to 255) in place, blank in attribute
@@ -40,6 +46,10 @@ void console_detach();
 bool console_attached();
 
 const screen_grid& console_screen();
+
+// The attached front end is closing (console_frontend::closing): a line
+// input ends at once, since Escape is a byte it would take.
+bool console_closing();
 
 // Text written to standard output since the last key was read: what a person
 // has had no chance to read yet.  The terminal front end prints it in the

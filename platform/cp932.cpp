@@ -13,6 +13,18 @@ bool cp932_is_trail(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 &
 
 bool cp932_is_kana(uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
 
+// CP932's double-byte characters as iconv has them, made when the program
+// was built (tools/cp932_table.cpp): leads 81h-9Fh and E0h-FCh, trails
+// 40h-FCh; 0 where CP932 has no character.
+static const uint16_t pair_table[60][0xFC - 0x40 + 1] = {
+#include "cp932_table.inc"
+};
+
+static uint32_t pair_from_table(uint8_t lead, uint8_t trail) {
+  if (!cp932_is_lead(lead) || !cp932_is_trail(trail)) return 0;
+  return pair_table[lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31][trail - 0x40];
+}
+
 // One converter each way, opened on first use and kept for the process.
 static iconv_t to_utf8_cd() {
   static iconv_t cd = iconv_open("UTF-8", "CP932");
@@ -47,12 +59,72 @@ static int convert(iconv_t cd, const char* in, size_t inlen, char* out, size_t o
   return (int)(dst - out);
 }
 
+// Most names and texts are ASCII, half-width katakana and double-byte
+// characters of the table, which convert without iconv; iconv is asked
+// only for the rest.  Either way the result is iconv's (the tests hold the
+// two to each other).  -2: not all such bytes.
+static int simple_to_utf8(const char* in, size_t inlen, char* out, size_t outsize) {
+  size_t o = 0;
+  for (size_t i = 0; i < inlen; i++) {
+    uint8_t b = (uint8_t)in[i];
+    if (b < 0x80) {
+      if (o + 1 >= outsize) return -1;
+      out[o++] = (char)b;
+    } else if (cp932_is_kana(b)) {
+      if (o + 3 >= outsize) return -1;
+      o += (size_t)utf8_encode(0xFF61u + (b - 0xA1u), out + o);
+    } else if (uint32_t cp = i + 1 < inlen ? pair_from_table(b, (uint8_t)in[i + 1]) : 0) {
+      char u[4];
+      size_t n = (size_t)utf8_encode(cp, u);
+      if (o + n >= outsize) return -1;
+      memcpy(out + o, u, n);
+      o += n;
+      i++;
+    } else {
+      return -2;
+    }
+  }
+  out[o] = '\0';
+  return (int)o;
+}
+
+static int simple_to_cp932(const char* in, size_t inlen, char* out, size_t outsize) {
+  const uint8_t* s = (const uint8_t*)in;
+  size_t o = 0;
+  for (size_t i = 0; i < inlen;) {
+    if (o + 1 >= outsize) return -1;
+    if (s[i] < 0x80) {
+      out[o++] = (char)s[i++];
+      continue;
+    }
+    // U+FF61-U+FF9F: EF BD A1-BF, EF BE 80-9F.
+    if (i + 2 < inlen && s[i] == 0xEF &&
+        ((s[i + 1] == 0xBD && s[i + 2] >= 0xA1 && s[i + 2] <= 0xBF) ||
+         (s[i + 1] == 0xBE && s[i + 2] >= 0x80 && s[i + 2] <= 0x9F))) {
+      out[o++] = (char)(s[i + 1] == 0xBD ? s[i + 2] : s[i + 2] + 0x40);
+      i += 3;
+      continue;
+    }
+    return -2;
+  }
+  out[o] = '\0';
+  return (int)o;
+}
+
 int cp932_to_utf8(const char* in, size_t inlen, char* out, size_t outsize) {
-  return convert(to_utf8_cd(), in, inlen, out, outsize);
+  if (outsize == 0) return -1;
+  int n = simple_to_utf8(in, inlen, out, outsize);
+  if (n == -2) return convert(to_utf8_cd(), in, inlen, out, outsize);
+  if (n < 0) out[0] = '\0';
+  return n;
 }
 
 int utf8_to_cp932(const char* in, size_t inlen, char* out, size_t outsize) {
-  return convert(to_cp932_cd(), in, inlen, out, outsize);
+  if (outsize == 0) return -1;
+  int n = simple_to_cp932(in, inlen, out, outsize);
+  if (n == -2) return convert(to_cp932_cd(), in, inlen, out, outsize);
+  if (n < 0) out[0] = '\0';
+  return n;
 }
 
 int utf8_decode(const uint8_t* s, size_t n, uint32_t* cp) {
@@ -111,25 +183,13 @@ int utf8_encode(uint32_t cp, char out[4]) {
   return 4;
 }
 
-static uint32_t ucs_of_utf8(const char* s, int len) {
-  uint32_t cp = 0;
-  if (len <= 0 || utf8_decode((const uint8_t*)s, (size_t)len, &cp) != len) return 0;
-  return cp;
-}
-
 uint32_t cp932_single_to_ucs(uint8_t b) {
   if (b < 0x80) return b;
   if (cp932_is_kana(b)) return 0xFF61 + (b - 0xA1);
   return 0;
 }
 
-uint32_t cp932_pair_to_ucs(uint8_t lead, uint8_t trail) {
-  if (!cp932_is_lead(lead) || !cp932_is_trail(trail)) return 0;
-  char in[2] = {(char)lead, (char)trail};
-  char out[8];
-  int n = cp932_to_utf8(in, 2, out, sizeof out);
-  return ucs_of_utf8(out, n);
-}
+uint32_t cp932_pair_to_ucs(uint8_t lead, uint8_t trail) { return pair_from_table(lead, trail); }
 
 int ucs_to_cp932(uint32_t cp, uint8_t out[2]) {
   if (cp < 0x80) {

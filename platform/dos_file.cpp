@@ -20,7 +20,7 @@ struct DOSFILE {
   bool text;
   bool at_ctrl_z;    // a text read met Ctrl+Z: the file ends there
   last_access last;  // a stream must be flushed or positioned between reads and writes
-  bool failed;       // something written could not be stored
+  bool failed;       // something could not be written or read
   bool time_set;
   struct timespec mtime;
 };
@@ -87,14 +87,19 @@ int dos_fclose(DOSFILE* f) {
   return ok ? 0 : -1;
 }
 
-char* dos_fgets(char* buf, int n, DOSFILE* f) {
-  if (f == nullptr || buf == nullptr || n <= 0) return nullptr;
-  if (!flush(f)) return nullptr;
+// The line read of dos_fgets and dos_fgetl: the number of bytes stored, -1
+// when nothing could be read.
+static int read_line(char* buf, int n, DOSFILE* f) {
+  if (f == nullptr || buf == nullptr || n <= 0) return -1;
+  if (!flush(f)) return -1;
   f->last = ACCESS_READ;
   int i = 0;
   while (i < n - 1 && !f->at_ctrl_z) {
     int c = getc(f->fp);
-    if (c == EOF) break;
+    if (c == EOF) {
+      if (ferror(f->fp)) f->failed = true;  // not the end: the rest is unknown
+      break;
+    }
     if (f->text && c == CTRL_Z) {
       ungetc(c, f->fp);  // the position stays on it, as it does in DOS
       f->at_ctrl_z = true;
@@ -111,9 +116,13 @@ char* dos_fgets(char* buf, int n, DOSFILE* f) {
     if (c == '\n') break;
   }
   buf[i] = '\0';
-  if (i == 0 && n > 1) return nullptr;
-  return buf;
+  if (i == 0 && n > 1) return -1;
+  return i;
 }
+
+char* dos_fgets(char* buf, int n, DOSFILE* f) { return read_line(buf, n, f) < 0 ? nullptr : buf; }
+
+int dos_fgetl(char* buf, int n, DOSFILE* f) { return read_line(buf, n, f); }
 
 static bool write_bytes(DOSFILE* f, const char* s, size_t len) {
   if (len > 0 && fwrite(s, 1, len, f->fp) != len) {
@@ -123,18 +132,24 @@ static bool write_bytes(DOSFILE* f, const char* s, size_t len) {
   return true;
 }
 
-int dos_fputs(const char* s, DOSFILE* f) {
-  if (f == nullptr || s == nullptr) return -1;
+int dos_fwrite(const char* s, size_t len, DOSFILE* f) {
+  if (f == nullptr || (s == nullptr && len > 0)) return -1;
   if (f->last == ACCESS_READ && fseek(f->fp, 0, SEEK_CUR) != 0) return -1;
   f->last = ACCESS_WRITE;
   f->at_ctrl_z = false;
-  if (!f->text) return write_bytes(f, s, std::strlen(s)) ? 0 : -1;
+  if (!f->text) return write_bytes(f, s, len) ? 0 : -1;
+  const char* end = s + len;
   for (const char* p = s;;) {
-    const char* lf = std::strchr(p, '\n');
-    if (lf == nullptr) return write_bytes(f, p, std::strlen(p)) ? 0 : -1;
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)));
+    if (lf == nullptr) return write_bytes(f, p, (size_t)(end - p)) ? 0 : -1;
     if (!write_bytes(f, p, (size_t)(lf - p)) || !write_bytes(f, "\r\n", 2)) return -1;
     p = lf + 1;
   }
+}
+
+int dos_fputs(const char* s, DOSFILE* f) {
+  if (s == nullptr) return -1;
+  return dos_fwrite(s, std::strlen(s), f);
 }
 
 int dos_fseek(DOSFILE* f, long offset) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -83,7 +84,8 @@ static int new_generation() {
   return last_generation;
 }
 
-static void fill(dos_find* f, const char* name, const struct stat& st, const std::string& path) {
+static void fill(dos_find* f, const char* name, const struct stat& st, int dir_fd,
+                 const char* host_name) {
   std::memset(f->name, 0, sizeof f->name);
   std::memcpy(f->name, name, std::strlen(name));  // an 8.3 name has at most 12 bytes
   dos_upper(f->name);
@@ -93,26 +95,35 @@ static void fill(dos_find* f, const char* name, const struct stat& st, const std
     f->size = 0;
   } else {
     f->attrib = DOS_A_ARCH;
-    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) f->attrib |= DOS_A_RDONLY;
+    if (faccessat(dir_fd, host_name, W_OK, AT_EACCESS) != 0) f->attrib |= DOS_A_RDONLY;
     f->size = st.st_size > (off_t)0xFFFFFFFF ? 0xFFFFFFFFu : (uint32_t)st.st_size;
   }
+}
+
+static void name_only(dos_find* f, const char* name, uint8_t attrib) {
+  std::memset(f, 0, offsetof(dos_find, search));
+  std::memcpy(f->name, name, std::strlen(name));  // an 8.3 name has at most 12 bytes
+  dos_upper(f->name);
+  f->attrib = attrib;
 }
 
 // The directory's own entries, which DOS shows first outside a root.
 static bool dot_entry(search_slot* s, const char* name, const std::string& path, dos_find* f) {
   if (!(s->attrib & DOS_A_SUBDIR) || !dos_pattern_match(&s->pattern, name)) return false;
+  if (s->attrib & DOS_FIND_NAMES_ONLY) {
+    name_only(f, name, DOS_A_SUBDIR);
+    return true;
+  }
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;
-  fill(f, name, st, path);
+  fill(f, name, st, AT_FDCWD, path.c_str());
   return true;
 }
 
 // DOS knows no links.  A link to the searched directory or to one above it
 // would make the drive's tree endless, so the search does not show it; any
-// other link is an ordinary directory.
+// other link is an ordinary directory.  `path` is a link to a directory.
 static bool links_back(const search_slot* s, const std::string& path) {
-  struct stat lst;
-  if (lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return false;
   char target[PATH_MAX], here[PATH_MAX];
   if (!realpath(path.c_str(), target) || !realpath(s->host.c_str(), here)) return true;
   size_t n = std::strlen(target);
@@ -129,16 +140,26 @@ static int next_entry(search_slot* s, dos_find* f) {
     s->next = STAGE_ENTRIES;
     if (dot_entry(s, "..", s->host_parent, f)) return 0;
   }
+  // Entries are looked at relative to the open folder: the host resolves
+  // one name, not the whole path, for each.
+  int dir_fd = dirfd(s->dir);
   while (struct dirent* e = readdir(s->dir)) {
+    if (e->d_type == DT_DIR && !(s->attrib & DOS_A_SUBDIR)) continue;
     char dn[16];
     if (!dos_name_of_host(e->d_name, dn, sizeof dn)) continue;
     if (!dos_pattern_match(&s->pattern, dn)) continue;
-    std::string path = host_path_join(s->host, e->d_name);
+    if ((s->attrib & DOS_FIND_NAMES_ONLY) &&
+        (e->d_type == DT_REG || (e->d_type == DT_DIR && (s->attrib & DOS_A_SUBDIR)))) {
+      name_only(f, dn, e->d_type == DT_DIR ? DOS_A_SUBDIR : DOS_A_ARCH);
+      return 0;
+    }
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) continue;  // broken links are not there
+    if (fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    bool link = S_ISLNK(st.st_mode);
+    if (link && fstatat(dir_fd, e->d_name, &st, 0) != 0) continue;  // broken links are not there
     if (S_ISDIR(st.st_mode) ? !(s->attrib & DOS_A_SUBDIR) : !S_ISREG(st.st_mode)) continue;
-    if (S_ISDIR(st.st_mode) && links_back(s, path)) continue;
-    fill(f, dn, st, path);
+    if (link && S_ISDIR(st.st_mode) && links_back(s, host_path_join(s->host, e->d_name))) continue;
+    fill(f, dn, st, dir_fd, e->d_name);
     return 0;
   }
   release(s);

@@ -23,6 +23,7 @@ int dos_rename(const char* from, const char* to) {
   if (dos_path_resolve(from, false, &src) != 0 || src.host_name.empty()) return -1;
   // A name that exists in any case is taken, as in DOS.
   if (dos_path_resolve(to, true, &dst) != 0 || dst.exists) return -1;
+  if (src.is_dir) dos_path_forget();  // the remembered paths below it go with it
   // The host may gain the name between the look and the rename.
   if (renameat2(AT_FDCWD, src.host.c_str(), AT_FDCWD, dst.host.c_str(), RENAME_NOREPLACE) == 0)
     return 0;
@@ -35,6 +36,7 @@ int dos_replace(const char* from, const char* to) {
   dos_resolved src, dst;
   if (dos_path_resolve(from, false, &src) != 0 || src.host_name.empty()) return -1;
   if (dos_path_resolve(to, true, &dst) != 0 || dst.host_name.empty()) return -1;
+  if (src.is_dir || dst.is_dir) dos_path_forget();
   return rename(src.host.c_str(), dst.host.c_str()) == 0 ? 0 : -1;
 }
 

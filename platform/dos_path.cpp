@@ -70,6 +70,143 @@ static bool lookup(const std::string& dir, const std::string& want, std::string*
   return found;
 }
 
+// The directories resolved last.  A walk or a scan asks for paths below the
+// same few directories again and again, and each name looked up costs a
+// look at the host.  A directory looked at since the last key was read is
+// taken as it was; below a remembered one only the rest of the path is
+// looked up, and should that fail (the directory has gone), the path is
+// resolved afresh.
+struct known_dir {
+  std::string root;  // the drive's host folder when it was resolved
+  std::string key;   // drive letter, then the names as given, upper case
+  std::string host;
+  std::string host_parent;
+  std::string host_name;
+  std::string dos_dir;
+  unsigned long seen;  // the key count when the host last showed it
+  unsigned long used;
+};
+enum { KNOWN_DIRS = 32 };
+static known_dir known[KNOWN_DIRS];
+static unsigned long known_clock;
+static unsigned long keys_read;
+
+void dos_path_key_read() { keys_read++; }
+
+// The key of the whole path; ends[k] is the length of the key of its first
+// k names.
+static std::string key_of(int drive, const std::vector<std::string>& names,
+                          std::vector<size_t>* ends) {
+  std::string k(1, (char)('A' + drive));
+  ends->assign(1, 1);
+  for (const std::string& n : names) {
+    k += '\\';
+    k += n;
+    ends->push_back(k.size());
+  }
+  dos_upper(&k[0]);
+  return k;
+}
+
+static known_dir* find_known(const char* root, const std::string& key, size_t len) {
+  for (known_dir& d : known)
+    if (d.key.size() == len && !d.key.empty() && d.key.compare(0, len, key, 0, len) == 0 &&
+        d.root == root) {
+      d.used = ++known_clock;
+      return &d;
+    }
+  return nullptr;
+}
+
+static void remember(const char* root, const std::string& key, const dos_resolved& r) {
+  known_dir* slot = nullptr;
+  for (known_dir& d : known) {
+    if (d.key == key && d.root == root) {
+      slot = &d;
+      break;
+    }
+    if (!slot || d.used < slot->used) slot = &d;  // else the one used longest ago
+  }
+  slot->root = root;
+  slot->key = key;
+  slot->host = r.host;
+  slot->host_parent = r.host_parent;
+  slot->host_name = r.host_name;
+  slot->dos_dir = r.dos_dir;
+  slot->seen = keys_read;
+  slot->used = ++known_clock;
+}
+
+static void forget_known() {
+  for (known_dir& d : known) d.key.clear();
+}
+
+void dos_path_forget() { forget_known(); }
+
+static int resolve(int drive, const char* root, const std::vector<std::string>& names,
+                   bool may_be_new, bool* use_known, dos_resolved* out) {
+  out->drive = drive;
+  out->dos_dir.clear();
+  out->host = root;
+  out->host_parent = root;
+  out->host_name.clear();
+  out->exists = true;
+  out->is_dir = true;
+  std::vector<size_t> ends;
+  std::string key = key_of(drive, names, &ends);
+  struct stat st;
+  size_t first = 0;
+  if (*use_known && !names.empty()) {
+    // A directory seen since the last key is there still.
+    known_dir* d = find_known(root, key, ends[names.size()]);
+    if (d && d->seen == keys_read) {
+      out->host = d->host;
+      out->host_parent = d->host_parent;
+      out->host_name = d->host_name;
+      out->dos_dir = d->dos_dir;
+      return 0;
+    }
+    // Else the deepest remembered directory above the last name.
+    for (size_t k = names.size() - 1; k > 0; k--) {
+      if (known_dir* above = find_known(root, key, ends[k])) {
+        out->host = above->host;
+        out->dos_dir = above->dos_dir;
+        first = k;
+        break;
+      }
+    }
+  }
+  *use_known = first > 0;
+  if (first == 0) {
+    if (stat(root, &st) != 0) return -1;
+    out->is_dir = S_ISDIR(st.st_mode);
+  }
+
+  for (size_t i = first; i < names.size(); i++) {
+    bool last = i + 1 == names.size();
+    std::string host_name, dos_name;
+    if (!out->is_dir) return -1;
+    if (lookup(out->host, names[i], &host_name, &dos_name, &st)) {
+      out->is_dir = S_ISDIR(st.st_mode);
+    } else {
+      if (!last || !may_be_new || !dos_name_valid(names[i].c_str())) return -1;
+      char utf8[64];
+      if (cp932_to_utf8(names[i].data(), names[i].size(), utf8, sizeof utf8) < 0) return -1;
+      host_name = utf8;
+      dos_name = names[i];
+      out->exists = false;
+      out->is_dir = false;
+    }
+    out->host_parent = out->host;
+    out->host = host_path_join(out->host, host_name);
+    out->host_name = host_name;
+    if (!out->dos_dir.empty()) out->dos_dir += '\\';
+    out->dos_dir += dos_name;
+    if (out->is_dir) remember(root, key.substr(0, ends[i + 1]), *out);
+  }
+  return 0;
+}
+
 int dos_path_resolve(const char* path, bool may_be_new, dos_resolved* out) {
   if (path == nullptr) return -1;
   int drive = drive_table_current();
@@ -92,39 +229,11 @@ int dos_path_resolve(const char* path, bool may_be_new, dos_resolved* out) {
     }
     names.push_back(n);
   }
-
-  out->drive = drive;
-  out->dos_dir.clear();
-  out->host = root;
-  out->host_parent = root;
-  out->host_name.clear();
-  struct stat st;
-  if (stat(root, &st) != 0) return -1;
-  out->exists = true;
-  out->is_dir = S_ISDIR(st.st_mode);
-
-  for (size_t i = 0; i < names.size(); i++) {
-    bool last = i + 1 == names.size();
-    std::string host_name, dos_name;
-    if (!out->is_dir) return -1;
-    if (lookup(out->host, names[i], &host_name, &dos_name, &st)) {
-      out->is_dir = S_ISDIR(st.st_mode);
-    } else {
-      if (!last || !may_be_new || !dos_name_valid(names[i].c_str())) return -1;
-      char utf8[64];
-      if (cp932_to_utf8(names[i].data(), names[i].size(), utf8, sizeof utf8) < 0) return -1;
-      host_name = utf8;
-      dos_name = names[i];
-      out->exists = false;
-      out->is_dir = false;
-    }
-    out->host_parent = out->host;
-    out->host = host_path_join(out->host, host_name);
-    out->host_name = host_name;
-    if (!out->dos_dir.empty()) out->dos_dir += '\\';
-    out->dos_dir += dos_name;
-  }
-  return 0;
+  bool use_known = true;
+  if (resolve(drive, root, names, may_be_new, &use_known, out) == 0) return 0;
+  if (!use_known) return -1;
+  forget_known();
+  return resolve(drive, root, names, may_be_new, &use_known, out);
 }
 
 void dos_path_split_last(const char* path, std::string* dir, std::string* last) {

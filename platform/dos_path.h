@@ -24,6 +24,12 @@ struct dos_resolved {
 // name cannot be.
 int dos_path_resolve(const char* path, bool may_be_new, dos_resolved* out);
 
+// Forgets the directories remembered from earlier resolutions: after the
+// program itself has renamed one.
+void dos_path_forget();
+// A key was read: the directories seen before are looked at again.
+void dos_path_key_read();
+
 // Splits `path` before its last name: "C:\CAD\*.RUD" gives "C:\CAD\" and
 // "*.RUD"; "C:X" gives "C:" and "X"; a path ending in a backslash gives an
 // empty last name.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/dos_name.h"
+#include "platform/platform.h"
 
 // Lays out `s` (already upper-cased) in the fields; with `wild`, `*` fills
 // the rest of its field with `?`.  A double-byte character that would not fit
@@ -59,4 +60,9 @@ bool dos_pattern_match(const dos_pattern* p, const char* name) {
   for (int i = 0; i < 11; i++)
     if (p->field[i] != '?' && p->field[i] != field[i]) return false;
   return true;
+}
+
+bool dos_name_matches(const char* pattern, const char* name) {
+  dos_pattern p;
+  return dos_pattern_make(pattern, &p) && dos_pattern_match(&p, name);
 }

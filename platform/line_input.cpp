@@ -1,5 +1,6 @@
 // cgets: the DOS console's line input with echo and a byte limit.
 
+#include "platform/console.h"
 #include "platform/cp932.h"
 #include "platform/platform.h"
 
@@ -40,6 +41,12 @@ char* con_gets(char* buffer) {
   int max = capacity > 0 ? capacity - 1 : 0;
   for (;;) {
     uint8_t ch = (uint8_t)(bios_key_read() & 0xFF);
+    // A console that is closing gives Escapes without end: the input ends
+    // empty, so that the command which asked for it does nothing.
+    if (console_closing()) {
+      len = 0;
+      break;
+    }
     if (ch == 0x0D) break;
     if (ch == 0x00) continue;  // keys without a character
     if (ch == 0x08) {
@@ -52,6 +59,10 @@ char* con_gets(char* buffer) {
     }
     if (cp932_is_lead(ch)) {
       uint8_t trail = (uint8_t)(bios_key_read() & 0xFF);
+      if (console_closing()) {
+        len = 0;
+        break;
+      }
       if (len < max - 1) {
         text[len++] = (char)ch;
         text[len++] = (char)trail;

@@ -78,6 +78,7 @@ void con_write(const char* text);
 // holds the number of bytes read and the NUL-terminated text starts at
 // buffer + 2, which is returned.  The text holds at most capacity - 1 bytes;
 // Backspace removes a whole double-byte character; Escape is kept as a byte.
+// Ends with an empty text when the console is closing.
 char* con_gets(char* buffer);
 
 // ---------------------------------------------------------------------------
@@ -134,23 +135,38 @@ struct dos_find {
   uint32_t size;
   int search;  // the platform's handle on the search; 0 when none is open
 };
-int dos_findfirst(const char* spec, unsigned attrib, dos_find* f);
+// Not DOS's, beside its search attributes: the names alone.  Ordinary files
+// and directories come with time and date 0 (a date no file has), size 0
+// and no read-only bit, and the host is not asked about each one: for a
+// directory of thousands of files of which only a few are shown, and for a
+// walk of a tree.
+enum : unsigned { DOS_FIND_NAMES_ONLY = 0x100 };
+int dos_findfirst(const char* pattern, unsigned attrib, dos_find* f);
 int dos_findnext(dos_find* f);
 // Drops a search that is not run to its end.
 void dos_findclose(dos_find* f);
+// Whether a search for the wildcard name `pattern` (no directory) would
+// find the file `name`.
+bool dos_name_matches(const char* pattern, const char* name);
 
 // Text files as the DOS C runtime gives them: in text mode CR LF reads as LF,
 // a Ctrl+Z ends the file, and LF is written as CR LF.  Modes "r", "w", "r+"
 // and "a", with "b" for binary (no translation).
 struct DOSFILE;
 DOSFILE* dos_fopen(const char* path, const char* mode);
-// Flushes and closes; -1 when anything written could not be stored.
+// Flushes and closes; -1 when anything written could not be stored, or a
+// read failed (what was read then ends before the file does).
 int dos_fclose(DOSFILE* f);
 // Reads at most n - 1 bytes, stopping after a line feed; NULL at the end of
 // the file with nothing read.
 char* dos_fgets(char* buf, int n, DOSFILE* f);
+// As dos_fgets, giving the number of bytes read, so that a NUL byte in the
+// line is told from its end; -1 where dos_fgets gives NULL.
+int dos_fgetl(char* buf, int n, DOSFILE* f);
 // Returns -1 on a failed write.
 int dos_fputs(const char* s, DOSFILE* f);
+// Writes `len` bytes as dos_fputs writes a string, NUL bytes included.
+int dos_fwrite(const char* s, size_t len, DOSFILE* f);
 // To a byte offset from the start of the file.
 int dos_fseek(DOSFILE* f, long offset);
 // INT 21h 68h: commit the file's data to the disk.

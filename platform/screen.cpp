@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/dos_path.h"
 #include "platform/platform.h"
 
 static screen_grid grid;
@@ -44,6 +45,8 @@ void console_detach() { frontend = nullptr; }
 bool console_attached() { return frontend != nullptr; }
 
 const screen_grid& console_screen() { return grid; }
+
+bool console_closing() { return frontend && frontend->closing(); }
 
 const char* console_unread_output() { return unread; }
 
@@ -88,12 +91,19 @@ static bool on_screen(int col, int row) {
   return col >= 0 && col < grid.cols && row >= 0 && row < grid.rows;
 }
 
+// Each write tells the front end, which may show the screen while the
+// program works (a tree walk's progress window).
+static void changed() {
+  if (frontend) frontend->cells_changed();
+}
+
 void bios_blank_window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr) {
   if (!frontend) return;
   int r = right < grid.cols ? right : grid.cols - 1;
   int b = bottom < grid.rows ? bottom : grid.rows - 1;
   if (left > r || top > b) return;
   blank_rows(top, b, left, r, attr);
+  changed();
 }
 
 void bios_write_char_attr(uint8_t ch, uint8_t attr, uint16_t count) {
@@ -109,6 +119,7 @@ void bios_write_char_attr(uint8_t ch, uint8_t attr, uint16_t count) {
     grid.cells[row][col][1] = attr;
     col++;
   }
+  changed();
 }
 
 // The screen moves up one row; the new bottom row is blank in `attr`.
@@ -161,6 +172,7 @@ void bios_write_string(uint8_t col, uint8_t row, uint8_t attr, const char* text,
   grid.cursor_col = col;
   grid.cursor_row = row;
   for (uint16_t i = 0; i < len; i++) put_byte((uint8_t)text[i], attr, false);
+  changed();
 }
 
 void bios_read_cells(uint8_t col, uint8_t row, uint16_t count, uint8_t* pairs) {
@@ -184,6 +196,7 @@ void bios_write_cells(uint8_t col, uint8_t row, uint16_t count, const uint8_t* p
     grid.cells[row][x][0] = pairs[2 * i];
     grid.cells[row][x][1] = pairs[2 * i + 1];
   }
+  changed();
 }
 
 // ---------------------------------------------------------------------------
@@ -208,6 +221,7 @@ void con_write(const char* text) {
     remember_unread(text + i, 1);
     put_byte((uint8_t)text[i], 0x07, true);
   }
+  changed();
 }
 
 // ---------------------------------------------------------------------------
@@ -216,6 +230,8 @@ void con_write(const char* text) {
 bool bios_key_ready() { return frontend && frontend->key_ready(); }
 
 uint16_t bios_key_read() {
+  // What the program does for the next key takes the files as they are then.
+  dos_path_key_read();
   if (!frontend) return 0;
   uint16_t key = frontend->key_read();
   unread_len = 0;

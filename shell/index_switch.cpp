@@ -56,9 +56,9 @@ int index_switch() {
       g_f_max[2] = read_index_file(c_dir);
       show_index_list();
     } else if (ok_kakunin("ｲﾝﾃﾞｯｸｽを作成しますか？")) {
-      snprintf(index_file_name, sizeof index_file_name, "%s", data_index);
       leave_tree();
       g_f_max[2] = 0;
+      start_index_file(data_index);
       save_index_file();
       clear_region(13, 3, 39, (uint8_t)(last_line - 1), 0x13, 0xFF);
       if (cur_x == PANE_INDEX) cur_x = PANE_FILE;

@@ -37,7 +37,9 @@ static void usage(FILE* out) {
 }
 
 int main(int argc, char** argv) {
-  setlocale(LC_ALL, "");
+  // Only the character type matters (UTF-8 or not, the widths of
+  // characters); the other categories would cost the start a dozen files.
+  setlocale(LC_CTYPE, "");
   char err[512];
   bool c_mapped = false;
   const char* host_path_of = nullptr;

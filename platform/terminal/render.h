@@ -3,12 +3,22 @@
 
 #include "platform/console.h"
 
-// After curses is up: colours, colour pairs, the blank outside the grid.
+// After curses is up and before its first refresh: the terminal's codes,
+// the blank outside the grid.
 void render_init();
 
-// Brings the terminal up to the grid: the rows that changed since the last
-// frame (every row after render_invalidate), then the text cursor.
+// Brings the terminal up to the grid: the cells that changed since the last
+// frame (every cell after render_invalidate), then the text cursor.
 void render_frame(const screen_grid& g);
+
+// Cells changed while the program works: a frame when the last one lies a
+// few tens of milliseconds back, so that a long operation shows its
+// progress and a short one sends one frame at its end.  The front end
+// renders before it hands out each key, so a key's work is timed from then.
+void render_progress(const screen_grid& g);
 
 // The terminal's picture is lost (a resize): repaint it whole next frame.
 void render_invalidate();
+
+// Before curses gives the terminal back: its normal attributes again.
+void render_close();

@@ -11,6 +11,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -42,6 +43,9 @@ static struct termios saved_tio;
 static bool have_tio;
 static int esc_delay_ms = DEFAULT_ESC_DELAY_MS;
 static bool input_lost;  // the terminal is gone: every read is Escape
+// SIGTERM or SIGHUP came: the program is to end as Escape ends it, every
+// read is Escape.
+static volatile sig_atomic_t close_asked;
 static key_decoder decoder;
 
 // What a signal handler writes to give the terminal back: precomputed, since
@@ -120,11 +124,23 @@ static void pass_on(int sig) {
   raise(sig);
 }
 
-// SIGINT, SIGTERM and SIGHUP: the program ends at once.  Apart from the
-// crash handler, so that these can be made to end the program in order.
+// SIGINT: the program ends at once.
 static void on_end_signal(int sig) {
   give_back_from_signal();
   pass_on(sig);
+}
+
+// SIGTERM and SIGHUP: the program ends in order, as Escape ends it, so that
+// the index file is written and the terminal given back.  The handler only
+// marks it; the key wait it interrupts returns Escape.  A second one, while
+// the first is still being served, ends the program at once.
+static void on_close_signal(int sig) {
+  if (close_asked) {
+    give_back_from_signal();
+    pass_on(sig);
+    return;
+  }
+  close_asked = 1;
 }
 
 static void on_crash_signal(int sig) {
@@ -144,9 +160,13 @@ static void install_handlers() {
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
     sigemptyset(&sa.sa_mask);
-    bool ending = sig == SIGINT || sig == SIGTERM || sig == SIGHUP;
-    sa.sa_handler = ending ? on_end_signal : on_crash_signal;
-    sa.sa_flags = SA_RESETHAND;
+    if (sig == SIGTERM || sig == SIGHUP) {
+      sa.sa_handler = on_close_signal;
+      sa.sa_flags = 0;  // no restart: the key wait must return
+    } else {
+      sa.sa_handler = sig == SIGINT ? on_end_signal : on_crash_signal;
+      sa.sa_flags = SA_RESETHAND;
+    }
     sigaction(sig, &sa, nullptr);
   }
 }
@@ -244,11 +264,32 @@ static read_result read_input(int wait_ms) {
   return READ_SOME;
 }
 
+// Waits until the terminal has input (true) or a signal came (false).
+// SIGTERM and SIGHUP are held off from the look at the mark to the wait, so
+// that one arriving in between still ends the wait.  Curses' own buffer must
+// be empty: the wait only sees the terminal.
+static bool wait_for_input() {
+  sigset_t held, old;
+  sigemptyset(&held);
+  sigaddset(&held, SIGTERM);
+  sigaddset(&held, SIGHUP);
+  sigprocmask(SIG_BLOCK, &held, &old);
+  bool ready = false;
+  if (!close_asked) {
+    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    int n = ppoll(&p, 1, nullptr, &old);
+    // A wait that cannot be made is left to the read itself.
+    ready = n > 0 || (n < 0 && errno != EINTR);
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return ready;
+}
+
 namespace {
 
 struct terminal_frontend final : console_frontend {
   bool key_ready() override {
-    if (input_lost) return false;
+    if (input_lost || close_asked) return false;
     while (decoder.count == 0) {
       bool pending = key_decode_pending(&decoder);
       // Only a sequence already begun is waited for, and only the escape delay.
@@ -263,19 +304,30 @@ struct terminal_frontend final : console_frontend {
   uint16_t key_read() override {
     for (;;) {
       render_frame(console_screen());  // before the wait, and again after a resize
+      if (close_asked) return KEY_WORD_ESCAPE;
       uint16_t w;
       if (key_decode_take(&decoder, &w)) return w;
       if (input_lost) return KEY_WORD_ESCAPE;
-      bool pending = key_decode_pending(&decoder);
-      read_result r = read_input(pending ? esc_delay_ms : -1);
-      if (r == READ_LOST)
-        input_lost = true;
-      else if (r == READ_NOTHING && pending)
-        key_decode_timeout(&decoder);
+      if (key_decode_pending(&decoder)) {
+        if (read_input(esc_delay_ms) != READ_SOME) key_decode_timeout(&decoder);
+        continue;
+      }
+      // What curses holds already comes first; then the terminal is waited
+      // on, and read only once it has something (a resize or a signal ends
+      // the wait with nothing).
+      if (read_input(0) == READ_SOME || !wait_for_input()) continue;
+      if (read_input(-1) == READ_LOST) input_lost = true;
     }
   }
 
   void bell() override { beep(); }
+
+  // Never once the terminal has been given back.
+  void cells_changed() override {
+    if (taken && !given_back) render_progress(console_screen());
+  }
+
+  bool closing() override { return close_asked || input_lost; }
 };
 
 }  // namespace
@@ -331,6 +383,7 @@ console_frontend* terminal_open() {
   build_restore_seq();
   key_decode_reset(&decoder);
   input_lost = false;
+  close_asked = 0;
   csi_u_pushed = 0;
   given_back = 0;
   taken = 1;
@@ -354,6 +407,7 @@ void terminal_close() {
   if (!given_back) {
     if (csi_u_pushed) write_str(CSI_U_POP);
     write_str(MOK_RESET);
+    render_close();
     endwin();
   }
   taken = 0;

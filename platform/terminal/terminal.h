@@ -12,9 +12,11 @@ bool terminal_usable();
 bool terminal_size(int* cols, int* rows);
 
 // Takes the terminal: alternate screen, raw keys, colours.  Every way out
-// (normal end, exit(), SIGINT, SIGTERM, SIGHUP, a crash signal, an uncaught
-// exception) gives it back.  Returns the front end to attach, or nullptr when
-// the terminal cannot be driven (an unknown TERM).
+// (normal end, exit(), SIGINT, a crash signal, an uncaught exception) gives
+// it back.  SIGTERM and SIGHUP, and a terminal that goes away, make the
+// console close: every key read is Escape from then on, so the program ends
+// as Escape ends it.  Returns the front end to attach, or nullptr when the
+// terminal cannot be driven (an unknown TERM).
 console_frontend* terminal_open();
 
 // Gives the terminal back as it was, then prints what the program wrote to

@@ -2,6 +2,8 @@
 
 #include "platform/virtual/virtual_console.h"
 
+#include "platform/key_names.h"
+
 screen_shot screen_shot::of(const screen_grid& g) {
   screen_shot s;
   s.cols = g.cols;
@@ -28,7 +30,18 @@ bool virtual_console::key_ready() { return !now_.empty(); }
 
 uint16_t virtual_console::key_read() {
   while (now_.empty()) {
+    // A program that goes on reading a closed console would never end: the
+    // run ends instead, as when the script runs out.
+    if (closed_) {
+      if (++reads_after_close_ > 10000) throw script_ended();
+      return KEY_WORD_ESCAPE;
+    }
     waits.push_back(screen_shot::of(console_screen()));
+    if (at_wait) at_wait((int)waits.size() - 1);
+    if (later_.empty() && close_when_done_) {
+      closed_ = true;
+      return KEY_WORD_ESCAPE;
+    }
     if (later_.empty()) throw script_ended();
     now_.assign(later_.front().begin(), later_.front().end());
     later_.pop_front();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -37,9 +38,19 @@ class virtual_console : public console_frontend {
   // A burst of keys that arrives together, after the ones before it.
   void then(const std::vector<uint16_t>& keys);
 
+  // When the script has run out, the console closes, as a terminal that is
+  // hung up does, instead of ending the run: every later read is Escape.
+  void close_when_done() { close_when_done_ = true; }
+
   bool key_ready() override;
   uint16_t key_read() override;
   void bell() override { bells++; }
+  bool closing() override { return closed_; }
+
+  // Runs at each wait for a key that found no key left, with the wait's
+  // number from 0, after the screen is recorded and before the next burst
+  // arrives: what happens in the world while the person looks.
+  std::function<void(int)> at_wait;
 
   // The screen at each wait for a key that found no key left, in order.
   std::vector<screen_shot> waits;
@@ -48,4 +59,7 @@ class virtual_console : public console_frontend {
  private:
   std::deque<uint16_t> now_;
   std::deque<std::vector<uint16_t>> later_;
+  bool close_when_done_ = false;
+  bool closed_ = false;
+  int reads_after_close_ = 0;
 };

@@ -1,0 +1,199 @@
+// Escape codes from terminfo, and the cursor moves and attribute changes
+// built from them.  Attribute changes are merged into one SGR sequence where
+// the terminal's codes are plain SGR ones: ESC [ 96 ; 44 m in place of two.
+
+#include "platform/terminal/term_codes.h"
+
+#include <curses.h>
+
+#include <cstdio>
+#include <cstring>
+
+// A terminfo string without its padding ($<5>); empty when it is absent or
+// too long.
+static void take(const char* s, term_code* c) {
+  c->len = 0;
+  c->s[0] = '\0';
+  if (!s || s == (const char*)-1) return;
+  size_t n = 0;
+  for (; *s; s++) {
+    if (s[0] == '$' && s[1] == '<') {
+      if (const char* end = strchr(s, '>')) {
+        s = end;
+        continue;
+      }
+    }
+    if (n + 1 >= sizeof c->s) {
+      n = 0;
+      break;
+    }
+    c->s[n++] = *s;
+  }
+  c->s[n] = '\0';
+  c->len = (uint8_t)n;
+}
+
+static const char* cap(const char* name) {
+  const char* s = tigetstr(name);
+  return (s && s != (const char*)-1) ? s : nullptr;
+}
+
+static bool same(const char* a, const char* b) { return a && strcmp(a, b) == 0; }
+
+void term_codes_from_terminfo(term_codes* tc) {
+  memset(tc, 0, sizeof *tc);
+  int colours = tigetnum("colors");
+  bool colour = cap("setaf") && cap("setab") && colours >= 8;
+  tc->colours = !colour ? TERM_MONO : colours >= 16 ? TERM_COLOURS_16 : TERM_COLOURS_8;
+  tc->auto_margin = tigetflag("am") > 0;
+  tc->wrap_glitch = tigetflag("xenl") > 0;
+  tc->back_colour_erase = tigetflag("bce") > 0;
+  tc->cup = cap("cup");
+  tc->cuf = cap("cuf");
+  tc->hpa = cap("hpa");
+  take(cap("cuf1"), &tc->cuf1);
+  take(cap("clear"), &tc->clear);
+  take(cap("sgr0"), &tc->sgr0);
+  take(cap("bold"), &tc->bold);
+  take(cap("rev"), &tc->rev);
+  int n = tc->colours == TERM_COLOURS_16 ? 16 : tc->colours == TERM_COLOURS_8 ? 8 : 0;
+  for (int i = 0; i < n; i++) {
+    take(tiparm(cap("setaf"), i), &tc->setaf[i]);
+    take(tiparm(cap("setab"), i), &tc->setab[i]);
+  }
+  // The moves are sent for every run of changed cells: where they are the
+  // ANSI forms, they are built here without asking terminfo each time.
+  tc->ansi_moves = same(tc->cup, "\033[%i%p1%d;%p2%dH") &&
+                   (!tc->cuf || same(tc->cuf, "\033[%p1%dC")) &&
+                   (!tc->hpa || same(tc->hpa, "\033[%i%p1%dG"));
+}
+
+void term_codes_ansi(term_codes* tc, term_colours colours) {
+  memset(tc, 0, sizeof *tc);
+  tc->colours = colours;
+  tc->auto_margin = tc->wrap_glitch = tc->back_colour_erase = true;
+  tc->ansi_moves = true;
+  tc->cup = "\033[%i%p1%d;%p2%dH";
+  tc->cuf = "\033[%p1%dC";
+  tc->hpa = "\033[%i%p1%dG";
+  take("\033[C", &tc->cuf1);
+  take("\033[H\033[2J", &tc->clear);
+  take("\033(B\033[m", &tc->sgr0);
+  take("\033[1m", &tc->bold);
+  take("\033[7m", &tc->rev);
+  int n = colours == TERM_COLOURS_16 ? 16 : colours == TERM_COLOURS_8 ? 8 : 0;
+  for (int i = 0; i < n; i++) {
+    char s[16];
+    snprintf(s, sizeof s, "\033[%dm", i < 8 ? 30 + i : 90 + i - 8);
+    take(s, &tc->setaf[i]);
+    snprintf(s, sizeof s, "\033[%dm", i < 8 ? 40 + i : 100 + i - 8);
+    take(s, &tc->setab[i]);
+  }
+}
+
+static int put(const char* s, size_t len, char* out) {
+  memcpy(out, s, len);
+  return (int)len;
+}
+
+static int put_parm(const char* str, int a, int b, int nargs, char* out) {
+  if (!str) return 0;
+  const char* s = nargs == 2 ? tiparm(str, a, b) : tiparm(str, a);
+  if (!s) return 0;
+  size_t n = strlen(s);
+  if (n > TERM_CODE_OUT) return 0;
+  return put(s, n, out);
+}
+
+int code_cup(const term_codes& tc, int row, int col, char* out) {
+  if (tc.ansi_moves) return snprintf(out, 16, "\033[%d;%dH", row + 1, col + 1);
+  return put_parm(tc.cup, row, col, 2, out);
+}
+
+int code_right(const term_codes& tc, int n, char* out) {
+  if (n == 1 && tc.cuf1.len) return put(tc.cuf1.s, tc.cuf1.len, out);
+  if (!tc.cuf) return 0;
+  if (tc.ansi_moves) return snprintf(out, 16, "\033[%dC", n);
+  return put_parm(tc.cuf, n, 0, 1, out);
+}
+
+int code_column(const term_codes& tc, int col, char* out) {
+  if (!tc.hpa) return 0;
+  if (tc.ansi_moves) return snprintf(out, 16, "\033[%dG", col + 1);
+  return put_parm(tc.hpa, col, 0, 1, out);
+}
+
+// A plain SGR code, ESC [ digits and semicolons m: its parameters.
+static bool sgr_params(const term_code& c, const char** p, int* n) {
+  if (c.len < 4 || c.s[0] != '\033' || c.s[1] != '[' || c.s[c.len - 1] != 'm') return false;
+  for (int i = 2; i < c.len - 1; i++)
+    if (!((c.s[i] >= '0' && c.s[i] <= '9') || c.s[i] == ';')) return false;
+  *p = c.s + 2;
+  *n = c.len - 3;
+  return true;
+}
+
+// The pieces in order, as one SGR sequence where they all are plain ones.
+static int join(const term_code* const* pieces, int count, char* out) {
+  int len = 0;
+  bool plain = count > 1;
+  for (int i = 0; i < count && plain; i++) {
+    const char* p = nullptr;
+    int n = 0;
+    plain = sgr_params(*pieces[i], &p, &n);
+  }
+  if (!plain) {
+    for (int i = 0; i < count; i++) len += put(pieces[i]->s, pieces[i]->len, out + len);
+    return len;
+  }
+  len += put("\033[", 2, out);
+  for (int i = 0; i < count; i++) {
+    const char* p = nullptr;
+    int n = 0;
+    sgr_params(*pieces[i], &p, &n);
+    if (i) out[len++] = ';';
+    len += put(p, (size_t)n, out + len);
+  }
+  out[len++] = 'm';
+  return len;
+}
+
+int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
+  attr_look t = look_of_attr(to, tc.colours);
+  bool known = from >= 0;
+  attr_look f = known ? look_of_attr((uint8_t)from, tc.colours) : attr_look{-1, -1, false, false};
+  bool reset = !known || (f.bold && !t.bold) || (f.reverse && !t.reverse);
+  const term_code* pieces[5];
+  int count = 0;
+  int len = 0;
+  if (reset) {
+    f = attr_look{-1, -1, false, false};
+    bool any = t.fg >= 0 || t.bold || t.reverse;
+    if (!any) return put(tc.sgr0.s, tc.sgr0.len, out);
+    // An sgr0 that ends in a plain reset (xterm: ESC ( B ESC [ m) joins the
+    // rest as its parameter 0.
+    static const term_code zero = {"\033[0m", 4};
+    const term_code& r = tc.sgr0;
+    if (r.len >= 3 && memcmp(r.s + r.len - 3, "\033[m", 3) == 0) {
+      len += put(r.s, r.len - 3u, out);
+      pieces[count++] = &zero;
+    } else if (r.len >= 4 && memcmp(r.s + r.len - 4, "\033[0m", 4) == 0) {
+      len += put(r.s, r.len - 4u, out);
+      pieces[count++] = &zero;
+    } else {
+      len += put(r.s, r.len, out);
+    }
+  }
+  if (t.fg >= 0 && t.fg != f.fg) pieces[count++] = &tc.setaf[t.fg];
+  if (t.bg >= 0 && t.bg != f.bg) pieces[count++] = &tc.setab[t.bg];
+  if (t.bold && !f.bold && tc.bold.len) pieces[count++] = &tc.bold;
+  if (t.reverse && !f.reverse && tc.rev.len) pieces[count++] = &tc.rev;
+  return len + join(pieces, count, out + len);
+}
+
+unsigned attr_paper(const term_codes& tc, uint8_t attr) {
+  attr_look a = look_of_attr(attr, tc.colours);
+  // Reversed, the foreground is the paper; bold may brighten it.
+  if (a.reverse) return 0x100u | (unsigned)(a.fg & 0xFF) | (a.bold ? 0x200u : 0);
+  return (unsigned)(a.bg & 0xFF);
+}

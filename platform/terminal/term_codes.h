@@ -1,0 +1,51 @@
+// The escape codes the renderer sends: cursor moves and attribute changes,
+// taken once from the terminal's description, and how long each one is.
+// No terminal is needed to build them, so the tests can use the ANSI set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/terminal/attr_colours.h"
+
+enum {
+  TERM_CODE_MAX = 48,      // one capability string
+  TERM_CODE_OUT = 48 * 6,  // what one builder below may write
+};
+
+struct term_code {
+  char s[TERM_CODE_MAX];
+  uint8_t len;
+};
+
+struct term_codes {
+  term_colours colours;
+  bool auto_margin;   // writing the last column moves the cursor on (am)
+  bool wrap_glitch;   // ... only with the next character (xenl): the last cell is safe
+  bool back_colour_erase;  // a clear paints the present background (bce)
+  bool ansi_moves;    // cup, cuf and hpa are the ANSI forms: built without tiparm
+  const char* cup;    // the terminfo strings for the other forms; nullptr when absent
+  const char* cuf;
+  const char* hpa;
+  term_code cuf1;
+  term_code clear;  // home and clear the screen
+  term_code sgr0, bold, rev;
+  term_code setaf[16], setab[16];
+};
+
+// The codes of the terminal that curses has set up.
+void term_codes_from_terminfo(term_codes* tc);
+// An ANSI terminal (xterm's codes) with the given colours: for the tests.
+void term_codes_ansi(term_codes* tc, term_colours colours);
+
+// Each builder writes its code into out (room for TERM_CODE_OUT bytes) and
+// returns its length; 0 when the terminal has no such code.
+int code_cup(const term_codes& tc, int row, int col, char* out);
+int code_right(const term_codes& tc, int n, char* out);  // n >= 1 columns on
+int code_column(const term_codes& tc, int col, char* out);  // to a column of the row
+// From attribute `from` (-1: the terminal's state is not known) to `to`.
+int code_attr(const term_codes& tc, int from, uint8_t to, char* out);
+
+// What a blank in `attr` shows: its background, as the terminal paints it.
+// Two blanks with the same paper look alike whatever their foregrounds.
+unsigned attr_paper(const term_codes& tc, uint8_t attr);
