@@ -1,0 +1,71 @@
+// ZIZ.CFG: the reading into the selector table, and the rewrite that deletes
+// or inserts a selector, which must keep every other byte of the file.
+//
+// Input: an operation byte (read, delete, insert), a selector number, then
+// the file.
+
+#include "files/config.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz/support.h"
+
+// Row text as the table holds it: the first piece of the line, without its
+// line feed, up to a NUL byte.
+static std::string stored(const std::string& line) {
+  std::string piece = line.substr(0, CFG_LINE_SIZE - 1);
+  if (!piece.empty() && piece.back() == '\n') piece.pop_back();
+  return piece.substr(0, piece.find('\0'));
+}
+
+static std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l;
+  return s;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  int op = data[0] % 3, k = data[1] % (SELECT_MAX + 2);
+  std::string file((const char*)data + 2, size - 2);
+  fuzz_write("ZIZ/ZIZ.CFG", file);
+  fuzz_remove("ZIZ/ZIZ.$$$");
+
+  memset(select_dir, 0, sizeof select_dir);
+  zo_duv_path[0] = '\0';
+  char dir[50] = "C:\\ZIZ";
+  int n = read_kzfcfg(dir);
+
+  std::vector<std::string> rows = lines_of(dos_text(file));
+  int want = rows.empty() ? 0 : (int)(rows.size() - 1) / 2;
+  if (want > SELECT_MAX) want = SELECT_MAX;
+  FUZZ_CHECK(n == want, "selectors: " + std::to_string(n) + " for " + std::to_string(want));
+  if (!rows.empty()) FUZZ_CHECK(zo_duv_path == stored(rows[0]), "line 1");
+  for (size_t r = 1; r < rows.size() && r <= 2 * SELECT_MAX; r++)
+    FUZZ_CHECK(select_dir[r] == stored(rows[r]), "row " + std::to_string(r));
+
+  // The rewrite works on the bytes as they are, lines split at LF alone.
+  std::vector<std::string> raw = lines_of(file);
+  if (op == 1 && n > 1 && k >= 1 && k <= n) {
+    FUZZ_CHECK(cfg_delete_selector("C:\\ZIZ", k) == 0, "delete failed");
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < raw.size(); i++)
+      if (i + 1 != (size_t)(2 * k) && i + 1 != (size_t)(2 * k + 1)) kept.push_back(raw[i]);
+    FUZZ_CHECK(fuzz_read("ZIZ/ZIZ.CFG") == joined(kept), "delete " + std::to_string(k));
+  } else if (op == 2 && n >= 1 && n < SELECT_MAX && k >= 1 && k <= n) {
+    FUZZ_CHECK(cfg_insert_selector("C:\\ZIZ", k, "NEW", "C:\\NEW") == 0, "insert failed");
+    std::vector<std::string> lines = raw;
+    std::string added = "NEW\r\nC:\\NEW\\\r\n";
+    if (lines.size() >= (size_t)(2 * k + 2)) {
+      lines.insert(lines.begin() + 2 * k + 1, added);
+    } else {
+      if (!lines.empty() && lines.back().back() != '\n') lines.back() += "\r\n";
+      lines.push_back(added);
+    }
+    FUZZ_CHECK(fuzz_read("ZIZ/ZIZ.CFG") == joined(lines), "insert " + std::to_string(k));
+  }
+  FUZZ_CHECK(!fuzz_exists("ZIZ/ZIZ.$$$"), "temporary file left");
+  return 0;
+}
