@@ -4,6 +4,10 @@
 #include "tests/harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +27,22 @@
 #include "platform/key_names.h"
 #include "platform/platform.h"
 #include "shell/ziz002.h"
+
+// Built with AddressSanitizer, the child looks for leaks before it ends:
+// its quick exit would skip the check made at a normal exit.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZIZ_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZIZ_LEAK_CHECK 1
+#endif
+#endif
+#ifdef ZIZ_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
+enum { CHILD_SET_UP_FAILED = 3, CHILD_LEAKED = 4 };
+enum { NOBODY = 65534 };
 
 std::vector<uint16_t> keys(const std::string& names) {
   std::vector<uint16_t> out;
@@ -100,44 +120,85 @@ static screen_shot get_shot(std::istream& i) {
   return s;
 }
 
-[[noreturn]] static void child(const scenario& sc, const std::string& result_path,
-                               const std::string& out_path) {
-  int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+static void redirect(int to, const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd >= 0) {
-    dup2(fd, 1);
+    dup2(fd, to);
     close(fd);
   }
+}
+
+// The limit on the size of files written, for the program's run alone: the
+// results written after it must not be cut.
+static void limit_file_size(long limit, rlim_t* saved) {
+  struct rlimit rl;
+  getrlimit(RLIMIT_FSIZE, &rl);
+  *saved = rl.rlim_cur;
+  if (limit <= 0) return;
+  signal(SIGXFSZ, SIG_IGN);
+  rl.rlim_cur = (rlim_t)limit;
+  setrlimit(RLIMIT_FSIZE, &rl);
+}
+
+static void unlimit_file_size(rlim_t saved) {
+  struct rlimit rl;
+  getrlimit(RLIMIT_FSIZE, &rl);
+  rl.rlim_cur = saved;
+  setrlimit(RLIMIT_FSIZE, &rl);
+}
+
+[[noreturn]] static void child(const scenario& sc, const std::string& result_path,
+                               const std::string& out_path, const std::string& err_path) {
+  redirect(1, out_path);
+  redirect(2, err_path);
+  // Opened now: a child that gives up root could not open it later.
+  int result_fd = open(result_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   char err[512];
   drives_reset();
   for (const std::string& d : sc.drives) {
     if (d.size() < 3 || drive_map(d[0], d.c_str() + 2, err, sizeof err) != 0) {
       fprintf(stderr, "drive %s: %s\n", d.c_str(), err);
-      _exit(3);
+      _exit(CHILD_SET_UP_FAILED);
     }
   }
   if (sc.drives.empty() && drive_map('C', sc.start_dir.c_str(), err, sizeof err) != 0) {
     fprintf(stderr, "drive C: %s\n", err);
-    _exit(3);
+    _exit(CHILD_SET_UP_FAILED);
   }
   if (drive_start(sc.start_dir.c_str(), err, sizeof err) != 0) {
     fprintf(stderr, "start: %s\n", err);
-    _exit(3);
+    _exit(CHILD_SET_UP_FAILED);
   }
   virtual_console vc;
   vc.type_ahead(sc.ahead);
   for (const auto& b : sc.bursts) vc.then(b);
+  if (sc.close_at_end) vc.close_when_done();
+  vc.at_wait = sc.at_wait;
   if (sc.dosv) console_attach(&vc, sc.cols, sc.rows);
+  if (sc.in_child) sc.in_child();
+  if (sc.as_nobody && geteuid() == 0 &&
+      (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) {
+    perror("as nobody");
+    _exit(CHILD_SET_UP_FAILED);
+  }
 
   int status = -1;
   bool ended = false;
+  rlim_t saved;
+  limit_file_size(sc.fsize_limit, &saved);
   try {
     status = ziz_main();
   } catch (const script_ended&) {
     ended = true;
   }
   fflush(stdout);
+  unlimit_file_size(saved);
+  bool leaked = false;
+#ifdef ZIZ_LEAK_CHECK
+  leaked = __lsan_do_recoverable_leak_check() != 0;
+#endif
 
-  std::ofstream o(result_path, std::ios::binary);
+  std::ostringstream o;
   put_int(o, status);
   put_int(o, ended);
   put_int(o, (long)vc.waits.size());
@@ -147,26 +208,55 @@ static screen_shot get_shot(std::istream& i) {
   char cwd[256] = "";
   dos_getcwd(cwd, sizeof cwd);
   put_bytes(o, cwd);
-  o.close();
-  _exit(0);
+  std::string bytes = o.str();
+  bool written =
+      result_fd >= 0 && write(result_fd, bytes.data(), bytes.size()) == (ssize_t)bytes.size();
+  if (!written) _exit(CHILD_SET_UP_FAILED);
+  _exit(leaked ? CHILD_LEAKED : 0);
+}
+
+void open_to_all(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::all, fs::perm_options::add);
+  for (const auto& e : fs::recursive_directory_iterator(path))
+    if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);
+}
+
+bool harness_checks_leaks() {
+#ifdef ZIZ_LEAK_CHECK
+  return true;
+#else
+  return false;
+#endif
+}
+
+static std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
 }
 
 run_result run_ziz(const scenario& sc) {
   char pattern[] = "/tmp/ziz-run-XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
   std::string dir = pattern;
-  std::string result_path = dir + "/result", out_path = dir + "/stdout";
+  std::string result_path = dir + "/result", out_path = dir + "/stdout", err_path = dir + "/stderr";
   fflush(stdout);
   fflush(stderr);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) child(sc, result_path, out_path);
+  if (pid == 0) child(sc, result_path, out_path, err_path);
 
   run_result r;
   int ws = 0;
   waitpid(pid, &ws, 0);
-  if (WIFSIGNALED(ws)) r.crash = "killed by signal " + std::to_string(WTERMSIG(ws));
-  else if (WEXITSTATUS(ws) != 0) r.crash = "child exited " + std::to_string(WEXITSTATUS(ws));
+  if (WIFSIGNALED(ws))
+    r.crash = "killed by signal " + std::to_string(WTERMSIG(ws));
+  else if (WEXITSTATUS(ws) == CHILD_LEAKED)
+    r.crash = "leaked memory";
+  else if (WEXITSTATUS(ws) != 0)
+    r.crash = "child exited " + std::to_string(WEXITSTATUS(ws));
 
   std::ifstream i(result_path, std::ios::binary);
   if (i) {
@@ -180,11 +270,12 @@ run_result run_ziz(const scenario& sc) {
   } else if (r.crash.empty()) {
     r.crash = "no result";
   }
-  std::ifstream o(out_path, std::ios::binary);
-  std::stringstream ss;
-  ss << o.rdbuf();
-  r.out = ss.str();
+  r.out = slurp(out_path);
+  std::string err = slurp(err_path);
   std::filesystem::remove_all(dir);
+  // Every scenario fails on a child that did not end cleanly, whether or not
+  // the test looks at r.crash.
+  if (!r.crash.empty()) ADD_FAILURE() << "the scenario's child: " << r.crash << "\n" << err;
   return r;
 }
 

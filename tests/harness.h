@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,20 @@ struct scenario {
   bool dosv = true;
   std::vector<uint16_t> ahead;                // typed before start-up
   std::vector<std::vector<uint16_t>> bursts;  // each arrives at one wait
+  // After the last burst the console closes (a hung-up terminal) instead of
+  // ending the run: every later key is Escape.
+  bool close_at_end = false;
+  // Files the program writes may grow to this many bytes (RLIMIT_FSIZE, with
+  // SIGXFSZ ignored): a write past it fails as on a full disk.  0: no limit.
+  long fsize_limit = 0;
+  // Runs in the child just before the program (the harness's own tests).
+  void (*in_child)() = nullptr;
+  // Runs in the child at each wait for keys, with its number from 0, before
+  // the next burst arrives: files can change while the screen is up.
+  std::function<void(int)> at_wait;
+  // Tests that run as root: the program runs as the user nobody, so that
+  // file permissions hold.  The folders it uses must be open to that user.
+  bool as_nobody = false;
 
   scenario& then(const std::vector<uint16_t>& k) {
     bursts.push_back(k);
@@ -41,7 +56,14 @@ struct run_result {
   std::string crash;               // how the child died, if it did
 };
 
+// Runs the scenario.  A child that did not end cleanly (a crash, a
+// sanitizer's report, a leak, a failed set-up) fails the test that ran it,
+// with what the child wrote to standard error.
 run_result run_ziz(const scenario& s);
+// The child looks for leaks (a build with AddressSanitizer).
+bool harness_checks_leaks();
+// Opens a folder and everything below it to every user (for as_nobody).
+void open_to_all(const std::string& path);
 
 // What a person sees on a row: its glyphs as UTF-8 text.
 std::string row_text(const screen_shot& s, int row);

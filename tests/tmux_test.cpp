@@ -13,6 +13,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -304,9 +305,10 @@ TEST(Tmux, QuitKeysArriveThroughTheTerminal) {
   }
 }
 
-// A signal that ends the program still gives the terminal back.  A crash
-// signal goes on to its earlier handler: the default action, or the
-// sanitizer's report, which ends with status 1.
+// A signal that ends the program still gives the terminal back.  SIGTERM
+// and SIGHUP end it as Escape does, with status 0; a crash signal goes on to
+// its earlier handler: the default action, or the sanitizer's report, which
+// ends with status 1.
 TEST(Tmux, SignalsGiveTheTerminalBack) {
   SKIP_WITHOUT_TMUX();
   struct signal_case {
@@ -314,8 +316,8 @@ TEST(Tmux, SignalsGiveTheTerminalBack) {
     std::vector<std::string> statuses;
   };
   const signal_case cases[] = {
-      {SIGTERM, {"143"}},
-      {SIGHUP, {"129"}},
+      {SIGTERM, {"0"}},
+      {SIGHUP, {"0"}},
       {SIGSEGV, {"139", "1"}},
   };
   for (const signal_case& c : cases) {
@@ -330,6 +332,75 @@ TEST(Tmux, SignalsGiveTheTerminalBack) {
         << "signal " << c.sig << " gave status " << status;
     t.expect_given_back();
   }
+}
+
+// SIGTERM and SIGHUP after a change to the index list: the program ends as
+// Escape ends it and writes the index file, also from inside an input window
+// (where Escape is a byte it would keep) and from the help pages.
+TEST(Tmux, EndSignalsWriteTheChangedIndexFile) {
+  SKIP_WITHOUT_TMUX();
+  struct open_case {
+    const char* what;
+    std::vector<std::string> keys;
+    const char* shown;  // what the screen shows before the signal
+  };
+  const open_case opens[] = {
+      {"the panes", {}, "Vantro"},
+      {"an input window (X)", {"x", "A"}, "検索ファイル名の入力"},
+      {"the help (End)", {"End"}, "コマンドの解説"},
+  };
+  for (int sig : {SIGTERM, SIGHUP}) {
+    for (const open_case& c : opens) {
+      tmux_run t;
+      fs::create_directory(t.dir + "/ZO_DUV");
+      std::ofstream(t.dir + "/ZO_DUV/ZE_RADA0.000", std::ios::binary)
+          << "C:\\DATA\\A\r\nC:\\DATA\\B\r\n";
+      t.start();
+      ASSERT_TRUE(t.frame_shown()) << t.capture();
+      t.keys({"Left", "DC"});
+      t.keys(c.keys);
+      ASSERT_TRUE(t.wait_for([&] { return t.capture().find(c.shown) != std::string::npos; }))
+          << c.what << "\n"
+          << t.capture();
+      kill(t.pid(), sig);
+      ASSERT_TRUE(t.ended()) << c.what << " " << sig << "\n" << t.capture();
+      EXPECT_EQ(t.status(), "0") << c.what << " " << sig;
+      EXPECT_EQ(slurp(t.dir + "/ZO_DUV/ZE_RADA0.000"), "C:\\DATA\\B\r\n") << c.what << " " << sig;
+      t.expect_given_back();
+    }
+  }
+}
+
+// A kill -9 at any moment of the index file's rewrite leaves it old and whole
+// or new and whole: the new file takes the old one's place only when done.
+TEST(Tmux, KillDuringTheIndexRewriteLeavesOldOrNew) {
+  SKIP_WITHOUT_TMUX();
+  std::string old_index, new_index;
+  for (int i = 1; i <= 999; i++) {
+    std::string entry = "C:\\DATA\\" + std::to_string(i) + std::string(240, 'X');
+    old_index += entry + "\r\n";
+    if (i > 1) new_index += entry + "\r\n";
+  }
+  std::mt19937 random(std::random_device{}());
+  int mid_write = 0;
+  for (int round = 0; round < 8; round++) {
+    int delay_ms = std::uniform_int_distribution<int>(0, 40)(random);
+    tmux_run t;
+    fs::create_directory(t.dir + "/ZO_DUV");
+    std::ofstream(t.dir + "/ZO_DUV/ZE_RADA0.000", std::ios::binary) << old_index;
+    t.start();
+    ASSERT_TRUE(t.frame_shown()) << t.capture();
+    t.keys({"Left", "DC"});
+    run(t.tmux + " send-keys -t " + t.target + " q");
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    kill(t.pid(), SIGKILL);
+    ASSERT_TRUE(t.wait_for([&] { return fs::exists(t.dir + "/status"); }));
+    std::string now = slurp(t.dir + "/ZO_DUV/ZE_RADA0.000");
+    EXPECT_TRUE(now == old_index || now == new_index)
+        << "killed " << delay_ms << " ms after q: " << now.size() << " bytes";
+    if (fs::exists(t.dir + "/ZO_DUV/ZE_RADA0.$$$")) mid_write++;
+  }
+  RecordProperty("kills_during_the_write", mid_write);
 }
 
 }  // namespace

@@ -1,0 +1,252 @@
+// The bytes the terminal front end sends for a frame: played on a small
+// terminal of our own, they must leave the screen showing the grid, and a
+// change must cost no more than it needs.
+
+#include "platform/terminal/frame_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+#include <cwchar>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/cp932.h"
+#include "platform/glyphs.h"
+#include "platform/terminal/attr_colours.h"
+#include "platform/terminal/term_codes.h"
+
+namespace {
+
+std::string sent;
+void to_string(const char* s, size_t n) { sent.append(s, n); }
+
+// An ANSI terminal that knows what the writer may send: CUP, CUF, HPA, SGR,
+// ESC ( B, clear, and UTF-8 text with wide characters.
+struct terminal {
+  struct cell {
+    uint32_t cp = ' ';
+    bool wide_right = false;
+    attr_look look{7, 0, false, false};
+  };
+  int rows, cols;
+  attr_look plain;  // after a reset: the terminal's own colours
+  std::vector<cell> cells;
+  int y = 0, x = 0;
+  attr_look pen;
+
+  terminal(int r, int c, term_colours colours)
+      : rows(r), cols(c), plain(look_of_attr(0x07, colours)),
+        cells((size_t)(r * c), cell{' ', false, plain}), pen(plain) {}
+  cell& at(int row, int col) { return cells[(size_t)(row * cols + col)]; }
+
+  void sgr(const std::vector<int>& ps) {
+    for (int p : ps) {
+      if (p == 0) pen = plain;
+      else if (p == 1) pen.bold = true;
+      else if (p == 7) pen.reverse = true;
+      else if (p >= 30 && p <= 37) pen.fg = (short)(p - 30);
+      else if (p >= 90 && p <= 97) pen.fg = (short)(p - 90 + 8);
+      else if (p >= 40 && p <= 47) pen.bg = (short)(p - 40);
+      else if (p >= 100 && p <= 107) pen.bg = (short)(p - 100 + 8);
+      else ADD_FAILURE() << "SGR " << p;
+    }
+  }
+
+  void play(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+      if (s[i] == '\033' && i + 1 < s.size() && s[i + 1] == '(') {
+        i += 3;
+        continue;
+      }
+      if (s[i] == '\033' && i + 1 < s.size() && s[i + 1] == '[') {
+        size_t j = i + 2;
+        std::vector<int> ps;
+        int v = -1;
+        for (; j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';'); j++) {
+          if (s[j] == ';') {
+            ps.push_back(v < 0 ? 0 : v);
+            v = -1;
+          } else {
+            v = (v < 0 ? 0 : v * 10) + (s[j] - '0');
+          }
+        }
+        ps.push_back(v < 0 ? 0 : v);
+        char f = s[j];
+        if (f == 'H') {
+          y = (ps.size() > 0 && ps[0] ? ps[0] : 1) - 1;
+          x = (ps.size() > 1 && ps[1] ? ps[1] : 1) - 1;
+        } else if (f == 'C') {
+          x += ps[0] ? ps[0] : 1;
+        } else if (f == 'G') {
+          x = (ps[0] ? ps[0] : 1) - 1;
+        } else if (f == 'm') {
+          sgr(ps);
+        } else if (f == 'J') {
+          for (cell& c : cells) c = cell{' ', false, {pen.fg, pen.bg, false, pen.reverse}};
+        } else {
+          ADD_FAILURE() << "sequence ending in " << f;
+        }
+        i = j + 1;
+        continue;
+      }
+      uint32_t cp;
+      int n = utf8_decode((const uint8_t*)s.data() + i, s.size() - i, &cp);
+      ASSERT_GT(n, 0) << "bad UTF-8 at " << i;
+      i += (size_t)n;
+      int w = wcwidth((wchar_t)cp);
+      ASSERT_TRUE(w == 1 || w == 2) << std::hex << cp;
+      ASSERT_TRUE(y >= 0 && y < rows && x >= 0 && x + w <= cols) << "write outside at " << y << "," << x;
+      // Writing over half of a wide character blanks its other half.
+      if (at(y, x).wide_right && x > 0) at(y, x - 1).cp = ' ';
+      if (x + w < cols && at(y, x + w).wide_right) at(y, x + w) = cell{' ', false, at(y, x + w).look};
+      at(y, x) = cell{cp, false, pen};
+      if (w == 2) at(y, x + 1) = cell{cp, true, pen};
+      x += w;
+    }
+  }
+};
+
+struct grid_fixture : ::testing::Test {
+  std::unique_ptr<screen_grid> g = std::make_unique<screen_grid>();
+  term_codes tc{};
+  std::string old_locale;
+
+  void SetUp() override {
+    old_locale = setlocale(LC_CTYPE, nullptr);
+    ASSERT_TRUE(setlocale(LC_CTYPE, "C.UTF-8"));
+    g->cols = 80;
+    g->rows = 25;
+    g->cursor_visible = false;
+    fill(0x13);
+    term_codes_ansi(&tc, TERM_COLOURS_16);
+  }
+  void TearDown() override { setlocale(LC_CTYPE, old_locale.c_str()); }
+
+  void fill(uint8_t attr) {
+    for (int y = 0; y < g->rows; y++)
+      for (int x = 0; x < g->cols; x++) {
+        g->cells[y][x][0] = ' ';
+        g->cells[y][x][1] = attr;
+      }
+  }
+  void text(int y, int x, uint8_t attr, const std::string& cp932) {
+    for (size_t i = 0; i < cp932.size() && x + (int)i < g->cols; i++) {
+      g->cells[y][x + i][0] = (uint8_t)cp932[i];
+      g->cells[y][x + i][1] = attr;
+    }
+  }
+  std::string write() {
+    sent.clear();
+    frame_write(tc, *g, g->rows, g->cols, to_string);
+    return sent;
+  }
+
+  // Every cell of the terminal shows what the grid asks for: the glyph in
+  // its colours, or for a blank its background.
+  void expect_shows(terminal& t, const char* when) {
+    for (int y = 0; y < g->rows; y++)
+      for (int x = 0; x < g->cols;) {
+        cell_glyph gl = glyph_at(g->cells[y], g->cols, x);
+        attr_look want = look_of_attr(g->cells[y][x][1], tc.colours);
+        int w = wcwidth((wchar_t)gl.cp);
+        uint32_t cp = gl.cells == 2 && w != 2 ? (w == 1 ? gl.cp : '?') : gl.cp;
+        const terminal::cell& c = t.at(y, x);
+        ASSERT_EQ(c.cp, cp) << when << " at " << y << "," << x;
+        ASSERT_EQ(attr_paper(tc, g->cells[y][x][1]),
+                  c.look.reverse ? 0x100u | (unsigned)(c.look.fg & 0xFF) | (c.look.bold ? 0x200u : 0)
+                                 : (unsigned)(c.look.bg & 0xFF))
+            << when << " paper at " << y << "," << x;
+        if (cp != ' ') {
+          ASSERT_EQ(c.look.fg, want.fg) << when << " at " << y << "," << x;
+          ASSERT_EQ(c.look.bold, want.bold) << when << " at " << y << "," << x;
+        }
+        x += gl.cells;
+      }
+  }
+};
+
+// Random rows of text, pairs, kana, line-drawing codes and blanks in random
+// attributes, changed again and again: after every frame the terminal shows
+// the grid, in each colour model.
+TEST_F(grid_fixture, TerminalShowsTheGridAfterEveryFrame) {
+  const std::string pieces[] = {"ABC", "\x8a\xbf\x8e\x9a", "\xb1\xb2", "\x06\x06\x05", "   ",
+                                "\x81\x9a", "x", "\x82\xa0 "};
+  const uint8_t attrs[] = {0x13, 0x1b, 0x9b, 0x1a, 0x9a, 0x17, 0x79, 0x78, 0x07, 0x1c};
+  for (term_colours colours : {TERM_COLOURS_16, TERM_COLOURS_8, TERM_MONO}) {
+    term_codes_ansi(&tc, colours);
+    std::mt19937 rnd(7);
+    fill(0x13);
+    terminal t(g->rows, g->cols, tc.colours);
+    frame_reset(g->rows, g->cols, 0x07);
+    for (int frame = 0; frame < 60; frame++) {
+      int changes = frame == 0 ? 0 : 1 + (int)(rnd() % 12);
+      for (int i = 0; i < changes; i++) {
+        int y = (int)(rnd() % 25), x = (int)(rnd() % 80);
+        text(y, x, attrs[rnd() % 10], pieces[rnd() % 8]);
+      }
+      t.play(write());
+      expect_shows(t, frame == 0 ? "first frame" : "later frame");
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(write(), "") << "an unchanged grid sends nothing";
+  }
+}
+
+// Down in the file pane: the old cursor row back to 1Bh, the next one in 9Bh.
+// Nothing else: no reset after the frame (the terminal still writes in 1Bh,
+// the last attribute of the frame before), column 49 (a blank in 13h) is the
+// same blue as 1Bh in the old row and is stepped over in the new one.
+TEST_F(grid_fixture, CursorRowMoveSendsTheTwoRowsAndNoMore) {
+  auto row = [&](int y, uint8_t attr, const std::string& name, const std::string& comment) {
+    text(y, 41, attr, name);
+    text(y, 50, attr, comment);
+  };
+  row(3, 0x9b, "SAMPLE  ", "PLAN/FLOOR 2");
+  row(4, 0x1b, "B       ", "\x8a\xbf/x");
+  frame_reset(g->rows, g->cols, 0x07);
+  write();
+  row(3, 0x1b, "SAMPLE  ", "PLAN/FLOOR 2");
+  row(4, 0x9b, "B       ", "\x8a\xbf/x");
+  EXPECT_EQ(write(),
+            "\033[4;42HSAMPLE   PLAN/FLOOR 2"
+            "\033[5;42H\033[104mB       \033[C\xe6\xbc\xa2/x");
+}
+
+// A terminal whose last cell scrolls the screen (auto margins, no wrap
+// glitch) never has it written.
+TEST_F(grid_fixture, BottomRightCellIsLeftAloneWhereItWouldScroll) {
+  tc.wrap_glitch = false;
+  text(24, 70, 0x1b, "0123456789");
+  frame_reset(g->rows, g->cols, 0x07);
+  terminal t(g->rows, g->cols, tc.colours);
+  t.play(write());
+  EXPECT_EQ(t.at(24, 78).cp, (uint32_t)'8');
+  EXPECT_EQ(t.at(24, 79).cp, (uint32_t)' ') << "the corner is not written";
+}
+
+// A frame that clears the screen first, in the grid's commonest blank, when
+// the terminal paints a clear in the present background.
+TEST_F(grid_fixture, FirstFrameClearsInTheFrameColour) {
+  text(0, 0, 0x13, "\x01\x06\x06\x02");
+  frame_reset(g->rows, g->cols, 0x07);
+  std::string s = write();
+  EXPECT_EQ(s.rfind("\033(B\033[0;36;44m\033[H\033[2J", 0), 0u) << s;
+  EXPECT_LT(s.size(), 60u) << "the blanks of the frame are not sent one by one";
+  terminal t(g->rows, g->cols, tc.colours);
+  t.play(s);
+  expect_shows(t, "cleared frame");
+
+  // A terminal larger than the grid keeps its outside grey on black.
+  frame_reset(g->rows + 5, g->cols + 10, 0x07);
+  sent.clear();
+  frame_write(tc, *g, g->rows + 5, g->cols + 10, to_string);
+  EXPECT_EQ(sent.find("\033[2J"), std::string::npos) << "no clear in the grid's colour";
+  terminal wide(g->rows, g->cols, tc.colours);
+  wide.play(sent);
+  expect_shows(wide, "frame on a larger terminal");
+}
+
+}  // namespace
