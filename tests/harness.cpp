@@ -56,6 +56,11 @@ std::vector<uint16_t> keys(const std::string& names) {
   return out;
 }
 
+std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 std::vector<uint16_t> typed(const std::string& utf8) {
   std::vector<uint16_t> out;
   const uint8_t* s = (const uint8_t*)utf8.data();

@@ -13,6 +13,8 @@
 // Key words of names, as a person types them: keys("Down Down Enter"),
 // keys("End PgDn Escape"); "Space" for the space bar.
 std::vector<uint16_t> keys(const std::string& names);
+// Keys one after the other: typed("PLAN") + keys("Enter").
+std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b);
 // Key words of text typed as is, in UTF-8 (turned into CP932 key words).
 std::vector<uint16_t> typed(const std::string& utf8);
 

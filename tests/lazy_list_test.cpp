@@ -15,11 +15,6 @@ const char* const cfg_text =
     "DATA\n"
     "C:\\DATA\\\n";
 
-std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // 30 drawings D01 ... D30, comment 1 "図面 nn", dated one day apart with D01
 // the oldest.  Only D27, D28 and D29 hold "KEY" in comment 2.
 void thirty(const small_drive& d) {

@@ -11,11 +11,6 @@ const char* const cfg_text =
     "DATA\n"
     "C:\\DATA\\\n";
 
-std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // The names on the file pane's first rows, "" for a blank row.
 std::vector<std::string> file_names(const screen_shot& s, int n = 6) {
   std::vector<std::string> out;

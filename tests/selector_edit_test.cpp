@@ -20,11 +20,6 @@ std::vector<std::string> selectors(const screen_shot& s, int n = 5) {
   return out;
 }
 
-std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // The configuration file as the program writes it, CP932 with CR LF.
 std::string cfg_bytes(const std::vector<std::string>& lines) {
   std::string out;

@@ -12,11 +12,6 @@
 
 namespace {
 
-std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 time_t mtime_of(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return -1;
