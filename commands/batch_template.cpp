@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/path_join.h"
+#include "console/dbcs.h"
 #include "platform/platform.h"
 #include "shell/ziz002.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "commands/batch_template.h"
-#include "commands/path_join.h"
+#include "console/dbcs.h"
 #include "files/index_file.h"
 #include "panes/file_list.h"
 #include "panes/pane.h"

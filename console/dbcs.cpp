@@ -2,6 +2,9 @@
 
 #include "console/dbcs.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "platform/platform.h"
 
 bool dbcs_is_lead(uint8_t b) {
@@ -37,4 +40,13 @@ int dbcs_field_length(const char* s, int max) {
     i += n;
   }
   return i;
+}
+
+bool path_join(char* out, size_t size, const char* dir, const char* name) {
+  size_t len = strlen(dir);
+  // A trail byte may be 5Ch: only a backslash of its own ends the directory.
+  const char* last = dbcs_strrchr(dir, '\\');
+  bool ends = len > 0 && last == dir + len - 1;
+  int n = snprintf(out, size, "%s%s%s", dir, ends ? "" : "\\", name);
+  return n >= 0 && (size_t)n < size;
 }

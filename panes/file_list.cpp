@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/dbcs.h"
 #include "panes/pane.h"
 #include "platform/platform.h"
 
@@ -26,11 +27,7 @@ static bool times_read;
 
 // The file's path in the scanned directory.
 static void scanned_path(const char* name, char* path, size_t size) {
-  size_t len = strlen(scan_dir);
-  if (len == 0)
-    snprintf(path, size, "%s", name);
-  else
-    snprintf(path, size, "%s%s%s", scan_dir, scan_dir[len - 1] == '\\' ? "" : "\\", name);
+  if (scan_dir[0] == '\0' || !path_join(path, size, scan_dir, name)) snprintf(path, size, "%s", name);
 }
 
 void write_g_file(int no, const dos_find* ff) {

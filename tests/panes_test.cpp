@@ -218,3 +218,17 @@ TEST(Panes, UpOnTheFirstRowAndDownOnTheLastDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// 表 ends in the byte 5Ch: the comments must still be read from inside it.
+TEST(Panes, CommentsOfADirectoryWhoseNameEndsInByte5C) {
+  small_drive d("C:\\ZO_DUV\nTABLE\nC:\\表\\\n");
+  write_drawing(d.root, "表/T1.RUD", "表の図面", "");
+  run_result r = run_ziz(d.run().then(keys("q")));
+  ASSERT_EQ(r.waits.size(), 1u);
+  EXPECT_EQ(text_at(r.waits[0], 41, 3, 8), "T1      ");
+  EXPECT_EQ(text_at(r.waits[0], 50, 3, 10), "表の図面 /");
+}
+
+}  // namespace
