@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/dos_time.h"
 #include "platform/platform.h"
@@ -175,4 +176,20 @@ int dos_setftime(DOSFILE* f, uint16_t wr_date, uint16_t wr_time) {
   f->time_set = true;
   f->mtime = times[1];
   return 0;
+}
+
+DOSFILE* dos_file_adopt(int fd, bool text) {
+  FILE* fp = fdopen(fd, "w");
+  if (fp == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  DOSFILE* f = new (std::nothrow) DOSFILE{fp, text, false, ACCESS_NONE, false, false, {}};
+  if (f == nullptr) fclose(fp);
+  return f;
+}
+
+void dos_file_set_time(DOSFILE* f, const struct timespec& mtime) {
+  f->time_set = true;
+  f->mtime = mtime;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/platform.h"
 
@@ -46,60 +47,31 @@ int dos_mkdir(const char* path) {
   return mkdir(r.host.c_str(), 0777) == 0 ? 0 : -1;
 }
 
-static bool write_all(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= (size_t)w;
+int dos_copy(const char* from, const char* to) {
+  dos_resolved src;
+  if (dos_path_resolve(from, false, &src) != 0 || src.is_dir || src.host_name.empty()) return -1;
+  int in = open(src.host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return -1;
+  struct stat st;
+  dos_rewrite w;
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || dos_rewrite_begin(to, "wb", &w) != 0) {
+    close(in);
+    return -1;
   }
-  return true;
-}
-
-static bool copy_bytes(int in, int out) {
-  char buf[65536];
+  bool ok = true;
+  static char buf[65536];
   for (;;) {
     ssize_t n = read(in, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (!write_all(out, buf, (size_t)n)) return false;
-  }
-}
-
-// A new file beside the target under a name DOS cannot see (it begins with
-// a dot), so that no half copy ever shows under the target's name.
-static int create_temp(const std::string& dir, std::string* path) {
-  static unsigned counter = 0;
-  for (int tries = 0; tries < 100; tries++) {
-    char name[64];
-    snprintf(name, sizeof name, ".ziz-copy-%ld-%u", (long)getpid(), counter++);
-    *path = host_path_join(dir, name);
-    int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-int dos_copy(const char* from, const char* to) {
-  dos_resolved src, dst;
-  if (dos_path_resolve(from, false, &src) != 0 || src.is_dir || src.host_name.empty()) return -1;
-  if (dos_path_resolve(to, true, &dst) != 0 || dst.is_dir || dst.host_name.empty()) return -1;
-  int in = open(src.host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return -1;
-  struct stat st;
-  std::string temp;
-  int out = -1;
-  bool ok = fstat(in, &st) == 0 && S_ISREG(st.st_mode) &&
-            (out = create_temp(dst.host_parent, &temp)) >= 0 && copy_bytes(in, out);
-  if (ok) {
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ok = futimens(out, times) == 0;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    if (dos_fwrite(buf, (size_t)n, w.file) != 0) {
+      ok = false;
+      break;
+    }
   }
   close(in);
-  if (out >= 0 && close(out) != 0) ok = false;
-  if (ok) ok = rename(temp.c_str(), dst.host.c_str()) == 0;
-  if (!ok && out >= 0) unlink(temp.c_str());
-  return ok ? 0 : -1;
+  // The copy keeps the time of the file it copies.
+  dos_file_set_time(w.file, st.st_mtim);
+  return dos_rewrite_end(&w, ok) == 0 && ok ? 0 : -1;
 }

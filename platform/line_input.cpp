@@ -34,7 +34,7 @@ static int last_char_len(const char* text, int len) {
   return last;
 }
 
-char* con_gets(char* buffer) {
+static char* line_input(char* buffer, bool control_bytes) {
   int capacity = (uint8_t)buffer[0];
   char* text = buffer + 2;
   int len = 0;
@@ -63,7 +63,7 @@ char* con_gets(char* buffer) {
         len = 0;
         break;
       }
-      if (len < max - 1) {
+      if (len < max - 1 && (control_bytes || trail >= 0x20)) {
         text[len++] = (char)ch;
         text[len++] = (char)trail;
         char pair[3] = {(char)ch, (char)trail, 0};
@@ -71,6 +71,7 @@ char* con_gets(char* buffer) {
       }
       continue;
     }
+    if (ch < 0x20 && !control_bytes) continue;
     if (len < max) {
       text[len++] = (char)ch;
       if (ch < 0x20) {
@@ -85,3 +86,9 @@ char* con_gets(char* buffer) {
   buffer[1] = (char)len;
   return text;
 }
+
+char* con_gets(char* buffer) { return line_input(buffer, true); }
+
+char* con_gets_name(char* buffer) { return line_input(buffer, false); }
+
+bool con_closing() { return console_closing(); }

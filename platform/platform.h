@@ -80,6 +80,14 @@ void con_write(const char* text);
 // Backspace removes a whole double-byte character; Escape is kept as a byte.
 // Ends with an empty text when the console is closing.
 char* con_gets(char* buffer);
+// As con_gets, for a name or a file-name pattern: a control byte (below 20h,
+// Escape among them) is not taken, since a name that holds one cannot be
+// stored or used as it was typed.
+char* con_gets_name(char* buffer);
+
+// The console is going away (its terminal closed, or the program was asked
+// to end): every key read from now on is Escape.
+bool con_closing();
 
 // ---------------------------------------------------------------------------
 // DOS file services.  Paths are CP932: an optional drive letter and colon,
@@ -189,3 +197,29 @@ struct dos_time_t {
 };
 void dos_getdate(dos_date_t* d);
 void dos_gettime(dos_time_t* t);
+
+// ---------------------------------------------------------------------------
+// Rewriting a file whole.  The new contents go to a file of their own beside
+// the old one (beside the file a host link names, so that the link stays),
+// created under a name that only this process uses and that DOS cannot see;
+// it takes the old file's place, with the old file's mode and group, in one
+// step once every byte is written and stored.  Until then the old file is
+// whole, and a failure leaves nothing behind.  In a directory that takes no
+// new file, a writable old file is written over in place at the end.
+//
+// From begin to end the old file is locked against the rewrites of every
+// other process (on network drives too), so that what is read from it in
+// between is the file as it is now and no other rewrite comes between.
+struct dos_rewrite {
+  DOSFILE* file;  // the new contents are written through it
+  int slot;       // the platform's record of the rewrite
+};
+// `mode` is "w" (text) or "wb".  0, or -1 when the file cannot be rewritten:
+// a directory or something other than a plain file is there, no new file
+// can be made, or another process holds the lock for more than a few
+// seconds.
+int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite* w);
+// With `keep`, the new file takes the old one's place: 0, or -1 when it could
+// not be written or stored whole, the old file then left as it was.  Without
+// `keep` the new file is thrown away (0).  Either way the lock goes.
+int dos_rewrite_end(dos_rewrite* w, bool keep);
