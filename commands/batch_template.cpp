@@ -29,7 +29,7 @@ struct template_reader {
 enum line_kind { LINE_BODY, LINE_HEADER, LINE_END };
 
 static DOSFILE* open_template() {
-  char name[80];
+  char name[sizeof ziz_path + 16];
   if (!path_join(name, sizeof name, ziz_path, "rozere.dat")) return nullptr;
   return dos_fopen(name, "r");
 }

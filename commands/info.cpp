@@ -74,8 +74,13 @@ static void index_info() {
 static void file_info() {
   int no = start_point[3] + cur_y;
   if (no < 1 || no > g_f_max[3]) return;
-  load_g_file_times();
   const struct_file* r = &g_files[no];
+  // A drawing removed since the list was read has no date to show, as an
+  // index entry without its drawing has none.
+  dos_find ff{};
+  if (dos_findfirst(r->name, 0, &ff) != 0) return;
+  dos_findclose(&ff);
+  load_g_file_times();
   char date[15], time[15];
   date_text(r->wr_date, date, sizeof date);
   time_text(r->wr_time, time, sizeof time);

@@ -24,19 +24,14 @@ enum {
 static_assert(sizeof c_dir + 1 + sizeof g_files[0].name <= DRAWING_PATH_SIZE);
 
 int write_launch_script(const char* set_line) {
-  char script[START_FILE_SIZE], temp[START_FILE_SIZE];
-  if (!path_join(script, sizeof script, ziz_path, "vaduzu.bat") ||
-      !path_join(temp, sizeof temp, ziz_path, "VADUZU.$$$"))
-    return 0;
-  DOSFILE* f = dos_fopen(temp, "w");
-  if (f == nullptr) return 0;
-  bool ok = set_line == nullptr || dos_fputs(set_line, f) >= 0;
-  if (ok) ok = copy_section(f, menu_mode) == 1;
-  if (dos_fcommit(f) != 0) ok = false;
-  if (dos_fclose(f) != 0) ok = false;
+  char script[START_FILE_SIZE];
+  if (!path_join(script, sizeof script, ziz_path, "vaduzu.bat")) return 0;
   // The calling batch file never finds half a script.
-  if (ok) ok = dos_replace(temp, script) == 0;
-  if (!ok) dos_remove(temp);
+  dos_rewrite w;
+  if (dos_rewrite_begin(script, "w", &w) != 0) return 0;
+  bool ok = set_line == nullptr || dos_fputs(set_line, w.file) >= 0;
+  if (ok) ok = copy_section(w.file, menu_mode) == 1;
+  if (dos_rewrite_end(&w, ok) != 0) ok = false;
   return ok ? 1 : 0;
 }
 

@@ -21,7 +21,7 @@ static void failed() {
 
 void make_dir() {
   char buffer[2 + 21];
-  const char* name = input_line(26, "【作成ｻﾌﾞﾃﾞｨﾚｸﾄﾘ名の入力】", 8, 8, buffer, 21);
+  const char* name = input_line(26, "【作成ｻﾌﾞﾃﾞｨﾚｸﾄﾘ名の入力】", 8, 8, buffer, 21, INPUT_NAME);
   if (name[0] == '\0' || name[0] == 0x1B) return;
 
   if (strlen(c_dir) <= 2) strncat(c_dir, "\\", sizeof c_dir - strlen(c_dir) - 1);

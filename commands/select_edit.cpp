@@ -16,8 +16,6 @@
 #include "platform/platform.h"
 #include "shell/ziz002.h"
 
-enum { SELECT_ROWS = 2 * SELECT_MAX + 2 };
-
 // Blanks the selector pane and draws its selectors from the scroll position,
 // none highlighted: the next cursor movement highlights the cursor row.
 static void refill_pane() {
@@ -45,27 +43,23 @@ static bool ask_delete(const char* name) {
   return key == 0x1C0D;
 }
 
+// The selectors as the file holds them now, which other launchers may have
+// changed too; the cursor stays on its row as far as the list reaches.
+static void show_file_selectors() {
+  int n = reread_selectors(ziz_path);
+  if (n >= 0) g_f_max[1] = n;
+  pane_keep_on_list(PANE_SELECT);
+  refill_pane();
+}
+
 void del_select() {
   int k = start_point[1] + cur_y;
   if (g_f_max[1] <= 1 || k > g_f_max[1]) return;
   if (!ask_delete(select_dir[2 * k - 1])) return;
-  if (cfg_delete_selector(ziz_path, k) != 0) return;
-
-  memmove(select_dir[2 * k - 1], select_dir[2 * k + 1],
-          sizeof select_dir[0] * (size_t)(SELECT_ROWS - 2 * k - 1));
-  memset(select_dir[SELECT_ROWS - 2], 0, sizeof select_dir[0] * 2);
-  g_f_max[1]--;
-  // The cursor never stays on a row without a selector, where Enter or Del
-  // would act on a selector that is gone.
-  if (k > g_f_max[1]) {
-    if (cur_y > 1)
-      cur_y--;
-    else if (start_point[1] > 0)
-      start_point[1]--;
-  }
+  if (cfg_delete_selector(ziz_path, k, select_dir[2 * k - 1], select_dir[2 * k]) < 0) return;
   // The header row goes on naming the current data directory: c_dir, the
   // file list and the index pane all still belong to it.
-  refill_pane();
+  show_file_selectors();
 }
 
 void ins_select() {
@@ -74,19 +68,14 @@ void ins_select() {
   if (g_f_max[1] >= SELECT_MAX) return;
   // 28 columns hold the field's 20 bytes inside the window.
   char buffer[2 + 21];
-  const char* name = input_line(28, "【セレクタ名の入力】", 8, 8, buffer, 21);
+  const char* name = input_line(28, "【セレクタ名の入力】", 8, 8, buffer, 21, INPUT_NAME);
   if (strlen(c_dir) <= 2) strncat(c_dir, "\\", sizeof c_dir - strlen(c_dir) - 1);
   if (name[0] == '\0') return;
 
   int k = start_point[1] + cur_y;
   if (k > g_f_max[1]) k = g_f_max[1];
   if (k < 1) return;
-  if (cfg_insert_selector(ziz_path, k, name, c_dir) != 0) return;
-
-  memmove(select_dir[2 * k + 3], select_dir[2 * k + 1],
-          sizeof select_dir[0] * (size_t)(SELECT_ROWS - 2 * k - 3));
-  snprintf(select_dir[2 * k + 1], sizeof select_dir[0], "%s", name);
-  snprintf(select_dir[2 * k + 2], sizeof select_dir[0], "%s\\", c_dir);
-  g_f_max[1]++;
-  refill_pane();
+  if (cfg_insert_selector(ziz_path, k, select_dir[2 * k - 1], select_dir[2 * k], name, c_dir) < 0)
+    return;
+  show_file_selectors();
 }

@@ -72,9 +72,9 @@ void stak_up() {
   if (cur_x != PANE_INDEX || g_f_max[2] <= 0) return;
   index_ex_flag = 1;
   int p = start_point[2] + cur_y, n = g_f_max[2];
-  push(index_path[p]);
-  for (int i = p; i < n; i++) memcpy(index_path[i], index_path[i + 1], sizeof index_path[i]);
-  memset(index_path[n], 0, sizeof index_path[n]);
+  char taken[INDEX_LINE_SIZE];
+  index_take(p, n, taken, sizeof taken);
+  push(taken);
   redraw_from_cursor(n - 1);
   clear_region(13, (uint8_t)(cur_y + 2), 39, (uint8_t)(cur_y + 2), 0x13, 0xFF);
   g_f_max[2] = n - 1;
@@ -96,10 +96,10 @@ void stak_down() {
   if (dir_index_flag != 0 || cur_x != PANE_INDEX || index_stak <= 0) return;
   if (g_f_max[2] >= INDEX_MAX) return;
   int p = start_point[2] + cur_y;
-  int n = ++g_f_max[2];
+  int n = g_f_max[2] + 1;
   if (p > n) p = n;
-  for (int i = n - 1; i >= p; i--) memcpy(index_path[i + 1], index_path[i], sizeof index_path[i]);
-  snprintf(index_path[p], sizeof index_path[p], "%s", stak_index_path[index_stak]);
+  index_put(p, g_f_max[2], stak_index_path[index_stak]);
+  g_f_max[2] = n;
   index_stak--;
   redraw_from_cursor(n);
   draw_index_row(0x9a, cur_y, p);

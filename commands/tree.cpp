@@ -73,20 +73,17 @@ static void draw_tree_rows() {
 }
 
 // The plain listing, one line per entry; nothing reads it back.  A drive that
-// takes no file gets none.  It is written beside the old one and takes its
-// place only when complete, so the old listing stays whole on a full disk.
+// takes no file gets none, and the old listing stays whole on a full disk.
 static void write_listing() {
-  DOSFILE* f = dos_fopen("\\dd.$$$", "w");
-  if (f == nullptr) return;
+  dos_rewrite w;
+  if (dos_rewrite_begin("\\dd.dd", "w", &w) != 0) return;
   bool ok = true;
   for (int i = 1; i <= sub_dir_count; i++) {
     char line[32 + sizeof sub_dir[i].name];
     snprintf(line, sizeof line, "no:%d name:%s\n", i, sub_dir[i].name);
-    if (dos_fputs(line, f) < 0) ok = false;
+    if (dos_fputs(line, w.file) < 0) ok = false;
   }
-  if (dos_fcommit(f) != 0) ok = false;
-  if (dos_fclose(f) != 0) ok = false;
-  if (!ok || dos_replace("\\dd.$$$", "\\dd.dd") != 0) dos_remove("\\dd.$$$");
+  dos_rewrite_end(&w, ok);
 }
 
 void read_sub() {
@@ -139,6 +136,7 @@ void tt_mode() {
   sub_dir_count = kept;
   g_f_max[2] = kept;
   blank_index_pane();
+  start_point[2] = 0;
   cur_x = 2;
   cur_y = 2;
   draw_tree_rows();

@@ -87,7 +87,7 @@ int ok_kakunin(const char* text) {
 }
 
 const char* input_line(int w_width, const char* title, int indent, int field, char* buffer,
-                       int capacity) {
+                       int capacity, input_kind kind) {
   c_window(2, w_width, 0x7F);
   print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x70, title, 0xFF);
   char blanks[256];
@@ -101,7 +101,7 @@ const char* input_line(int w_width, const char* title, int indent, int field, ch
   set_cur(&at);
   disp_cur();
   buffer[0] = (char)capacity;
-  const char* text = con_gets(buffer);
+  const char* text = kind == INPUT_NAME ? con_gets_name(buffer) : con_gets(buffer);
   kill_cur();
   r_c_window();
   return text;

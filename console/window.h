@@ -29,12 +29,16 @@ void c_window(int w_hight, int w_width, uint8_t atr);
 void r_c_window();
 void get_text_box(const text_box* box, bchar* buffer);
 void put_text_box(const text_box* box, const bchar* buffer);
+// What an input window takes: any byte a key gives (a search text), or the
+// bytes of a name, without control bytes.
+enum input_kind { INPUT_TEXT, INPUT_NAME };
+
 // An input window of 2 rows by `w_width` columns in 0x7F: `title` on the
 // first row in 0x70, a field of `field` blanks in 0x1E on the second row
 // from `indent` columns in, the text cursor shown there while a line of at
 // most `capacity` - 1 bytes is read into `buffer` (capacity + 2 bytes).  The
 // cursor is hidden and the window closed again; returns the text.
 const char* input_line(int w_width, const char* title, int indent, int field, char* buffer,
-                       int capacity);
+                       int capacity, input_kind kind);
 // Asks `text`; 1 for Enter, 0 for any other key.
 int ok_kakunin(const char* text);

@@ -2,158 +2,166 @@
 
 #include "files/config.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
+#include "console/dbcs.h"
+#include "files/file_lines.h"
 #include "platform/platform.h"
 
 char zo_duv_path[CFG_LINE_SIZE];
 char select_dir[2 * SELECT_MAX + 2][CFG_LINE_SIZE];
 
-// Reads one line whole into buf (at most size - 1 bytes, the line end
-// included); the rest of a longer line is passed over so that it never
-// counts as a line of its own.  Lengths come from the read, not from a NUL:
-// a NUL byte inside a line must not make the next line its rest.  Returns
-// false at the end of the file.
-static bool read_whole_line(DOSFILE* f, char* buf, int size) {
-  int len = dos_fgetl(buf, size, f);
-  if (len < 0) return false;
-  bool ended = len > 0 && buf[len - 1] == '\n';
-  char rest[CFG_LINE_SIZE];
-  while (!ended) {
-    int n = dos_fgetl(rest, sizeof rest, f);
-    if (n <= 0) break;
-    ended = rest[n - 1] == '\n';
-  }
-  return true;
+static bool config_name(const char* dir, char* name, size_t size) {
+  return path_join(name, size, dir, "ZIZ.CFG");
 }
 
-// A stored line loses its line end, and only its line end.
-static void store_line(char* row, size_t size, const char* line) {
-  size_t len = strlen(line);
-  if (len > 0 && line[len - 1] == '\n') len--;
-  snprintf(row, size, "%.*s", (int)len, line);
+// What the table holds of a line: its first 255 bytes as read in text mode,
+// up to a NUL byte, without the line end.
+static void stored_text(const file_line& line, char* row, size_t size) {
+  size_t len = line.text_len < CFG_LINE_SIZE - 1 ? line.text_len : CFG_LINE_SIZE - 1;
+  const char* nul = static_cast<const char*>(memchr(line.text, '\0', len));
+  if (nul)
+    len = (size_t)(nul - line.text);
+  else if (len > 0 && line.text[len - 1] == '\n')
+    len--;
+  snprintf(row, size, "%.*s", (int)len, line.text);
 }
 
-int read_kzfcfg(char* dir) {
-  char name[64];
-  snprintf(name, sizeof name, "%s\\ZIZ.CFG", dir);
-  DOSFILE* f = dos_fopen(name, "r");
-  if (!f) return 0;
-  char line[CFG_LINE_SIZE];
+// Reads the file into the tables: line 1 into zo_duv_path unless
+// `selectors_only`, the rest into select_dir.  The number of selectors, or -1
+// when the file cannot be opened.
+static int read_config(const char* dir, bool selectors_only) {
+  char name[300];
+  if (!config_name(dir, name, sizeof name)) return -1;
+  line_reader r{dos_fopen(name, "rb"), false, false};
+  if (!r.in) return -1;
+  memset(select_dir, 0, sizeof select_dir);
+  file_line line;
   int rows = 0;
-  while (read_whole_line(f, line, sizeof line)) {
+  while (read_file_line(&r, &line) && line.seen) {
     if (rows == 0) {
-      store_line(zo_duv_path, sizeof zo_duv_path, line);
+      if (!selectors_only) stored_text(line, zo_duv_path, sizeof zo_duv_path);
     } else if (rows <= 2 * SELECT_MAX) {
-      store_line(select_dir[rows], sizeof select_dir[rows], line);
+      stored_text(line, select_dir[rows], sizeof select_dir[rows]);
     }
     // Further selectors stay in the file; the table shows the first ones.
     rows++;
+    finish_file_line(&r, &line, nullptr);
   }
-  dos_fclose(f);
+  dos_fclose(r.in);
   if (rows < 1) return 0;
   int n = (rows - 1) / 2;
   return n > SELECT_MAX ? SELECT_MAX : n;
 }
 
+int read_kzfcfg(const char* dir) {
+  int n = read_config(dir, false);
+  return n < 0 ? 0 : n;
+}
+
+int reread_selectors(const char* dir) { return read_config(dir, true); }
+
 // ---------------------------------------------------------------------------
-// The rewrite copies the file in binary, a line at a time however long, so
-// that every line it keeps stays exactly as it was.
+// A rewrite reads the file twice under its lock: once to find the selector
+// by its lines, once to copy every line it keeps byte for byte.
+
+// The number of the selector whose lines are `name` and `path`: k when it
+// stands there, else the first such; 0 when there is none.  `last` gets the
+// number of complete selectors.
+static int find_selector(DOSFILE* in, int k, const char* name, const char* path, int* last) {
+  line_reader r{in, false, false};
+  file_line line;
+  char text[CFG_LINE_SIZE], name_seen[CFG_LINE_SIZE];
+  int row = 0, first = 0, found_k = 0;
+  while (read_file_line(&r, &line) && line.seen) {
+    row++;
+    stored_text(line, text, sizeof text);
+    finish_file_line(&r, &line, nullptr);
+    if (row >= 2 && row % 2 == 0) {
+      snprintf(name_seen, sizeof name_seen, "%s", text);
+    } else if (row >= 3 && strcmp(name_seen, name) == 0 && strcmp(text, path) == 0) {
+      int at = (row - 1) / 2;
+      if (at == k) found_k = at;
+      if (first == 0) first = at;
+    }
+  }
+  *last = row >= 1 ? (row - 1) / 2 : 0;
+  return found_k ? found_k : first;
+}
 
 struct cfg_copy {
-  DOSFILE* in;
+  line_reader in;
   DOSFILE* out;
   bool failed;
 };
-
-// Reads the next piece of a line; `line` gets its first bytes and its length,
-// *had_end tells whether it ended with a line feed.  The line is written out
-// with copy_line only; a long line's further pieces go straight through.
-static bool next_line(cfg_copy* c, char* line, int size, int* len, bool* had_end) {
-  *len = dos_fgetl(line, size, c->in);
-  if (*len < 0) return false;
-  *had_end = *len > 0 && line[*len - 1] == '\n';
-  return true;
-}
 
 static void put(cfg_copy* c, const char* s, size_t len) {
   if (dos_fwrite(s, len, c->out) < 0) c->failed = true;
 }
 
-// Writes a line that next_line read (or skips it with write = false),
-// together with the rest of it if it was longer than the buffer.  NUL bytes
-// are copied like any other.
-static void copy_line(cfg_copy* c, const char* line, int len, bool had_end, bool write,
-                      bool* ended) {
-  if (write) put(c, line, (size_t)len);
-  *ended = had_end;
-  char rest[CFG_LINE_SIZE];
-  while (!*ended) {
-    int n = dos_fgetl(rest, sizeof rest, c->in);
-    if (n <= 0) break;  // the end of the file
-    if (write) put(c, rest, (size_t)n);
-    *ended = rest[n - 1] == '\n';
-  }
-}
-
-static int rewrite(const char* ziz_dir, int del_k, int ins_k, const char* name, const char* dir) {
-  char cfg_name[300], tmp_name[300];
-  snprintf(cfg_name, sizeof cfg_name, "%s\\ZIZ.CFG", ziz_dir);
-  snprintf(tmp_name, sizeof tmp_name, "%s\\ZIZ.$$$", ziz_dir);
-  cfg_copy c{};
-  c.in = dos_fopen(cfg_name, "rb");
-  if (!c.in) return -1;
-  c.out = dos_fopen(tmp_name, "wb");
-  if (!c.out) {
-    dos_fclose(c.in);
-    return -1;
-  }
-  char line[CFG_LINE_SIZE];
-  char new_lines[2 * CFG_LINE_SIZE + 8];
-  new_lines[0] = '\0';
-  if (ins_k > 0) snprintf(new_lines, sizeof new_lines, "%s\r\n%s\\\r\n", name, dir);
+// Copies the file, leaving out selector del_k's two lines or putting the
+// new lines in behind selector ins_k.
+static void copy_config(cfg_copy* c, int del_k, int ins_k, const char* new_lines) {
+  file_line line;
   size_t new_len = strlen(new_lines);
-  int counter = 1, len = 0;
+  int counter = 1;
   bool inserted = false, last_ended = true;
-  bool had_end = false;
-  while (next_line(&c, line, sizeof line, &len, &had_end)) {
-    bool ended;
-    if (del_k > 0 && counter == 2 * del_k) {
-      // The name line and the path line after it go.
-      copy_line(&c, line, len, had_end, false, &ended);
-      if (ended && next_line(&c, line, sizeof line, &len, &had_end))
-        copy_line(&c, line, len, had_end, false, &ended);
-      counter++;
-    } else {
-      if (ins_k > 0 && counter == 2 * (ins_k + 1)) {
-        put(&c, new_lines, new_len);
-        inserted = true;
-      }
-      copy_line(&c, line, len, had_end, true, &ended);
+  while (read_file_line(&c->in, &line)) {
+    bool drop = del_k > 0 && (counter == 2 * del_k || counter == 2 * del_k + 1);
+    if (ins_k > 0 && counter == 2 * (ins_k + 1)) {
+      put(c, new_lines, new_len);
+      inserted = true;
     }
-    last_ended = ended;
+    if (!finish_file_line(&c->in, &line, drop ? nullptr : c->out)) c->failed = true;
+    if (!drop) last_ended = line.ended;
     counter++;
   }
   // After the last selector the new one is appended, on a line of its own
   // even when the file's last line had no line end.
   if (ins_k > 0 && !inserted) {
-    if (!last_ended) put(&c, "\r\n", 2);
-    put(&c, new_lines, new_len);
+    if (!last_ended) put(c, "\r\n", 2);
+    put(c, new_lines, new_len);
   }
-  // A read that failed would have cut the copy short.
-  if (dos_fclose(c.in) != 0) c.failed = true;
-  if (dos_fcommit(c.out) != 0) c.failed = true;
-  if (dos_fclose(c.out) != 0) c.failed = true;
-  if (c.failed || dos_replace(tmp_name, cfg_name) != 0) {
-    dos_remove(tmp_name);
-    return -1;
-  }
-  return 0;
 }
 
-int cfg_delete_selector(const char* ziz_dir, int k) { return rewrite(ziz_dir, k, 0, "", ""); }
+// 0 rewritten, 1 the selector is not there (nothing written), -1 failed.
+static int rewrite(const char* ziz_dir, bool insert, int k, const char* name, const char* path,
+                   const char* new_name, const char* new_dir) {
+  char cfg_name[300];
+  if (!config_name(ziz_dir, cfg_name, sizeof cfg_name)) return -1;
+  dos_rewrite w;
+  if (dos_rewrite_begin(cfg_name, "wb", &w) != 0) return -1;
+  cfg_copy c{{dos_fopen(cfg_name, "rb"), false, false}, w.file, false};
+  if (!c.in.in) {
+    dos_rewrite_end(&w, false);
+    return -1;
+  }
+  int last = 0;
+  int at = find_selector(c.in.in, k, name, path, &last);
+  if (dos_fseek(c.in.in, 0) != 0) c.failed = true;
+  int result = 0;
+  if (!insert && at == 0) {
+    result = 1;
+  } else if (!c.failed) {
+    char new_lines[2 * CFG_LINE_SIZE + 8] = "";
+    if (insert) snprintf(new_lines, sizeof new_lines, "%s\r\n%s\\\r\n", new_name, new_dir);
+    // Where the selector is gone, the new one goes after the last.
+    copy_config(&c, insert ? 0 : at, insert ? (at ? at : INT_MAX / 4) : 0, new_lines);
+  }
+  // A read that failed would have cut the copy short.
+  if (dos_fclose(c.in.in) != 0) c.failed = true;
+  bool keep = result == 0 && !c.failed;
+  if (dos_rewrite_end(&w, keep) != 0 || c.failed) return -1;
+  return result;
+}
 
-int cfg_insert_selector(const char* ziz_dir, int k, const char* name, const char* dir) {
-  return rewrite(ziz_dir, 0, k, name, dir);
+int cfg_delete_selector(const char* ziz_dir, int k, const char* name, const char* path) {
+  return rewrite(ziz_dir, false, k, name, path, "", "");
+}
+
+int cfg_insert_selector(const char* ziz_dir, int k, const char* name, const char* path,
+                        const char* new_name, const char* new_dir) {
+  return rewrite(ziz_dir, true, k, name, path, new_name, new_dir);
 }

@@ -1,11 +1,20 @@
 // Reading and writing the index file.
+//
+// The list is read from a file that other launchers on the drive may change
+// while this one runs.  So the list remembers what it was read as: every
+// entry knows the line of the file it came from, or that it was put in.  The
+// save reads the file again and works the difference in by text: a line the
+// list lost leaves, an entry put in comes in behind the entry it follows in
+// the list, and nothing else is touched.  Equal texts are told apart by their
+// order: the second "A" read is the second "A" of the file.
 
 #include "files/index_file.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "panes/pane.h"
+#include "files/file_lines.h"
 #include "platform/platform.h"
 
 char index_path[INDEX_MAX + 1][INDEX_LINE_SIZE];
@@ -14,73 +23,273 @@ char index_exp[4] = "000";
 unsigned char index_ex_flag;
 int index_max;
 
-// The list does not hold the file last read as it is (more entries than the
-// list, an overlong line, a NUL byte, a failed read): writing the list back
-// would lose the rest, so it is not written.
-static bool index_cut;
+// The entries as read (the base), and for each entry of the list the base
+// entry it is (0: put in since).
+static char base_path[INDEX_MAX + 1][INDEX_LINE_SIZE];
+static int base_count;
+static int16_t origin[INDEX_MAX + 1];
+
+// The entry a line holds, as the reader takes it: the line's text without
+// its line end, up to a NUL byte; none for an empty line or one too long.
+static bool entry_of(const file_line& line, char* text) {
+  if (!line.seen) return false;
+  size_t len = line.text_len;
+  if (len > 0 && line.text[len - 1] == '\n') len--;
+  if (len > INDEX_LINE_SIZE - 2) return false;
+  len = strnlen(line.text, len);
+  if (len == 0) return false;
+  memcpy(text, line.text, len);
+  text[len] = '\0';
+  return true;
+}
+
+static void index_name(const char* dir, char* name, size_t size) {
+  snprintf(name, size, "%s\\ZE_RADA0.%s", dir, index_exp);
+}
 
 int read_index_file(const char* dir) {
   char name[256];
-  snprintf(name, sizeof name, "%s\\ZE_RADA0.%s", dir, index_exp);
+  index_name(dir, name, sizeof name);
   snprintf(index_file_name, sizeof index_file_name, "%s", name);
-  index_cut = false;
-  DOSFILE* f = dos_fopen(name, "r");
-  if (!f) {
+  base_count = 0;
+  line_reader r{dos_fopen(name, "rb"), false, false};
+  if (!r.in) {
     con_write("INDEXﾌｧｲﾙがない！zo_duvで作ってﾈ");
     return 0;
   }
+  file_line line;
   int n = 0;
-  char line[INDEX_LINE_SIZE];
-  bool whole = true;  // the last piece read ended its line
-  int got;
-  while ((got = dos_fgetl(line, sizeof line, f)) >= 0) {
-    size_t len = (size_t)got;
-    bool ends = len > 0 && line[len - 1] == '\n';
-    // The rest of an overlong line is not an entry of its own.
-    bool rest_of_line = !whole;
-    whole = ends;
-    if (rest_of_line) continue;
-    if (!ends && len == sizeof line - 1) index_cut = true;
-    if (ends) len--;
-    // A NUL byte ends the entry's text; the line itself cannot be written
-    // back as it was.
-    if (memchr(line, '\0', len)) {
-      len = strlen(line);
-      index_cut = true;
+  while (n < INDEX_MAX && read_file_line(&r, &line) && line.seen) {
+    char text[INDEX_LINE_SIZE];
+    if (entry_of(line, text)) {
+      n++;
+      memcpy(index_path[n], text, strlen(text) + 1);
+      memcpy(base_path[n], text, strlen(text) + 1);
+      origin[n] = (int16_t)n;
     }
-    if (len == 0) continue;
-    if (n == INDEX_MAX) {
-      index_cut = true;
-      break;
-    }
-    n++;
-    snprintf(index_path[n], sizeof index_path[n], "%.*s", (int)len, line);
+    finish_file_line(&r, &line, nullptr);
   }
-  // A failed read leaves the list short of the file's end.
-  if (dos_fclose(f) != 0) index_cut = true;
+  dos_fclose(r.in);
+  base_count = n;
   return n;
 }
 
 void start_index_file(const char* name) {
   snprintf(index_file_name, sizeof index_file_name, "%s", name);
-  index_cut = false;
+  base_count = 0;
 }
 
-void save_index_file() {
-  if (index_cut) return;
-  // ZE_RADA0.$$$ beside it.
-  char tmp[260];
-  int len = (int)strlen(index_file_name);
-  snprintf(tmp, sizeof tmp, "%.*s$$$", len > 3 ? len - 3 : 0, index_file_name);
-  DOSFILE* f = dos_fopen(tmp, "w");
-  if (!f) return;
-  int count = dir_index_flag == 1 ? index_max : g_f_max[2];
-  bool failed = false;
-  for (int i = 1; i <= count && i <= INDEX_MAX; i++) {
-    if (dos_fputs(index_path[i], f) < 0 || dos_fputs("\n", f) < 0) failed = true;
+void index_take(int p, int count, char* out, size_t size) {
+  if (p < 1 || p > count || count > INDEX_MAX) return;
+  snprintf(out, size, "%s", index_path[p]);
+  for (int i = p; i < count; i++) {
+    memcpy(index_path[i], index_path[i + 1], sizeof index_path[i]);
+    origin[i] = origin[i + 1];
   }
-  if (dos_fcommit(f) != 0) failed = true;
-  if (dos_fclose(f) != 0) failed = true;
-  // The old file stays whole until the new one is complete.
-  if (failed || dos_replace(tmp, index_file_name) != 0) dos_remove(tmp);
+  memset(index_path[count], 0, sizeof index_path[count]);
+  origin[count] = 0;
+}
+
+void index_put(int p, int count, const char* text) {
+  if (p < 1 || p > count + 1 || count >= INDEX_MAX) return;
+  for (int i = count; i >= p; i--) {
+    memcpy(index_path[i + 1], index_path[i], sizeof index_path[i]);
+    origin[i + 1] = origin[i];
+  }
+  snprintf(index_path[p], sizeof index_path[p], "%s", text);
+  origin[p] = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The save.
+
+enum { HASH_SLOTS = 2048 };  // more than twice the base entries
+
+struct merge {
+  int count;                           // entries of the list
+  bool kept[INDEX_MAX + 1];            // base entry still in the list
+  bool written[INDEX_MAX + 1];         // list entry put in: in the file by now
+  int16_t slot[HASH_SLOTS];            // text -> its first base entry
+  int16_t next_same[INDEX_MAX + 1];    // the next base entry of the same text
+  int16_t at[INDEX_MAX + 1];           // first base entry of a text -> the one its next line is
+  bool exhausted[INDEX_MAX + 1];       // ... past the last of them
+  int16_t first_after[INDEX_MAX + 1];  // base entry -> the first entry put in behind it
+  int16_t next_after[INDEX_MAX + 1];   // entry put in -> the next behind the same one
+  DOSFILE* out;
+  bool last_ended;  // the last line written has its line end
+  bool failed;
+};
+
+static unsigned text_hash(const char* s) {
+  unsigned h = 2166136261u;
+  for (; *s; s++) h = (h ^ (uint8_t)*s) * 16777619u;
+  return h;
+}
+
+// The slot of `text`: the one that holds it, or the free one where it goes.
+static unsigned slot_of(const merge* m, const char* text) {
+  unsigned h = text_hash(text) % HASH_SLOTS;
+  while (m->slot[h] != 0 && strcmp(base_path[m->slot[h]], text) != 0) h = (h + 1) % HASH_SLOTS;
+  return h;
+}
+
+static void plan(merge* m, int count) {
+  memset(m, 0, sizeof *m);
+  m->count = count;
+  m->last_ended = true;
+  int last = 0;
+  int16_t last_after[INDEX_MAX + 1] = {};  // base entry -> the last entry put in behind it
+  for (int j = 1; j <= count; j++) {
+    if (origin[j] > 0) {
+      m->kept[origin[j]] = true;
+      last = origin[j];
+      continue;
+    }
+    if (m->first_after[last] == 0)
+      m->first_after[last] = (int16_t)j;
+    else
+      m->next_after[last_after[last]] = (int16_t)j;
+    last_after[last] = (int16_t)j;
+  }
+  int16_t tail[INDEX_MAX + 1] = {};  // first base entry of a text -> its last
+  for (int i = 1; i <= base_count; i++) {
+    unsigned h = slot_of(m, base_path[i]);
+    int first = m->slot[h];
+    if (first == 0) {
+      m->slot[h] = (int16_t)i;
+      m->at[i] = (int16_t)i;
+      tail[i] = (int16_t)i;
+    } else {
+      m->next_same[tail[first]] = (int16_t)i;
+      tail[first] = (int16_t)i;
+    }
+  }
+}
+
+// The base entry that a line of the file with this text is: the n-th line
+// of a text is its n-th base entry.  0 when the base has none such.
+static int base_entry_of(merge* m, const char* text) {
+  int first = m->slot[slot_of(m, text)];
+  if (first == 0 || m->exhausted[first]) return 0;
+  int b = m->at[first];
+  if (m->next_same[b] == 0)
+    m->exhausted[first] = true;
+  else
+    m->at[first] = m->next_same[b];
+  return b;
+}
+
+static void put(merge* m, const char* s, size_t len) {
+  if (dos_fwrite(s, len, m->out) != 0) m->failed = true;
+}
+
+static void put_entry(merge* m, int j) {
+  if (!m->last_ended) put(m, "\r\n", 2);
+  put(m, index_path[j], strlen(index_path[j]));
+  put(m, "\r\n", 2);
+  m->last_ended = true;
+  m->written[j] = true;
+}
+
+// The entries put in behind base entry `b` (0: at the start), in list order.
+static void put_after(merge* m, int b) {
+  for (int j = m->first_after[b]; j != 0; j = m->next_after[j])
+    if (!m->written[j]) put_entry(m, j);
+}
+
+// What is left: entries whose place has gone from the file.
+static void put_rest(merge* m) {
+  for (int j = 1; j <= m->count; j++)
+    if (origin[j] == 0 && !m->written[j]) put_entry(m, j);
+}
+
+// A Ctrl+Z ends the file for its readers: what the list still has to put
+// in goes before it, and the bytes from it on stay behind as they were.
+static void end_of_text(merge* m, line_reader* r, file_line* line, size_t z) {
+  put_rest(m);
+  if (!finish_file_line(r, line, m->out, z)) m->failed = true;
+}
+
+static void merge_into(merge* m, line_reader* r) {
+  file_line line;
+  bool started = false, over = false;
+  while (read_file_line(r, &line)) {
+    char text[INDEX_LINE_SIZE];
+    if (over || !entry_of(line, text)) {
+      if (!line.seen && !over) {
+        over = true;
+        put_rest(m);
+      }
+      if (!finish_file_line(r, &line, m->out)) m->failed = true;
+      m->last_ended = line.ended;
+      continue;
+    }
+    if (!started) {
+      started = true;
+      put_after(m, 0);
+    }
+    int b = base_entry_of(m, text);
+    bool drop = b != 0 && !m->kept[b];
+    size_t z = ctrl_z_in_head(line);
+    if (drop) {
+      if (z < line.head_len) {
+        over = true;
+        end_of_text(m, r, &line, z);
+      } else if (!finish_file_line(r, &line, nullptr)) {
+        m->failed = true;
+      }
+      continue;
+    }
+    put(m, line.head, z);
+    if (z < line.head_len) {
+      over = true;
+      m->last_ended = false;
+      if (b != 0) put_after(m, b);
+      end_of_text(m, r, &line, z);
+      continue;
+    }
+    if (!finish_file_line(r, &line, m->out, z)) m->failed = true;
+    m->last_ended = line.ended;
+    if (b != 0) put_after(m, b);
+  }
+  if (!over) put_rest(m);
+}
+
+static bool list_edited(int count) {
+  if (count != base_count) return true;
+  for (int j = 1; j <= count; j++)
+    if (origin[j] != j) return true;
+  return false;
+}
+
+void save_index_file(int count) {
+  if (count < 0 || count > INDEX_MAX || index_file_name[0] == '\0') return;
+  bool edited = list_edited(count);
+  if (!edited) {
+    // Nothing to carry in; only a file that is not there yet is made.
+    if (DOSFILE* f = dos_fopen(index_file_name, "rb")) {
+      dos_fclose(f);
+      return;
+    }
+  }
+  dos_rewrite w;
+  if (dos_rewrite_begin(index_file_name, "wb", &w) != 0) return;
+  static merge m;
+  plan(&m, count);
+  m.out = w.file;
+  line_reader r{dos_fopen(index_file_name, "rb"), false, false};
+  if (r.in) {
+    merge_into(&m, &r);
+    if (dos_fclose(r.in) != 0) m.failed = true;  // the copy would be cut short
+  } else {
+    // Gone, or never there: the list is all there is.
+    for (int j = 1; j <= count; j++) put_entry(&m, j);
+  }
+  if (dos_rewrite_end(&w, !m.failed) != 0 || m.failed) return;
+  // The list is what the file now holds of this launcher's.
+  for (int j = 1; j <= count; j++) {
+    memcpy(base_path[j], index_path[j], sizeof base_path[j]);
+    origin[j] = (int16_t)j;
+  }
+  base_count = count;
 }

@@ -31,12 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int op = data[0] % 3, k = data[1] % (SELECT_MAX + 2);
   std::string file((const char*)data + 2, size - 2);
   fuzz_write("ZIZ/ZIZ.CFG", file);
-  fuzz_remove("ZIZ/ZIZ.$$$");
 
   memset(select_dir, 0, sizeof select_dir);
   zo_duv_path[0] = '\0';
-  char dir[50] = "C:\\ZIZ";
-  int n = read_kzfcfg(dir);
+  int n = read_kzfcfg("C:\\ZIZ");
 
   std::vector<std::string> rows = lines_of(dos_text(file));
   int want = rows.empty() ? 0 : (int)(rows.size() - 1) / 2;
@@ -47,15 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(select_dir[r] == stored(rows[r]), "row " + std::to_string(r));
 
   // The rewrite works on the bytes as they are, lines split at LF alone.
+  // Selector k is found at its place: its lines are the ones the table holds.
+  // (Only where no Ctrl+Z hides the rest of the file from the reader.)
   std::vector<std::string> raw = lines_of(file);
+  if (file.find('\x1a') != std::string::npos) return 0;
+  bool shown = k >= 1 && k <= n;
+  std::string name = shown ? select_dir[2 * k - 1] : "", path = shown ? select_dir[2 * k] : "";
   if (op == 1 && n > 1 && k >= 1 && k <= n) {
-    FUZZ_CHECK(cfg_delete_selector("C:\\ZIZ", k) == 0, "delete failed");
+    FUZZ_CHECK(cfg_delete_selector("C:\\ZIZ", k, name.c_str(), path.c_str()) == 0,
+               "delete failed");
     std::vector<std::string> kept;
     for (size_t i = 0; i < raw.size(); i++)
       if (i + 1 != (size_t)(2 * k) && i + 1 != (size_t)(2 * k + 1)) kept.push_back(raw[i]);
     FUZZ_CHECK(fuzz_read("ZIZ/ZIZ.CFG") == joined(kept), "delete " + std::to_string(k));
   } else if (op == 2 && n >= 1 && n < SELECT_MAX && k >= 1 && k <= n) {
-    FUZZ_CHECK(cfg_insert_selector("C:\\ZIZ", k, "NEW", "C:\\NEW") == 0, "insert failed");
+    FUZZ_CHECK(cfg_insert_selector("C:\\ZIZ", k, name.c_str(), path.c_str(), "NEW", "C:\\NEW") == 0,
+               "insert failed");
     std::vector<std::string> lines = raw;
     std::string added = "NEW\r\nC:\\NEW\\\r\n";
     if (lines.size() >= (size_t)(2 * k + 2)) {
@@ -66,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(fuzz_read("ZIZ/ZIZ.CFG") == joined(lines), "insert " + std::to_string(k));
   }
-  FUZZ_CHECK(!fuzz_exists("ZIZ/ZIZ.$$$"), "temporary file left");
+  FUZZ_CHECK(fuzz_names("ZIZ") == std::vector<std::string>{"ZIZ.CFG"}, "a file left beside it");
   return 0;
 }

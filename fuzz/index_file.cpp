@@ -1,5 +1,8 @@
-// The index file: what the list takes from it, and the write back, which
-// must give the same list again, or leave a file it cannot hold untouched.
+// The index file: what the list takes from it, and the save, which carries
+// the list's edits into the file and keeps every other byte.
+//
+// Input: the file.  The list's first entry, if any, is taken out and the
+// save must give the file less that entry's line, and nothing else changed.
 
 #include "files/index_file.h"
 
@@ -8,51 +11,46 @@
 #include <vector>
 
 #include "fuzz/support.h"
-#include "panes/pane.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string file((const char*)data, size);
   fuzz_write("ZO_DUV/ZE_RADA0.000", file);
-  fuzz_remove("ZO_DUV/ZE_RADA0.$$$");
   memset(index_path, 0, sizeof index_path);
   int n = read_index_file("C:\\ZO_DUV");
 
-  // The model: each line's first piece, without its LF and up to a NUL;
-  // empty ones are no entries.  Anything the list cannot hold as it is
-  // keeps the file from being written back.
+  // The model: each line without its LF, up to a NUL; empty ones and ones
+  // longer than an entry holds are no entries.
+  std::string text = dos_text(file);
   std::vector<std::string> want;
-  bool cut = false;
-  for (const std::string& line : lines_of(dos_text(file))) {
-    std::string piece = line.substr(0, INDEX_LINE_SIZE - 1);
-    bool ends = !piece.empty() && piece.back() == '\n';
-    if (!ends && piece.size() == INDEX_LINE_SIZE - 1) cut = true;
-    if (ends) piece.pop_back();
-    if (piece.find('\0') != std::string::npos) {
-      piece.resize(piece.find('\0'));
-      cut = true;
-    }
-    if (piece.empty()) continue;
-    if (want.size() == INDEX_MAX) {
-      cut = true;
-      break;
-    }
-    want.push_back(piece);
+  size_t first_line = std::string::npos;  // of the first entry, counted in lines
+  std::vector<std::string> text_lines = lines_of(text);
+  for (size_t i = 0; i < text_lines.size() && want.size() < INDEX_MAX; i++) {
+    std::string line = text_lines[i];
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (line.size() > INDEX_LINE_SIZE - 2) continue;
+    line.resize(strnlen(line.c_str(), line.size()));
+    if (line.empty()) continue;
+    if (want.empty()) first_line = i;
+    want.push_back(line);
   }
   FUZZ_CHECK(n == (int)want.size(), "entries: " + std::to_string(n));
   for (int i = 1; i <= n; i++)
     FUZZ_CHECK(index_path[i] == want[i - 1], "entry " + std::to_string(i));
 
-  dir_index_flag = 0;
-  g_f_max[2] = n;
-  save_index_file();
-  std::string now = fuzz_read("ZO_DUV/ZE_RADA0.000");
-  if (cut) {
-    FUZZ_CHECK(now == file, "a file the list could not hold was rewritten");
-  } else {
-    std::string expected;
-    for (const std::string& e : want) expected += e + "\r\n";
-    FUZZ_CHECK(now == expected, "written back");
-  }
-  FUZZ_CHECK(!fuzz_exists("ZO_DUV/ZE_RADA0.$$$"), "temporary file left");
+  // Unchanged, the file is not touched.
+  save_index_file(n);
+  FUZZ_CHECK(fuzz_read("ZO_DUV/ZE_RADA0.000") == file, "an unchanged list rewrote the file");
+  if (n == 0 || file.find('\x1a') != std::string::npos) return 0;
+
+  char taken[INDEX_LINE_SIZE];
+  index_take(1, n, taken, sizeof taken);
+  save_index_file(n - 1);
+  std::vector<std::string> raw = lines_of(file);
+  std::string expected;
+  for (size_t i = 0; i < raw.size(); i++)
+    if (i != first_line) expected += raw[i];
+  FUZZ_CHECK(fuzz_read("ZO_DUV/ZE_RADA0.000") == expected, "the save changed another line");
+  FUZZ_CHECK(fuzz_names("ZO_DUV") == std::vector<std::string>{"ZE_RADA0.000"},
+             "a file left beside it");
   return 0;
 }

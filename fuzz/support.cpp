@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +56,14 @@ std::string fuzz_read(const std::string& rel) {
   std::stringstream ss;
   ss << f.rdbuf();
   return ss.str();
+}
+
+std::vector<std::string> fuzz_names(const std::string& rel) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(fs::path(fuzz_drive()) / rel))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 bool fuzz_exists(const std::string& rel) { return fs::exists(fs::path(fuzz_drive()) / rel); }

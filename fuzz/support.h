@@ -17,6 +17,8 @@ void fuzz_write(const std::string& rel, const std::string& bytes);
 std::string fuzz_read(const std::string& rel);
 bool fuzz_exists(const std::string& rel);
 void fuzz_remove(const std::string& rel);
+// The names in a folder below the drive, hidden ones too, sorted.
+std::vector<std::string> fuzz_names(const std::string& rel);
 
 // The bytes a text-mode read delivers: CR LF as LF, nothing from a Ctrl+Z on.
 std::string dos_text(const std::string& raw);

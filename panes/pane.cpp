@@ -25,6 +25,22 @@ char f_exp[6] = "*.rud";
 int8_t rud_bak_flag;
 int file_folt;
 
+void pane_keep_on_list(int pane) {
+  int count = g_f_max[pane];
+  int page = last_line - 3;
+  if (count <= 0) {
+    start_point[pane] = 0;
+    return;
+  }
+  // A scroll past the end shows the list's last page instead.
+  if (start_point[pane] >= count) start_point[pane] = (uint16_t)(count > page ? count - page : 0);
+  if (cur_x != pane) return;
+  if (start_point[pane] + cur_y > count) cur_y = (uint16_t)(count - start_point[pane]);
+  if (cur_y < 1) cur_y = 1;
+}
+
+int index_list_count() { return dir_index_flag == 1 ? index_max : g_f_max[PANE_INDEX]; }
+
 // The text of tree entry `no` as its row shows it.
 static void tree_text(int no, char* text, int size) {
   const sub_dir_form* e = &sub_dir[no];
@@ -57,9 +73,13 @@ void type_file(int col, uint8_t line, int no) {
   }
   if (no > max) {
     no = max;
+    // Never above the pane's first row: a scroll left past the end of a
+    // shorter list would otherwise put the cursor on no row at all.
+    if (start_point[cur_x] >= max) start_point[cur_x] = (uint16_t)(max - 1);
     cur_y = (uint16_t)(no - start_point[cur_x]);
     line = (uint8_t)cur_y;
   }
+  if (no < 1) return;
   uint8_t row = (uint8_t)(line + 2);
   switch (cur_x) {
     case PANE_SELECT:

@@ -19,6 +19,14 @@ extern char f_exp[6];               // the base pattern
 extern int8_t rud_bak_flag;         // 0 drawings, otherwise backups
 extern int file_folt;               // 1 while the file pane holds no usable list
 
+// After pane `pane`'s list was replaced or changed its length: its scroll,
+// and the cursor row when the cursor is there, stay within the new list.
+// Nothing is drawn.
+void pane_keep_on_list(int pane);
+
+// The number of entries of the index list, also while the tree is shown.
+int index_list_count();
+
 // Draws pane row `line` of pane cur_x with entry `no` in attribute `col`.
 // An empty pane shows nothing (the file pane its not-found notice); an entry
 // past the end draws the last one and moves cur_y onto it.

@@ -227,6 +227,6 @@ int do_main() {
     if (flag != 0) break;
     code = key_sense_read();
   }
-  if (index_ex_flag == 1) save_index_file();
+  if (index_ex_flag == 1) save_index_file(index_list_count());
   return flag;
 }

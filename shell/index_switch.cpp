@@ -19,14 +19,15 @@ static void index_file_of(const char* dir, char* name, size_t size) {
   snprintf(name, size, "%s\\ZE_RADA0.%s", dir, index_exp);
 }
 
-// Blanks the index pane and draws the list anew; with the cursor there, it
-// goes to the first entry.
+// Blanks the index pane and draws the new list from its first entry, also
+// when the cursor is in another pane; with the cursor there, it goes to the
+// first entry.
 static void show_index_list() {
+  start_point[2] = 0;
   clear_region(13, 3, 39, (uint8_t)(last_line - 1), 0x13, 0xFF);
   for (int i = 1; i <= g_f_max[2] && i + 2 < last_line; i++) index_disp(0x1a, i);
   if (cur_x == PANE_INDEX && g_f_max[2] > 0) {
     cur_y = 1;
-    start_point[2] = 0;
     index_disp(0x9a, 1);
   }
 }
@@ -40,7 +41,9 @@ int index_switch() {
   if (index_ex_flag == 1) {
     char question[300];
     snprintf(question, sizeof question, "%sを保存しますか？", index_file_name);
-    if (ok_kakunin(question)) save_index_file();
+    // A launcher told to end while it asks keeps the changes, as it does
+    // at its end.
+    if (ok_kakunin(question) || con_closing()) save_index_file(index_list_count());
     index_stak = 0;
     index_ex_flag = 0;
   }
@@ -59,9 +62,15 @@ int index_switch() {
       leave_tree();
       g_f_max[2] = 0;
       start_index_file(data_index);
-      save_index_file();
+      save_index_file(index_list_count());
+      start_point[2] = 0;
       clear_region(13, 3, 39, (uint8_t)(last_line - 1), 0x13, 0xFF);
-      if (cur_x == PANE_INDEX) cur_x = PANE_FILE;
+      // The cursor goes on in the file pane, on a row of its list.
+      if (cur_x == PANE_INDEX) {
+        cur_x = PANE_FILE;
+        pane_keep_on_list(PANE_FILE);
+        type_file(0x9b, (uint8_t)cur_y, start_point[3] + cur_y);
+      }
     }
   } else {
     leave_tree();

@@ -14,7 +14,7 @@
 #include "panes/pane.h"
 #include "platform/platform.h"
 
-char ziz_path[50];
+char ziz_path[START_DIR_MAX + 1];
 
 void drow_form() {
   uint8_t right = (uint8_t)(init_v_cols - 1);
@@ -56,12 +56,18 @@ int ziz_main() {
   last_line = init_v_rows - 2;
   drow_form();
 
-  // A start directory too long to name cannot hold a configuration file
-  // that the system could find.
+  // Every file the system names lies in the start directory: one longer
+  // than DOS allows is said so, rather than taken for a missing ZIZ.CFG.
+  char cwd[256];
+  if (dos_getcwd(cwd, sizeof cwd) == 0 && strlen(cwd) > START_DIR_MAX) {
+    con_write("\x1b[2J");
+    con_write("ziz: the start directory ");
+    con_write(cwd);
+    con_write(" is longer than the 66 bytes of a DOS directory.");
+    return 0;
+  }
   if (dos_getcwd(ziz_path, sizeof ziz_path) != 0) ziz_path[0] = '\0';
-  char work[50];
-  snprintf(work, sizeof work, "%s", ziz_path);
-  g_f_max[1] = ziz_path[0] ? read_kzfcfg(work) : 0;
+  g_f_max[1] = ziz_path[0] ? read_kzfcfg(ziz_path) : 0;
   if (g_f_max[1] == 0) {
     con_write("\x1b[2J");
     con_write("ziz.cfgの読み込みに失敗しました。");

@@ -3,9 +3,12 @@
 
 #define ZIZ_VERSION "0.01d"
 
+// The longest directory DOS names: drive, colon, backslash and 63 bytes.
+enum { START_DIR_MAX = 66 };
+
 // The start directory: the configuration file, the batch template and the
 // launch script lie in it.
-extern char ziz_path[50];
+extern char ziz_path[START_DIR_MAX + 1];
 
 // The system's main: runs once, returns the exit status (1 after a launch
 // script was written, otherwise 0).

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "tests/fixtures.h"
@@ -168,23 +169,24 @@ TEST(BadInput, IndexFile) {
   std::string huge;
   while (huge.size() < 10'000'000) huge += "C:\\DATA\\" + std::string(80, 'H') + "\r\n";
 
-  // Del on the first entry: a change the quit would write back.
+  // Del on the first entry: a change the quit writes back.
   const std::vector<std::string> del_first = {"Left", "Del", "q"};
-  // Written back never: the list does not hold the file as it is.
-  auto kept_as_it_was = [](const std::string& bytes) {
+  // The file as it was, without its first line: the one entry taken.
+  auto first_line_gone = [](const std::string& bytes) {
     return [bytes](const bad_drive& d, const run_result& r) {
       EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(d.file("ZO_DUV/ZE_RADA0.000"), bytes);
-      EXPECT_FALSE(d.has("ZO_DUV/ZE_RADA0.$$$"));
+      EXPECT_TRUE(d.file("ZO_DUV/ZE_RADA0.000") == bytes.substr(bytes.find('\n') + 1))
+          << "the index file is not the old one less its first line";
     };
   };
   run_cases({
-      {"a NUL byte: the entry ends there, the next line is an entry of its own; not written back",
+      {"a NUL byte: the entry ends there, the next line is an entry of its own; Del takes the "
+       "line whole",
        [&](bad_drive& d) { d.put("ZO_DUV/ZE_RADA0.000", nul); }, del_first,
        [&](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(index_row(r.waits[1], 1), "C:\\DATA\\A");
          EXPECT_EQ(index_row(r.waits[1], 2), "C:\\DATA\\C");
-         kept_as_it_was(nul)(d, r);
+         first_line_gone(nul)(d, r);
        }},
       {"control bytes and invalid CP932: shown, and written back as they are",
        [&](bad_drive& d) { d.put("ZO_DUV/ZE_RADA0.000", odd); },
@@ -192,26 +194,29 @@ TEST(BadInput, IndexFile) {
        [&](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(d.file("ZO_DUV/ZE_RADA0.000"), lines({"C:\\DATA\\\x07\x81"}));
        }},
-      {"a line of 1 KB: shown cut, not written back",
+      {"a line of 1 KB: no entry, kept as it is when the entries around it change",
        [&](bad_drive& d) { d.put("ZO_DUV/ZE_RADA0.000", long_line); }, del_first,
-       kept_as_it_was(long_line)},
-      {"5000 entries: the list shows 999, the file is never written back shortened",
+       [&](const bad_drive& d, const run_result& r) {
+         EXPECT_EQ(index_row(r.waits[0], 1), "C:\\DATA\\C");
+         EXPECT_EQ(d.file("ZO_DUV/ZE_RADA0.000"), lines({"C:\\" + kb}));
+       }},
+      {"5000 entries: the list shows 999, a change keeps the others",
        [&](bad_drive& d) { d.put("ZO_DUV/ZE_RADA0.000", five_thousand); }, del_first,
-       kept_as_it_was(five_thousand)},
+       first_line_gone(five_thousand)},
       {"10 MB: the same", [&](bad_drive& d) { d.put("ZO_DUV/ZE_RADA0.000", huge); }, del_first,
-       kept_as_it_was(huge)},
+       first_line_gone(huge)},
       {"after an index the list cannot hold, E still creates the data directory's index",
        [&](bad_drive& d) { d.put("ZO_DUV/ZE_RADA0.000", five_thousand); },
        {"E", "Enter", "q"},
        [&](const bad_drive& d, const run_result& r) {
          EXPECT_TRUE(d.has("DATA/ZE_RADA0.000"));
          EXPECT_EQ(d.file("DATA/ZE_RADA0.000"), "");
-         EXPECT_EQ(d.file("ZO_DUV/ZE_RADA0.000"), five_thousand);
+         EXPECT_TRUE(d.file("ZO_DUV/ZE_RADA0.000") == five_thousand);
        }},
-      {"no line end after the last entry: written back with one",
+      {"no line end after the last entry: the line stays as it was",
        [&](bad_drive& d) { d.put("ZO_DUV/ZE_RADA0.000", "C:\\DATA\\A\r\nC:\\DATA\\B"); }, del_first,
        [&](const bad_drive& d, const run_result& r) {
-         EXPECT_EQ(d.file("ZO_DUV/ZE_RADA0.000"), "C:\\DATA\\B\r\n");
+         EXPECT_EQ(d.file("ZO_DUV/ZE_RADA0.000"), "C:\\DATA\\B");
        }},
   });
 }
@@ -376,11 +381,11 @@ TEST(BadInput, FilesThatCannotBeReadWrittenOrAreGone) {
     fs::permissions(d.root.path + "/" + rel, p);
   };
   const gone_case cases[] = {
-      {"a drawing removed after the scan: Enter still names it, P shows what the list holds",
+      {"a drawing removed after the scan: P shows nothing, Enter still names it",
        [](bad_drive&) {},
-       {"P", "Escape", "Enter"},
+       {"P", "Enter"},
        [](const bad_drive& d, const run_result& r) {
-         EXPECT_NE(row_text(r.waits[1], 11).find("P.RUD"), std::string::npos);
+         EXPECT_EQ(r.waits[1].cells, r.waits[0].cells);
          EXPECT_EQ(r.status, 1);
          EXPECT_EQ(d.file("ZIZ/vaduzu.bat"), "set zivedo=C:\\DATA\\P.RUD\r\nrun %zivedo%\r\n");
        },
@@ -436,15 +441,36 @@ TEST(BadInput, FilesThatCannotBeReadWrittenOrAreGone) {
          EXPECT_FALSE(d.has("ZIZ/VADUZU.$$$"));
        },
        nullptr},
-      {"a read-only start directory: no launch, no half script, ZIZ.CFG as it was",
-       [&](bad_drive& d) { d.put("ZIZ/vaduzu.bat", "old\r\n"); },
-       {"Enter", "Right", "Ins", "N Enter", "q"},
+      {"a read-only start directory: no new launch script can be made, so no launch",
+       [&](bad_drive& d) {},
+       {"Enter", "q"},
        [](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(d.file("ZIZ/vaduzu.bat"), "old\r\n");
-         EXPECT_FALSE(d.has("ZIZ/VADUZU.$$$"));
-         EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"),
-                   lines({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "WORK", "C:\\WORK\\"}));
+         EXPECT_FALSE(d.has("ZIZ/vaduzu.bat"));
+         std::set<std::string> names;
+         for (const auto& e : fs::directory_iterator(d.root.path + "/ZIZ"))
+           names.insert(e.path().filename());
+         EXPECT_EQ(names, (std::set<std::string>{"ROZERE.DAT", "ZIZ.CFG"}));
+       },
+       nullptr},
+      {"a read-only start directory with a writable launch script: written over in place",
+       [&](bad_drive& d) {
+         d.put("ZIZ/vaduzu.bat", "old\r\n");
+         fs::permissions(d.root.path + "/ZIZ/vaduzu.bat", fs::perms::all);
+       },
+       {"Enter"},
+       [](const bad_drive& d, const run_result& r) {
+         EXPECT_EQ(r.status, 1);
+         EXPECT_EQ(d.file("ZIZ/vaduzu.bat"), "set zivedo=C:\\DATA\\P.RUD\r\nrun %zivedo%\r\n");
+       },
+       nullptr},
+      {"a read-only start directory with a writable ZIZ.CFG: a new selector is written in place",
+       [&](bad_drive& d) {},
+       {"Right", "Ins", "N Enter", "q"},
+       [](const bad_drive& d, const run_result& r) {
+         EXPECT_EQ(r.status, 0);
+         EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"), lines({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "N",
+                                                 "C:\\DATA\\", "WORK", "C:\\WORK\\"}));
        },
        nullptr},
   };

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstring>
+#include <filesystem>
+#include <set>
 
 #include "files/config.h"
 #include "files/drawing.h"
@@ -32,6 +37,30 @@ using IndexFile = drive_fixture;
 using DrawingHeader = drive_fixture;
 using ConfigFile = drive_fixture;
 
+// Files the program may write to on a full disk: a write past `bytes` fails
+// (SIGXFSZ ignored) until the object goes.
+struct file_size_limit {
+  struct rlimit saved;
+  void (*old_handler)(int);
+  explicit file_size_limit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved);
+    old_handler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = {bytes, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~file_size_limit() {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old_handler);
+  }
+};
+
+// The names in a host folder, hidden ones too: a rewrite leaves nothing.
+std::set<std::string> names_in(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename());
+  return names;
+}
+
 TEST_F(IndexFile, ReadsEntriesWholeAndSkipsEmptyLines) {
   std::string long_entry = "C:\\" + std::string(200, 'L');
   d.write("IDX/ZE_RADA0.000", "C:\\DATA\\ONE\r\n\r\nC:\\DATA\\TWO\r\n" + long_entry +
@@ -44,51 +73,67 @@ TEST_F(IndexFile, ReadsEntriesWholeAndSkipsEmptyLines) {
   EXPECT_STREQ(index_path[4], "C:\\DATA\\LAST");  // no line end: nothing dropped
   EXPECT_STREQ(index_file_name, "C:\\IDX\\ZE_RADA0.000");
 
-  // Written back: exactly the entries, each with CR LF.
-  g_f_max[2] = n;
-  save_index_file();
-  EXPECT_EQ(d.read("IDX/ZE_RADA0.000"),
-            "C:\\DATA\\ONE\r\nC:\\DATA\\TWO\r\n" + long_entry + "\r\nC:\\DATA\\LAST\r\n");
-  EXPECT_EQ(d.read("IDX/ZE_RADA0.$$$"), "");
+  // Written back unchanged: the file stays as it is, byte for byte.
+  std::string before = d.read("IDX/ZE_RADA0.000");
+  save_index_file(n);
+  EXPECT_EQ(d.read("IDX/ZE_RADA0.000"), before);
 
-  g_f_max[2] = 0;
-  save_index_file();
-  EXPECT_EQ(d.read("IDX/ZE_RADA0.000"), "");
+  // Every entry taken out: only the line that was no entry stays.
+  char taken[INDEX_LINE_SIZE];
+  for (int i = n; i >= 1; i--) index_take(1, i, taken, sizeof taken);
+  save_index_file(0);
+  EXPECT_EQ(d.read("IDX/ZE_RADA0.000"), "\r\n");
+  EXPECT_EQ(names_in(d.path + "/IDX"), std::set<std::string>{"ZE_RADA0.000"});
+}
+
+TEST_F(IndexFile, EditsGoInByTextAndEveryOtherByteStays) {
+  // LF-only lines, a blank line and a line no entry holds stay as they are.
+  std::string over = "C:\\" + std::string(300, 'X');
+  d.write("IDX/ZE_RADA0.000", "C:\\A\nC:\\B\r\n\r\n" + over + "\r\nC:\\C\r\nC:\\B\r\n", true);
+  int n = read_index_file("C:\\IDX");
+  ASSERT_EQ(n, 4);  // A, B, C, B: the long line is no entry
+  char taken[INDEX_LINE_SIZE];
+  index_take(2, n, taken, sizeof taken);  // the first B
+  index_put(3, n - 1, taken);             // put back behind C
+  index_put(1, n, "C:\\NEW");             // at the start
+  save_index_file(n + 1);
+  EXPECT_EQ(d.read("IDX/ZE_RADA0.000"),
+            "C:\\NEW\r\nC:\\A\n\r\n" + over + "\r\nC:\\C\r\nC:\\B\r\nC:\\B\r\n");
 }
 
 TEST_F(IndexFile, AMissingFileIsNamedSoThatAWriteCreatesIt) {
   d.mkdir("NEW");
   EXPECT_EQ(read_index_file("C:\\NEW"), 0);
-  strcpy(index_path[1], "C:\\A\\B");
-  g_f_max[2] = 1;
-  save_index_file();
+  index_put(1, 0, "C:\\A\\B");
+  save_index_file(1);
   EXPECT_EQ(d.read("NEW/ZE_RADA0.000"), "C:\\A\\B\r\n");
 }
 
-TEST_F(IndexFile, AFileLargerThanTheListIsNeverWrittenBackShortened) {
+TEST_F(IndexFile, AFileLargerThanTheListKeepsWhatTheListCannotHold) {
   std::string big;
   for (int i = 1; i <= INDEX_MAX + 5; i++) big += "C:\\D\\F" + std::to_string(i) + "\r\n";
   d.write("IDX/ZE_RADA0.000", big, true);
   EXPECT_EQ(read_index_file("C:\\IDX"), INDEX_MAX);
-  g_f_max[2] = INDEX_MAX;
-  save_index_file();
+  save_index_file(INDEX_MAX);
   EXPECT_EQ(d.read("IDX/ZE_RADA0.000"), big);
+
+  // An edit of the list is saved, and the entries past it stay.
+  char taken[INDEX_LINE_SIZE];
+  index_take(1, INDEX_MAX, taken, sizeof taken);
+  save_index_file(INDEX_MAX - 1);
+  EXPECT_EQ(d.read("IDX/ZE_RADA0.000"), big.substr(strlen("C:\\D\\F1\r\n")));
 }
 
 TEST_F(IndexFile, AFailedWriteLeavesTheOldFileWhole) {
-  if (geteuid() == 0) {
-    // root writes into read-only folders; fill the name of the temporary
-    // file with a folder instead, so that it cannot be created.
-    d.mkdir("IDX/ZE_RADA0.$$$");
-  }
   d.write("IDX/ZE_RADA0.000", "C:\\OLD\\ONE\r\n", true);
   ASSERT_EQ(read_index_file("C:\\IDX"), 1);
-  if (geteuid() != 0) chmod((d.path + "/IDX").c_str(), 0555);
-  strcpy(index_path[1], "C:\\NEW\\ONE");
-  g_f_max[2] = 1;
-  save_index_file();
-  chmod((d.path + "/IDX").c_str(), 0755);
+  index_put(1, 1, ("C:\\NEW\\ONE" + std::string(40, 'N')).c_str());
+  {
+    file_size_limit full(16);
+    save_index_file(2);
+  }
   EXPECT_EQ(d.read("IDX/ZE_RADA0.000"), "C:\\OLD\\ONE\r\n");
+  EXPECT_EQ(names_in(d.path + "/IDX"), std::set<std::string>{"ZE_RADA0.000"});
 }
 
 std::string coment_of(const std::string& path) {
@@ -161,8 +206,7 @@ TEST_F(ConfigFile, CountsOnlyCompleteSelectorsAndAtMostTheTable) {
   };
   for (const auto& c : cases) {
     d.write("ZIZ.CFG", c.text, true);
-    char dir[50] = "C:\\";
-    EXPECT_EQ(read_kzfcfg(dir), c.selectors) << c.text;
+    EXPECT_EQ(read_kzfcfg("C:\\"), c.selectors) << c.text;
   }
   std::string many = "C:\\Z\r\n";
   for (int i = 1; i <= 60; i++) many += "S" + std::to_string(i) + "\r\nC:\\S\\\r\n";
@@ -173,38 +217,77 @@ TEST_F(ConfigFile, CountsOnlyCompleteSelectorsAndAtMostTheTable) {
 }
 
 TEST_F(ConfigFile, RewriteDeletesAndInsertsCopyingEveryOtherLineByteForByte) {
-  // Line 2's name is longer than any buffer; line 5 ends in a bare LF.
+  // Line 4's name is longer than any buffer; line 5 ends in a bare LF.
   std::string odd_name = std::string(300, 'W');
   std::string cfg = "C:\\ZO_DUV\r\nONE\r\nC:\\ONE\\\r\n" + odd_name + "\r\nC:\\TWO\\\n" +
                     "THREE\r\nC:\\THREE\\\r\n";
   d.write("ZIZ.CFG", cfg, true);
 
-  ASSERT_EQ(cfg_delete_selector("C:\\", 1), 0);
+  ASSERT_EQ(cfg_delete_selector("C:\\", 1, "ONE", "C:\\ONE\\"), 0);
   EXPECT_EQ(d.read("ZIZ.CFG"),
             "C:\\ZO_DUV\r\n" + odd_name + "\r\nC:\\TWO\\\nTHREE\r\nC:\\THREE\\\r\n");
 
-  ASSERT_EQ(cfg_insert_selector("C:\\", 1, "WORK", "C:\\WORK"), 0);
+  // The table holds the long name's first 255 bytes.
+  ASSERT_EQ(cfg_insert_selector("C:\\", 1, std::string(255, 'W').c_str(), "C:\\TWO\\", "WORK",
+                                "C:\\WORK"),
+            0);
   EXPECT_EQ(d.read("ZIZ.CFG"), "C:\\ZO_DUV\r\n" + odd_name +
                                    "\r\nC:\\TWO\\\nWORK\r\nC:\\WORK\\\r\nTHREE\r\nC:\\THREE\\\r\n");
 
   // After the last selector, also when the last line has no line end; a
   // root directory gives two backslashes.
   d.write("ZIZ.CFG", "C:\\ZO_DUV\r\nONE\r\nC:\\ONE\\", true);
-  ASSERT_EQ(cfg_insert_selector("C:\\", 1, "ROOT", "D:\\"), 0);
+  ASSERT_EQ(cfg_insert_selector("C:\\", 1, "ONE", "C:\\ONE\\", "ROOT", "D:\\"), 0);
   EXPECT_EQ(d.read("ZIZ.CFG"), "C:\\ZO_DUV\r\nONE\r\nC:\\ONE\\\r\nROOT\r\nD:\\\\\r\n");
-  char dir[50] = "C:\\";
-  ASSERT_EQ(read_kzfcfg(dir), 2);
+  ASSERT_EQ(read_kzfcfg("C:\\"), 2);
   EXPECT_STREQ(select_dir[4], "D:\\\\");
-  EXPECT_EQ(d.read("ZIZ.$$$"), "");
+  EXPECT_EQ(names_in(d.path), std::set<std::string>{"ZIZ.CFG"});
+}
+
+TEST_F(ConfigFile, RewriteFindsTheSelectorByItsLines) {
+  const std::string cfg =
+      "C:\\Z\r\nA\r\nC:\\A\\\r\nB\r\nC:\\B\\\r\nA\r\nC:\\A\\\r\nC\r\nC:\\C\\\r\n";
+  struct {
+    const char* what;
+    bool insert;
+    int k;
+    const char* name;
+    const char* path;
+    int result;
+    std::string after;
+  } cases[] = {
+      {"moved down by another's insert: the one of those lines goes", false, 2, "C", "C:\\C\\",
+       0, "C:\\Z\r\nA\r\nC:\\A\\\r\nB\r\nC:\\B\\\r\nA\r\nC:\\A\\\r\n"},
+      {"of two alike, the one at its place", false, 3, "A", "C:\\A\\", 0,
+       "C:\\Z\r\nA\r\nC:\\A\\\r\nB\r\nC:\\B\\\r\nC\r\nC:\\C\\\r\n"},
+      {"not at its place: the first alike", false, 2, "A", "C:\\A\\", 0,
+       "C:\\Z\r\nB\r\nC:\\B\\\r\nA\r\nC:\\A\\\r\nC\r\nC:\\C\\\r\n"},
+      {"a name with another path is another selector", false, 1, "A", "C:\\X\\", 1, cfg},
+      {"deleted by another launcher: nothing changes", false, 4, "D", "C:\\D\\", 1, cfg},
+      {"insert behind the one shown, wherever it is now", true, 1, "B", "C:\\B\\", 0,
+       "C:\\Z\r\nA\r\nC:\\A\\\r\nB\r\nC:\\B\\\r\nN\r\nC:\\N\\\r\nA\r\nC:\\A\\\r\nC\r\nC:\\C\\\r\n"},
+      {"insert behind one that is gone: at the end", true, 4, "D", "C:\\D\\", 0,
+       cfg + "N\r\nC:\\N\\\r\n"},
+  };
+  for (const auto& c : cases) {
+    d.write("ZIZ.CFG", cfg, true);
+    int r = c.insert ? cfg_insert_selector("C:\\", c.k, c.name, c.path, "N", "C:\\N")
+                     : cfg_delete_selector("C:\\", c.k, c.name, c.path);
+    EXPECT_EQ(r, c.result) << c.what;
+    EXPECT_EQ(d.read("ZIZ.CFG"), c.after) << c.what;
+  }
 }
 
 TEST_F(ConfigFile, AFailedRewriteLeavesTheOldFile) {
   std::string cfg = "C:\\ZO_DUV\r\nONE\r\nC:\\ONE\\\r\n";
   d.write("ZIZ.CFG", cfg, true);
-  d.mkdir("ZIZ.$$$");  // the temporary file cannot be created
-  EXPECT_EQ(cfg_insert_selector("C:\\", 1, "X", "C:\\X"), -1);
+  {
+    file_size_limit full(8);
+    EXPECT_EQ(cfg_insert_selector("C:\\", 1, "ONE", "C:\\ONE\\", "X", "C:\\X"), -1);
+  }
   EXPECT_EQ(d.read("ZIZ.CFG"), cfg);
-  EXPECT_EQ(cfg_delete_selector("C:\\GONE", 1), -1);
+  EXPECT_EQ(names_in(d.path), std::set<std::string>{"ZIZ.CFG"});
+  EXPECT_EQ(cfg_delete_selector("C:\\GONE", 1, "ONE", "C:\\ONE\\"), -1);
 }
 
 }  // namespace

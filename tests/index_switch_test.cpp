@@ -81,7 +81,8 @@ TEST(IndexSwitch, QuittingWritesTheIndexOnlyWhenItChanged) {
     index_drive d;
     run_result r = run_ziz(d.run().then(keys("Left")).then(keys("Del")).then(keys("q")));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), "C:\\DATA\\CAD2\r\n");
+    // The entry taken goes; the other line stays as it was, LF and all.
+    EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), "C:\\DATA\\CAD2\n");
   }
 }
 
@@ -90,7 +91,7 @@ TEST(IndexSwitch, UnsavedChangesAreAskedAboutFirst) {
   struct {
     const char* answer;
     std::string left;
-  } cases[] = {{"Enter", "C:\\DATA\\CAD2\r\n"}, {"Escape", cad_index}};
+  } cases[] = {{"Enter", "C:\\DATA\\CAD2\n"}, {"Escape", cad_index}};
   for (const auto& c : cases) {
     index_drive d;
     run_result r = run_ziz(d.run()

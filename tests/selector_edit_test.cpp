@@ -82,22 +82,22 @@ TEST(SelectorEdit, HeaderStaysAndTheCursorNeverStandsPastTheLast) {
   EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), cfg_bytes({"C:\\ZO_DUV", "WORK", "C:\\WORK\\"}));
 }
 
-// A declined question and a rewrite that cannot make its temporary file
-// both leave the file, the list and the screen as they were; the question
+// A declined question and a rewrite that cannot write its new file (a full
+// disk) both leave the file, the list and the screen as they were; the question
 // for a long name is as wide as it needs and leaves nothing behind.
 TEST(SelectorEdit, NothingChangesWithoutADeletion) {
   struct row {
     const char* what;
-    bool block_temp;
+    bool disk_full;
     const char* answer;
   };
-  for (const row& c : {row{"declined", false, "Escape"}, row{"temp file blocked", true, "Enter"}}) {
+  for (const row& c : {row{"declined", false, "Escape"}, row{"disk full", true, "Enter"}}) {
     SCOPED_TRACE(c.what);
     small_drive d(three_selectors);
-    if (c.block_temp) d.root.mkdir("ZIZ/ZIZ.$$$");
     std::string before = d.root.read("ZIZ/ZIZ.CFG");
-    run_result r = run_ziz(d.run()
-                               .then(keys("Right"))
+    scenario s = d.run();
+    if (c.disk_full) s.fsize_limit = 16;
+    run_result r = run_ziz(s.then(keys("Right"))
                                .then(keys("Down"))
                                .then(keys("Del"))
                                .then(keys(c.answer))

@@ -181,7 +181,7 @@ TEST(Tree, TTTKeepsTheIndexCountForTheWayBack) {
     std::string file;
     std::string first_row;
   } cases[] = {
-      {"q", "C:\\DATA\\CAD2\r\n", ""},
+      {"q", "C:\\DATA\\CAD2\n", ""},
       {"I", "C:\\DATA\\CAD1\nC:\\DATA\\CAD2\n", "C:\\DATA\\CAD1"},
   };
   for (const auto& k : cases) {
@@ -196,8 +196,9 @@ TEST(Tree, TTTKeepsTheIndexCountForTheWayBack) {
       const screen_shot& s = r.waits[r.waits.size() - 1];
       EXPECT_EQ(text_at(s, 13, 3, 12), k.first_row);
       EXPECT_EQ(text_at(s, 13, 4, 12), "C:\\DATA\\CAD2");
-      // The reloaded list keeps the change flag: quitting writes it as read.
-      EXPECT_EQ(c.root.read("ZO_DUV/ZE_RADA0.000"), "C:\\DATA\\CAD1\r\nC:\\DATA\\CAD2\r\n");
+      // The reloaded list keeps the change flag: quitting writes it as read,
+      // which leaves the file as it is.
+      EXPECT_EQ(c.root.read("ZO_DUV/ZE_RADA0.000"), "C:\\DATA\\CAD1\nC:\\DATA\\CAD2\n");
     } else {
       EXPECT_EQ(c.root.read("ZO_DUV/ZE_RADA0.000"), k.file);
     }
