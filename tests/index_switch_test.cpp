@@ -109,4 +109,16 @@ TEST(IndexSwitch, UnsavedChangesAreAskedAboutFirst) {
   }
 }
 
+// A launcher told to end (SIGTERM, SIGHUP, its terminal gone) while E asks
+// whether to save the changed index keeps the changes, as it would at its end.
+TEST(IndexSwitch, AnEndWhileAskingSavesTheChanges) {
+  index_drive d;
+  scenario s = d.run().then(keys("Left")).then(keys("Del")).then(keys("E"));
+  s.close_at_end = true;
+  run_result r = run_ziz(s);
+  ASSERT_EQ(r.crash, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), "C:\\DATA\\CAD2\n");
+}
+
 }  // namespace

@@ -195,3 +195,31 @@ TEST(SelectorEdit, InsDoesNothingInAFullTableOrWithAnEmptyName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A control byte typed into a name or a pattern is not taken: a Ctrl+Z in
+// ZIZ.CFG would end the file for its next reading, and the selectors after
+// it with it.
+TEST(SelectorEdit, ControlBytesTypedIntoNamesAreNotTaken) {
+  small_drive d("C:\\ZO_DUV\nDATA\nC:\\DATA\\\nWORK\nC:\\WORK\\\n");
+  write_drawing(d.root, "DATA/PLAN.RUD", "p", "");
+  run_result r = run_ziz(d.run()
+                             .then(keys("Right"))
+                             .then(keys("Ins") + typed("N") + keys("Ctrl+Z Escape") +
+                                   typed("M") + keys("Enter"))
+                             .then(keys("K") + typed("A") + keys("Ctrl+Z Tab") + typed("B") +
+                                   keys("Enter"))
+                             .then(keys("X") + typed("P") + keys("Escape") + typed("L*") +
+                                   keys("Enter"))
+                             .then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 5u);
+  EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"),
+            cfg_bytes({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "NM", "C:\\DATA\\", "WORK", "C:\\WORK\\"}));
+  EXPECT_TRUE(std::filesystem::is_directory(d.root.path + "/DATA/AB"));
+  EXPECT_NE(row_text(r.waits[4], 1).find("PL*.rud"), std::string::npos);
+  EXPECT_EQ(text_at(r.waits[4], 41, 3, 8), "PLAN    ");
+}
+
+}  // namespace

@@ -165,4 +165,38 @@ TEST(Startup, KeysTypedAheadAreDroppedAndOnlyTheFirstDuringStartUpCounts) {
   EXPECT_EQ(r.status, 0);
 }
 
+// DOS names a directory of up to 66 bytes: the program starts in one, and
+// says so of a longer one rather than missing its ZIZ.CFG.
+TEST(Startup, StartDirectoriesAsLongAsDosAllows) {
+  struct {
+    int depth;  // names of 8 bytes below C:\ (9 bytes each)
+    bool starts;
+  } cases[] = {{6, true}, {7, true}, {8, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(2 + 9 * c.depth) + " bytes");
+    temp_dir root;
+    std::string rel, dos = "C:";
+    for (int i = 0; i < c.depth; i++) {
+      std::string name(8, (char)('A' + i));
+      rel += (i ? "/" : "") + name;
+      dos += "\\" + name;
+    }
+    root.write(rel + "/ZIZ.CFG", "C:\\\nTOP\nC:\\\\\n");
+    scenario s;
+    s.drives = {"C=" + root.path};
+    s.start_dir = root.path + "/" + rel;
+    run_result r = run_ziz(s.then(keys("q")));
+    ASSERT_EQ(r.crash, "");
+    if (c.starts) {
+      ASSERT_EQ(r.waits.size(), 1u);
+      EXPECT_EQ(text_at(r.waits[0], 1, 3, 3), "TOP");
+    } else {
+      EXPECT_EQ(r.waits.size(), 0u);
+      std::string shown = row_text(r.last, 0) + row_text(r.last, 1);
+      EXPECT_NE(shown.find(dos + " is longer than"), std::string::npos) << shown;
+      EXPECT_EQ(shown.find("ziz.cfg"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,244 @@
+// A drive that others share: links planted where a rewrite would write,
+// files shared through links, and two launchers working on the same files.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "files/config.h"
+#include "platform/drives.h"
+#include "platform/platform.h"
+#include "tests/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const cfg_text =
+    "C:\\ZO_DUV\n"
+    "DATA\n"
+    "C:\\DATA\\\n"
+    "WORK\n"
+    "C:\\WORK\\\n"
+    "TOOLS\n"
+    "C:\\TOOLS\\\n";
+
+struct shared_drive : small_drive {
+  temp_dir outside;  // files of the user's that no mapped folder holds
+  shared_drive() : small_drive(cfg_text) {
+    root.mkdir("TOOLS");
+    root.write("ZO_DUV/ZE_RADA0.000", "ONE\nTWO\nTHREE\nFOUR\n");
+    root.write("ZIZ/ROZERE.DAT", "#0% std\nrun %zivedo%\n##\n");
+    write_drawing(root, "DATA/PLAN.RUD", "plan", "");
+    root.write("DATA/PLAN.BAK", "the backup", true);
+  }
+  // A victim outside the drive, and a link to it at `rel` on the drive.
+  void plant(const std::string& rel, const std::string& victim) const {
+    outside.write(victim, "victim", true);
+    fs::create_symlink(outside.path + "/" + victim, root.path + "/" + rel);
+  }
+};
+
+std::string names(const std::string& dir) {
+  std::string all;
+  for (const auto& e : fs::directory_iterator(dir)) all += e.path().filename().string() + " ";
+  return all;
+}
+
+// The names every rewrite once wrote through, and the ones it writes through
+// now (hidden, with the process id): links at all of them lead outside.
+TEST(SharedDrive, LinksPlantedAtTemporaryNamesAreNeverFollowed) {
+  shared_drive d;
+  const char* planted[] = {"ZIZ/ZIZ.$$$", "ZO_DUV/ZE_RADA0.$$$", "ZIZ/VADUZU.$$$", "DD.$$$"};
+  for (const char* p : planted) d.plant(p, fs::path(p).filename().string() + ".victim");
+  scenario s = d.run();
+  const shared_drive* dp = &d;
+  s.at_wait = [dp](int n) {
+    if (n != 0) return;
+    // The unique names this very process would try first.
+    const std::string targets[][2] = {{"ZIZ", "ZIZ.CFG"},
+                                      {"ZO_DUV", "ZE_RADA0.000"},
+                                      {"ZIZ", "vaduzu.bat"},
+                                      {"", "dd.dd"},
+                                      {"ZIZ", "tmp.rud"}};
+    for (const auto& t : targets)
+      for (int k = 0; k < 8; k++) {
+        std::string name =
+            ".ziz-" + std::to_string(getpid()) + "-" + std::to_string(k) + "-" + t[1];
+        std::string victim = name + ".victim";
+        dp->outside.write(victim, "victim", true);
+        fs::create_symlink(dp->outside.path + "/" + victim,
+                           dp->root.path + "/" + t[0] + (t[0].empty() ? "" : "/") + name);
+      }
+  };
+  // T writes the listing, Ins rewrites ZIZ.CFG, Del changes the index, which
+  // the launch saves; B and Enter copy the backup and write the script.
+  run_result r = run_ziz(s.then(keys("Up"))
+                             .then(keys("T"))
+                             .then(keys("I"))
+                             .then(keys("Left Ins"))
+                             .then(typed("NEW") + keys("Enter"))
+                             .then(keys("Right Up Del"))
+                             .then(keys("Right B"))
+                             .then(keys("Enter")));
+  ASSERT_EQ(r.crash, "");
+  EXPECT_EQ(r.status, 1);
+  for (const auto& e : fs::directory_iterator(d.outside.path))
+    EXPECT_EQ(d.outside.read(e.path().filename()), "victim") << e.path();
+  EXPECT_NE(d.root.read("ZIZ/ZIZ.CFG").find("NEW\r\nC:\\DATA\\\r\n"), std::string::npos);
+  EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), "TWO\r\nTHREE\r\nFOUR\r\n");
+  EXPECT_EQ(d.root.read("ZIZ/tmp.rud"), "the backup");
+  EXPECT_EQ(d.root.read("ZIZ/vaduzu.bat").substr(0, 11), "set zivedo=");
+  EXPECT_NE(d.root.read("dd.dd"), "");
+  for (const char* p : planted) EXPECT_TRUE(fs::is_symlink(d.root.path + "/" + p)) << p;
+}
+
+// A ZIZ.CFG and an index shared through links stay shared, and keep their
+// modes; a plain file keeps its mode too.
+TEST(SharedDrive, FilesSharedThroughLinksStayShared) {
+  shared_drive d;
+  d.outside.write("shared.cfg", d.root.read("ZIZ/ZIZ.CFG"), true);
+  d.outside.write("shared.idx", "ONE\r\nTWO\r\n", true);
+  chmod((d.outside.path + "/shared.cfg").c_str(), 0600);
+  chmod((d.outside.path + "/shared.idx").c_str(), 0640);
+  fs::remove(d.root.path + "/ZIZ/ZIZ.CFG");
+  fs::remove(d.root.path + "/ZO_DUV/ZE_RADA0.000");
+  fs::create_symlink(d.outside.path + "/shared.cfg", d.root.path + "/ZIZ/ZIZ.CFG");
+  fs::create_symlink(d.outside.path + "/shared.idx", d.root.path + "/ZO_DUV/ZE_RADA0.000");
+  run_result r = run_ziz(d.run()
+                             .then(keys("Up"))
+                             .then(keys("Right Ins"))
+                             .then(typed("NEW") + keys("Enter"))
+                             .then(keys("Right Del"))
+                             .then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  EXPECT_TRUE(fs::is_symlink(d.root.path + "/ZIZ/ZIZ.CFG"));
+  EXPECT_TRUE(fs::is_symlink(d.root.path + "/ZO_DUV/ZE_RADA0.000"));
+  EXPECT_NE(d.outside.read("shared.cfg").find("NEW\r\n"), std::string::npos);
+  EXPECT_EQ(d.outside.read("shared.idx"), "TWO\r\n");
+  struct stat st;
+  ASSERT_EQ(stat((d.outside.path + "/shared.cfg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat((d.outside.path + "/shared.idx").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(names(d.root.path + "/ZIZ"), "ROZERE.DAT ZIZ.CFG ");
+  for (const auto& e : fs::directory_iterator(d.outside.path))
+    EXPECT_NE(e.path().filename().string()[0], '.') << "left over: " << e.path();
+}
+
+// A CAD directory that takes no new file, holding a writable index: the
+// change is written in place.
+TEST(SharedDrive, AReadOnlyDirectoryHasItsWritableIndexWrittenInPlace) {
+  shared_drive d;
+  open_to_all(d.root.path);
+  fs::permissions(d.root.path + "/ZO_DUV", fs::perms::owner_read | fs::perms::owner_exec |
+                                               fs::perms::others_read | fs::perms::others_exec |
+                                               fs::perms::group_read | fs::perms::group_exec);
+  scenario s = d.run();
+  s.as_nobody = true;
+  run_result r = run_ziz(s.then(keys("Up")).then(keys("Left Del")).then(keys("q")));
+  open_to_all(d.root.path);
+  ASSERT_EQ(r.crash, "");
+  EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), "TWO\r\nTHREE\r\nFOUR\r\n");
+  EXPECT_EQ(names(d.root.path + "/ZO_DUV"), "ZE_RADA0.000 ");
+}
+
+// The second launcher of the test below, run by the first one's child as a
+// process of its own while the first one waits for a key.
+TEST(SharedDrive, DISABLED_SecondLauncher) {
+  const char* root = getenv("ZIZ_SECOND_LAUNCHER_ROOT");
+  if (root == nullptr) GTEST_SKIP();
+  scenario s;
+  s.drives = {std::string("C=") + root};
+  s.start_dir = std::string(root) + "/ZIZ";
+  // A selector after DATA; TWO taken from the index.
+  run_result r = run_ziz(s.then(keys("Up"))
+                             .then(keys("Right Ins"))
+                             .then(typed("BEE") + keys("Enter"))
+                             .then(keys("Right Down Del"))
+                             .then(keys("q")));
+  EXPECT_EQ(r.crash, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(SharedDrive, TwoLaunchersOnOneDriveLoseNothingOfEither) {
+  shared_drive d;
+  scenario s = d.run();
+  std::string root = d.root.path;
+  // Once the first launcher has read both files, the second does its work.
+  s.at_wait = [root](int n) {
+    if (n != 0) return;
+    pid_t pid = fork();
+    if (pid == 0) {
+      setenv("ZIZ_SECOND_LAUNCHER_ROOT", root.c_str(), 1);
+      execl("/proc/self/exe", "ziz_tests", "--gtest_also_run_disabled_tests",
+            "--gtest_filter=SharedDrive.DISABLED_SecondLauncher", (char*)nullptr);
+      _exit(127);
+    }
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    FILE* f = fopen((root + "/second.status").c_str(), "w");
+    if (f) {
+      fprintf(f, "%d", WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws));
+      fclose(f);
+    }
+  };
+  // The first deletes WORK, which the second's new selector moved down a
+  // line; then it adds one after the selector its cursor is on, and takes
+  // ONE from the index.
+  run_result r = run_ziz(s.then(keys("Up"))
+                             .then(keys("Right Down Del"))
+                             .then(keys("Enter"))
+                             .then(keys("Ins"))
+                             .then(typed("AYE") + keys("Enter"))
+                             .then(keys("Right Up Del"))
+                             .then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  EXPECT_EQ(d.root.read("second.status"), "0");
+  EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"),
+            "C:\\ZO_DUV\r\nDATA\r\nC:\\DATA\\\r\nBEE\r\nC:\\DATA\\\r\nAYE\r\nC:\\DATA\\\r\n"
+            "TOOLS\r\nC:\\TOOLS\\\r\n");
+  EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), "THREE\r\nFOUR\r\n");
+  // The first launcher's pane showed the file as it was after its delete.
+  EXPECT_EQ(text_at(r.waits[3], 1, 4, 3), "BEE");
+}
+
+// Under the lock: a rewrite that another process holds is waited for, and
+// then made on what that one wrote.
+TEST(SharedDrive, ARewriteWaitsForAnotherProcesssLock) {
+  temp_dir d;
+  d.write("ZIZ.CFG", "C:\\Z\r\nA\r\nC:\\A\\\r\n", true);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    char err[256];
+    drives_reset();
+    if (drive_map('C', d.path.c_str(), err, sizeof err) != 0) _exit(2);
+    dos_rewrite w;
+    if (dos_rewrite_begin("C:\\ZIZ.CFG", "wb", &w) != 0) _exit(3);
+    dos_fputs("C:\\Z\r\nA\r\nC:\\A\\\r\nX\r\nC:\\X\\\r\n", w.file);
+    if (write(ready[1], "x", 1) != 1) _exit(4);
+    usleep(300 * 1000);
+    _exit(dos_rewrite_end(&w, true) == 0 ? 0 : 5);
+  }
+  close(ready[1]);
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  char err[256];
+  drives_reset();
+  ASSERT_EQ(drive_map('C', d.path.c_str(), err, sizeof err), 0) << err;
+  EXPECT_EQ(cfg_insert_selector("C:\\", 1, "A", "C:\\A\\", "Y", "C:\\Y"), 0);
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
+  drives_reset();
+  EXPECT_EQ(d.read("ZIZ.CFG"), "C:\\Z\r\nA\r\nC:\\A\\\r\nY\r\nC:\\Y\\\r\nX\r\nC:\\X\\\r\n");
+}
+
+}  // namespace
