@@ -12,6 +12,6 @@ prepare_utf8_locale
 
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
-cmake -S . -B build-test -DZIZ_SANITIZE=ON -DZIZ_TESTS=ON
+cmake -S . -B build-test -DZIZ_SANITIZE=ON -DZIZ_TESTS=ON -DZIZ_WERROR=ON
 cmake --build build-test -j "$(nproc)"
 ctest --test-dir build-test --output-on-failure -j8 --no-tests=error
