@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "panes/pane.h"
+#include "platform/cp932_literal.h"
 #include "platform/platform.h"
 
 char index_path[INDEX_MAX + 1][INDEX_LINE_SIZE];
@@ -26,7 +27,7 @@ int read_index_file(const char* dir) {
   index_cut = false;
   DOSFILE* f = dos_fopen(name, "r");
   if (!f) {
-    con_write("INDEXﾌｧｲﾙがない！zo_duvで作ってﾈ");
+    con_write("INDEXﾌｧｲﾙがない！zo_duvで作ってﾈ"_cp932);
     return 0;
   }
   int n = 0;
