@@ -29,7 +29,8 @@ void drow_form() {
   print(4, 0, 0x91, " KZ", 0xFF);
   cprint(0x98, "★"_cp932);
   cprint(0x91, "Vantro/v ");
-  print((uint8_t)(init_v_cols - 15), 0, 0x12, " <ver " ZIZ_VERSION "> ", 0xFF);
+  // The screen's own version text, whatever the release of the program.
+  print((uint8_t)(init_v_cols - 15), 0, 0x12, " <ver 0.01d> ", 0xFF);
 }
 
 // The first selector's drive and directory become current.

@@ -1,8 +1,6 @@
 // Start-up, the main frame, the command loop and the way out.
 #pragma once
 
-#define ZIZ_VERSION "0.01d"
-
 // The start directory: the configuration file, the batch template and the
 // launch script lie in it.
 extern char ziz_path[50];

@@ -1,7 +1,8 @@
 // ziz-run, the calling script: a copy of it beside a stand-in ziz that ends
 // with the statuses it is given, a launch script of our own in the start
 // directory, and a recorder that notes the arguments the launched command
-// received.  And ziz --host-path on the real program.
+// received.  And the command line of the real program: its errors and
+// --host-path.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,6 +20,9 @@
 #endif
 #ifndef ZIZ_SOURCE_DIR
 #error "ZIZ_SOURCE_DIR names the source tree"
+#endif
+#ifndef ZIZ_VERSION
+#error "ZIZ_VERSION is the release, from the build"
 #endif
 
 namespace fs = std::filesystem;
@@ -229,6 +233,35 @@ TEST(ZizRun, HostPathIsPassedStraightOn) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(r.log(), "");
   EXPECT_EQ(r.got(), "");
+}
+
+// A wrong command line is one line on standard error that names what is
+// wrong, and status 2; -- ends the options.
+TEST(ZizArguments, ErrorsSayWhatIsWrong) {
+  run_tree r;
+  struct {
+    std::string args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"--drive", 2, "", "ziz: --drive needs X=DIR\n"},
+      {"--drive C", 2, "", "ziz: --drive needs X=DIR, X a drive letter: 'C'\n"},
+      {"--drive=1=/tmp", 2, "", "ziz: --drive needs X=DIR, X a drive letter: '1=/tmp'\n"},
+      {"--host-path", 2, "", "ziz: --host-path needs DOSPATH\n"},
+      {"--colour", 2, "", "ziz: unknown option '--colour' (see ziz --help)\n"},
+      {"-x --help", 2, "", "ziz: unknown option '-x' (see ziz --help)\n"},
+      {"'C:\\ZIZ'", 2, "", "ziz: unexpected argument 'C:\\ZIZ' (see ziz --help)\n"},
+      {"-- --help", 2, "", "ziz: unexpected argument '--help' (see ziz --help)\n"},
+      {"--version", 0, "ziz " ZIZ_VERSION "\n", ""},
+      {"--host-path 'C:\\X.RUD' --drive " + q("C=" + r.drive) + " --", 0, r.drive + "/X.RUD\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    outcome o = r.run(q(ZIZ_BINARY) + " " + c.args);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, c.err);
+  }
 }
 
 TEST(HostPath, DosPathsThroughTheDriveTable) {
