@@ -13,6 +13,7 @@
 #include "files/index_file.h"
 #include "panes/file_list.h"
 #include "panes/pane.h"
+#include "platform/cp932_literal.h"
 #include "platform/platform.h"
 
 enum { NAME_SHOWN = 37 };
@@ -57,15 +58,15 @@ static void index_info() {
   time_text(ff.wr_time, time, sizeof time);
 
   c_window(5, 50, 0x79);
-  label(0, "ファイル名:");
+  label(0, "ファイル名:"_cp932);
   value(0, 13, tail_of(name, NAME_SHOWN), NAME_SHOWN);
-  label(1, "コメント１:");
+  label(1, "コメント１:"_cp932);
   value(1, 13, c1, 32);
-  label(2, "コメント２:");
+  label(2, "コメント２:"_cp932);
   value(2, 13, c2, 31);
-  label(3, "作成日  　:");
+  label(3, "作成日  　:"_cp932);
   value(3, 15, date, 14);
-  label(4, "作成時刻　:");
+  label(4, "作成時刻　:"_cp932);
   value(4, 15, time, 14);
   key_sense_read();
   r_c_window();
@@ -86,11 +87,11 @@ static void file_info() {
   time_text(r->wr_time, time, sizeof time);
 
   c_window(3, 30, 0x79);
-  label(0, "ファイル名:");
+  label(0, "ファイル名:"_cp932);
   value(0, 15, r->name, 12);
-  label(1, "作成日  　:");
+  label(1, "作成日  　:"_cp932);
   value(1, 15, date, 14);
-  label(2, "作成時刻　:");
+  label(2, "作成時刻　:"_cp932);
   value(2, 15, time, 14);
   key_sense_read();
   r_c_window();

@@ -14,6 +14,7 @@
 #include "console/keys.h"
 #include "console/window.h"
 #include "panes/pane.h"
+#include "platform/cp932_literal.h"
 
 enum {
   MENU_ROWS = 21,  // rows shown at most
@@ -144,7 +145,8 @@ int sel_menu(int mode) {
   m_cur_y = def_menu <= cols ? def_menu : 0;
   c_window(cols + 2, MENU_WIDTH, 0x7F);
   print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x78,
-        mode == 0 ? "       【起動バッチの選択】" : "    【アプリケーションの起動】", 0xFF);
+        mode == 0 ? "       【起動バッチの選択】"_cp932 : "    【アプリケーションの起動】"_cp932,
+        0xFF);
   draw_all_rows(cols);
   return menu_loop(cols);
 }

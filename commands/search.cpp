@@ -11,6 +11,7 @@
 #include "console/window.h"
 #include "panes/file_list.h"
 #include "panes/pane.h"
+#include "platform/cp932_literal.h"
 #include "platform/platform.h"
 
 // Bytes as they are: case and character boundaries play no part.
@@ -24,7 +25,7 @@ static bool holds(const char* line, const char* text, int len) {
 
 void find_comm() {
   char buffer[2 + 20];
-  const char* text = input_line(24, "【検索キーワードの入力】", 2, 19, buffer, 20, INPUT_TEXT);
+  const char* text = input_line(24, "【検索キーワードの入力】"_cp932, 2, 19, buffer, 20, INPUT_TEXT);
   int len = (int)strlen(text);
   if (len == 0) return;
 
@@ -38,7 +39,7 @@ void find_comm() {
   clear_region(41, 3, (uint8_t)(init_v_cols - 2), (uint8_t)(init_v_rows - 3), 0x13, 0xFF);
   if (kept == 0) {
     start_point[3] = 0;
-    print(41, 3, 0x1C, "該当ファイルなし", 0xFF);
+    print(41, 3, 0x1C, "該当ファイルなし"_cp932, 0xFF);
     file_folt = 1;
     return;
   }

@@ -13,6 +13,7 @@
 #include "console/window.h"
 #include "files/config.h"
 #include "panes/pane.h"
+#include "platform/cp932_literal.h"
 #include "platform/platform.h"
 #include "shell/ziz002.h"
 
@@ -27,7 +28,7 @@ static void refill_pane() {
 // The window is as wide as the question, so that a long name stays inside
 // it and nothing of it is left behind when the window closes.
 static bool ask_delete(const char* name) {
-  static const char tail[] = "\"を消去します。";
+  static const auto& tail = "\"を消去します。"_cp932;
   int centre = init_v_cols / 2;
   int widest = 2 * (init_v_cols - 2 - centre);
   int room = widest - 1 - (int)(sizeof tail - 1);
@@ -68,7 +69,7 @@ void ins_select() {
   if (g_f_max[1] >= SELECT_MAX) return;
   // 28 columns hold the field's 20 bytes inside the window.
   char buffer[2 + 21];
-  const char* name = input_line(28, "【セレクタ名の入力】", 8, 8, buffer, 21, INPUT_NAME);
+  const char* name = input_line(28, "【セレクタ名の入力】"_cp932, 8, 8, buffer, 21, INPUT_NAME);
   if (strlen(c_dir) <= 2) strncat(c_dir, "\\", sizeof c_dir - strlen(c_dir) - 1);
   if (name[0] == '\0') return;
 

@@ -11,6 +11,7 @@
 #include "console/window.h"
 #include "panes/file_list.h"
 #include "panes/pane.h"
+#include "platform/cp932_literal.h"
 #include "platform/platform.h"
 
 char stak_index_path[STAK_MAX + 1][INDEX_LINE_SIZE];
@@ -43,7 +44,7 @@ static void redraw_from_cursor(int count) {
 
 static void stack_full() {
   c_window(1, 22, 0x7F);
-  print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x1C, "スタックがいっぱいです", 0xFF);
+  print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x1C, "スタックがいっぱいです"_cp932, 0xFF);
   key_sense_read();
   r_c_window();
 }

@@ -6,6 +6,7 @@
 
 #include "panes/file_list.h"
 #include "panes/pane.h"
+#include "platform/cp932_literal.h"
 #include "platform/platform.h"
 
 // The present moment as packed words.  The date is read again after the
@@ -40,7 +41,7 @@ void set_time() {
   // record keeps the time the file still has.
   dos_find ff{};
   if (!set || dos_findfirst(r->name, 0, &ff) != 0) {
-    con_write("タイムスタンプ設定失敗");
+    con_write("タイムスタンプ設定失敗"_cp932);
     return;
   }
   dos_findclose(&ff);

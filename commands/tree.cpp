@@ -12,6 +12,7 @@
 #include "console/window.h"
 #include "files/index_file.h"
 #include "panes/pane.h"
+#include "platform/cp932_literal.h"
 #include "platform/platform.h"
 
 sub_dir_form sub_dir[SUB_DIR_MAX + 1];
@@ -88,12 +89,12 @@ static void write_listing() {
 
 void read_sub() {
   c_window(2, 35, 0x79);
-  print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x78, "  　【サブディレクトリ調査中】", 0xFF);
+  print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x78, "  　【サブディレクトリ調査中】"_cp932, 0xFF);
 
   char start[TREE_PATH_SIZE];
   size_t len = strlen(c_dir);
   if (len > 3) {
-    snprintf(sub_dir[1].name, sizeof sub_dir[1].name, "＜親ディレクトリ＞");
+    snprintf(sub_dir[1].name, sizeof sub_dir[1].name, "%s", "＜親ディレクトリ＞"_cp932);
     sub_dir[1].sou = 0;
     sub_dir_count = 2;
     snprintf(start, sizeof start, "%s", c_dir);

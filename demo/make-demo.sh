@@ -133,19 +133,27 @@ EOF
 # Header lines: "#", the section number, the kind ("%" launch batch, "!"
 # application, other: a plain entry), for "%" an optional three-byte
 # extension, then the title.  The body lines follow.  "##" ends the template.
+# The demo starts nothing: each section shows what it would start and waits
+# for a key, so that what Enter did is seen before ziz comes back.
 rozere_dat() {
   cat <<'EOF'
 #0% 標準 zo_duv で開く
-echo zo_duv %zivedo%
+echo Here the launch would start: zo_duv %zivedo%
+echo The drawing on the host is %zivedo_host%
+pause
 #1%DXF DXFを変換して開く
-echo dxfconv %zivedo%
-echo zo_duv %zivedo%
+echo Here the launch would start: dxfconv %zivedo%
+echo and then: zo_duv %zivedo%
+pause
 #2% 図面を読み取り専用で開く
-echo zo_duv /r %zivedo%
+echo Here the launch would start: zo_duv /r %zivedo%
+pause
 #3! 電卓
-echo calc
+echo Here the launch would start: calc
+pause
 #4! ﾌﾟﾛｯﾀ出力
-echo plot %zivedo%
+echo Here the launch would start: plot
+pause
 #5- ---- 設定 ----
 ##
 EOF

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "files/file_lines.h"
+#include "platform/cp932_literal.h"
 #include "platform/platform.h"
 
 char index_path[INDEX_MAX + 1][INDEX_LINE_SIZE];
@@ -54,7 +55,7 @@ int read_index_file(const char* dir) {
   base_count = 0;
   line_reader r{dos_fopen(name, "rb"), false, false};
   if (!r.in) {
-    con_write("INDEXﾌｧｲﾙがない！zo_duvで作ってﾈ");
+    con_write("INDEXﾌｧｲﾙがない！zo_duvで作ってﾈ"_cp932);
     return 0;
   }
   file_line line;

@@ -13,6 +13,7 @@
 #include "console/window.h"
 #include "panes/file_list.h"
 #include "panes/pane.h"
+#include "platform/cp932_literal.h"
 #include "platform/platform.h"
 
 // The cursor row of the selector or index pane in its normal attribute.  The
@@ -50,7 +51,7 @@ static void rebuild_list() {
   g_f_max[3] = set_g_file(file_exp);
   if (g_f_max[3] == 0) {
     start_point[3] = 0;
-    print(41, 3, 0x1C, "該当ファイルなし", 0xFF);
+    print(41, 3, 0x1C, "該当ファイルなし"_cp932, 0xFF);
     return;
   }
   unmark_other_pane();
@@ -64,7 +65,7 @@ static void blank_pattern_place() {
 
 void input_exp() {
   char buffer[2 + 9];
-  const char* text = input_line(24, "【検索ファイル名の入力】", 8, 8, buffer, 9, INPUT_NAME);
+  const char* text = input_line(24, "【検索ファイル名の入力】"_cp932, 8, 8, buffer, 9, INPUT_NAME);
   // A name with a drive or a directory in it would list files that every
   // other command then looks for in the current directory.
   if (text[0] == '\0' || dbcs_strrchr(text, '\\') || dbcs_strrchr(text, ':')) return;

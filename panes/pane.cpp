@@ -12,6 +12,7 @@
 #include "files/config.h"
 #include "files/index_file.h"
 #include "panes/file_list.h"
+#include "platform/cp932_literal.h"
 
 int last_line;
 uint16_t cur_x = 3, cur_y = 1;
@@ -67,7 +68,7 @@ void type_file(int col, uint8_t line, int no) {
   if (max <= 0) {
     start_point[cur_x] = 0;
     if (cur_y == 0) cur_y = 1;
-    if (cur_x == PANE_FILE) print(41, 3, (uint8_t)col, "   　他を探して‥    ", 0xFF);
+    if (cur_x == PANE_FILE) print(41, 3, (uint8_t)col, "   　他を探して‥    "_cp932, 0xFF);
     if (cur_x == PANE_INDEX) cur_y = 1;
     return;
   }
@@ -125,7 +126,7 @@ void select_disp(uint8_t col, int dispno) {
 }
 
 void type_dir_mode(int dispno) {
-  print(1, 1, 0x17, "ｾﾚｸﾀ :", 0xFF);
+  print(1, 1, 0x17, "ｾﾚｸﾀ :"_cp932, 0xFF);
   print_field(7, 1, 0x1E, select_dir[2 * dispno - 1], 11);
 }
 
@@ -143,7 +144,7 @@ static void pattern_from_tail(const char* tail) {
 }
 
 void type_crent_dir(int dispno) {
-  print(21, 1, 0x17, "ｶﾚﾝﾄ :", 0xFF);
+  print(21, 1, 0x17, "ｶﾚﾝﾄ :"_cp932, 0xFF);
   const char* path = select_dir[2 * dispno];
   const char* last = dbcs_strrchr(path, '\\');
   if (!last) {

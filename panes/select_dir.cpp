@@ -12,6 +12,7 @@
 #include "files/config.h"
 #include "panes/file_list.h"
 #include "panes/pane.h"
+#include "platform/cp932_literal.h"
 #include "platform/platform.h"
 
 static void blank_header() {
@@ -25,7 +26,7 @@ static void blank_file_pane() {
 }
 
 static void failed() {
-  print(41, 3, 0x1C, "ディレクトリ選択失敗", 0xFF);
+  print(41, 3, 0x1C, "ディレクトリ選択失敗"_cp932, 0xFF);
   file_folt = 1;
   g_f_max[3] = 0;
 }
@@ -34,7 +35,7 @@ static void failed() {
 static void fill_file_pane() {
   g_f_max[3] = set_g_file(file_exp);
   if (g_f_max[3] == 0) {
-    print(41, 3, 0x1C, "該当ファイルなし", 0xFF);
+    print(41, 3, 0x1C, "該当ファイルなし"_cp932, 0xFF);
     return;
   }
   uint16_t pane = cur_x;
@@ -102,8 +103,8 @@ void set_dir() {
   }
   fill_file_pane();
 
-  print(1, 1, 0x17, "ｾﾚｸﾀ :", 0xFF);
-  print(21, 1, 0x17, "ｶﾚﾝﾄ :", 0xFF);
+  print(1, 1, 0x17, "ｾﾚｸﾀ :"_cp932, 0xFF);
+  print(21, 1, 0x17, "ｶﾚﾝﾄ :"_cp932, 0xFF);
   print_field(28, 1, 0x1E, c_dir, init_v_cols - 2 - 28 + 1);
   int plen = (int)strlen(file_exp);
   print_field((uint8_t)(init_v_cols - (plen + 2)), 1, 0x1C, file_exp, plen);

@@ -13,6 +13,7 @@
 #include "files/config.h"
 #include "files/index_file.h"
 #include "panes/pane.h"
+#include "platform/cp932_literal.h"
 #include "platform/platform.h"
 
 static void index_file_of(const char* dir, char* name, size_t size) {
@@ -40,7 +41,7 @@ static void leave_tree() {
 int index_switch() {
   if (index_ex_flag == 1) {
     char question[300];
-    snprintf(question, sizeof question, "%sを保存しますか？", index_file_name);
+    snprintf(question, sizeof question, "%s%s", index_file_name, "を保存しますか？"_cp932);
     // A launcher told to end while it asks keeps the changes, as it does
     // at its end.
     if (ok_kakunin(question) || con_closing()) save_index_file(index_list_count());
@@ -58,7 +59,7 @@ int index_switch() {
       leave_tree();
       g_f_max[2] = read_index_file(c_dir);
       show_index_list();
-    } else if (ok_kakunin("ｲﾝﾃﾞｯｸｽを作成しますか？")) {
+    } else if (ok_kakunin("ｲﾝﾃﾞｯｸｽを作成しますか？"_cp932)) {
       leave_tree();
       g_f_max[2] = 0;
       start_index_file(data_index);

@@ -15,9 +15,13 @@
 #include "platform/terminal/terminal.h"
 #include "shell/ziz002.h"
 
+#ifndef ZIZ_VERSION
+#error "ZIZ_VERSION is the release, from the build"
+#endif
+
 static void usage(FILE* out) {
   fprintf(out,
-          "usage: ziz [--drive X=DIR]...\n"
+          "usage: ziz [--drive X=DIR]... [--]\n"
           "       ziz --host-path DOSPATH [--drive X=DIR]...\n"
           "       ziz --help | --version\n"
           "\n"
@@ -31,9 +35,18 @@ static void usage(FILE* out) {
           "                 and exit (status 1 when it leads nowhere)\n"
           "  --help         show this text\n"
           "  --version      show the version\n"
+          "  --             end of the options\n"
           "\n"
           "ziz starts in the working directory, named through the drive table, and reads\n"
-          "ZIZ.CFG there.  Exit status: 1 after a launch script was written, else 0.\n");
+          "ZIZ.CFG there.  Esc or q quits; End shows the keys.  ziz-run(1) starts ziz and\n"
+          "runs what a launch leaves.  Exit status: 1 after a launch script was written,\n"
+          "2 for a wrong argument, else 0.\n");
+}
+
+// A wrong command line: one line that says what is wrong, status 2.
+static int bad_usage(const char* what, const char* arg) {
+  fprintf(stderr, "ziz: %s '%s' (see ziz --help)\n", what, arg);
+  return 2;
 }
 
 int main(int argc, char** argv) {
@@ -42,9 +55,15 @@ int main(int argc, char** argv) {
   setlocale(LC_CTYPE, "");
   char err[512];
   bool c_mapped = false;
+  bool options = true;
   const char* host_path_of = nullptr;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
+    if (!options || arg[0] != '-' || arg[1] == '\0') return bad_usage("unexpected argument", arg);
+    if (strcmp(arg, "--") == 0) {
+      options = false;
+      continue;
+    }
     if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
       usage(stdout);
       return 0;
@@ -53,24 +72,30 @@ int main(int argc, char** argv) {
       printf("ziz " ZIZ_VERSION "\n");
       return 0;
     }
-    if (strcmp(arg, "--host-path") == 0 && i + 1 < argc) {
+    if (strcmp(arg, "--host-path") == 0) {
+      if (i + 1 >= argc) {
+        fprintf(stderr, "ziz: --host-path needs DOSPATH\n");
+        return 2;
+      }
       host_path_of = argv[++i];
       continue;
     }
     const char* mapping = nullptr;
-    if (strcmp(arg, "--drive") == 0 && i + 1 < argc) {
+    if (strcmp(arg, "--drive") == 0) {
+      if (i + 1 >= argc) {
+        fprintf(stderr, "ziz: --drive needs X=DIR\n");
+        return 2;
+      }
       mapping = argv[++i];
     } else if (strncmp(arg, "--drive=", 8) == 0) {
       mapping = arg + 8;
     } else {
-      fprintf(stderr, "ziz: unknown argument '%s'\n", arg);
-      usage(stderr);
-      return 2;
+      return bad_usage("unknown option", arg);
     }
     char letter = mapping[0];
     bool is_letter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
     if (!is_letter || mapping[1] != '=' || mapping[2] == '\0') {
-      fprintf(stderr, "ziz: --drive takes X=DIR, X a drive letter: '%s'\n", mapping);
+      fprintf(stderr, "ziz: --drive needs X=DIR, X a drive letter: '%s'\n", mapping);
       return 2;
     }
     if (drive_map(letter, mapping + 2, err, sizeof err) != 0) {

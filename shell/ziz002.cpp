@@ -12,6 +12,7 @@
 #include "files/index_file.h"
 #include "panes/file_list.h"
 #include "panes/pane.h"
+#include "platform/cp932_literal.h"
 #include "platform/platform.h"
 
 char ziz_path[START_DIR_MAX + 1];
@@ -26,9 +27,10 @@ void drow_form() {
   draw_middle_vert_bar(20, 0, 2, 0x13, 0xFF);
   draw_middle_vert_bar(40, 2, bottom, 0x13, 0xFF);
   print(4, 0, 0x91, " KZ", 0xFF);
-  cprint(0x98, "★");
+  cprint(0x98, "★"_cp932);
   cprint(0x91, "Vantro/v ");
-  print((uint8_t)(init_v_cols - 15), 0, 0x12, " <ver " ZIZ_VERSION "> ", 0xFF);
+  // The screen's own version text, whatever the release of the program.
+  print((uint8_t)(init_v_cols - 15), 0, 0x12, " <ver 0.01d> ", 0xFF);
 }
 
 // The first selector's drive and directory become current.
@@ -70,7 +72,7 @@ int ziz_main() {
   g_f_max[1] = ziz_path[0] ? read_kzfcfg(ziz_path) : 0;
   if (g_f_max[1] == 0) {
     con_write("\x1b[2J");
-    con_write("ziz.cfgの読み込みに失敗しました。");
+    con_write("ziz.cfgの読み込みに失敗しました。"_cp932);
     return 0;
   }
 

@@ -1,8 +1,6 @@
 // Start-up, the main frame, the command loop and the way out.
 #pragma once
 
-#define ZIZ_VERSION "0.01d"
-
 // The longest directory DOS names: drive, colon, backslash and 63 bytes.
 enum { START_DIR_MAX = 66 };
 

@@ -99,7 +99,8 @@ TEST(BadInput, ConfigurationFile) {
   const std::string no_end = "C:\\ZO_DUV\r\nDATA\r\nC:\\DATA\\";
   std::vector<std::string> many = {"C:\\ZO_DUV"};
   for (int i = 1; i <= 149; i++) {
-    many.push_back("S" + std::to_string(i));
+    many.push_back("S");
+    many.back() += std::to_string(i);
     many.push_back(i % 2 ? "C:\\DATA\\" : "C:\\WORK\\");
   }
   many.push_back("LAST");  // 300 lines

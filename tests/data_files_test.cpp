@@ -209,7 +209,10 @@ TEST_F(ConfigFile, CountsOnlyCompleteSelectorsAndAtMostTheTable) {
     EXPECT_EQ(read_kzfcfg("C:\\"), c.selectors) << c.text;
   }
   std::string many = "C:\\Z\r\n";
-  for (int i = 1; i <= 60; i++) many += "S" + std::to_string(i) + "\r\nC:\\S\\\r\n";
+  for (int i = 1; i <= 60; i++) {
+    many += "S";
+    many += std::to_string(i) + "\r\nC:\\S\\\r\n";
+  }
   d.write("ZIZ.CFG", many, true);
   char dir[50] = "C:\\";
   EXPECT_EQ(read_kzfcfg(dir), SELECT_MAX);

@@ -178,7 +178,10 @@ TEST(Panes, LeftAndRightWrapAndEnterEmptyPanes) {
   d.root.write("ZO_DUV/ZE_RADA0.000", idx);
   // 15 selectors so that the cursor can stand on selector row 15.
   std::string cfg = "C:\\ZO_DUV\nEMPTY\nC:\\WORK\\\n";
-  for (int i = 2; i <= 15; i++) cfg += "S" + std::to_string(i) + "\nC:\\DATA\\\n";
+  for (int i = 2; i <= 15; i++) {
+    cfg += "S";
+    cfg += std::to_string(i) + "\nC:\\DATA\\\n";
+  }
   d.root.write("ZIZ/ZIZ.CFG", cfg);
   std::vector<uint16_t> down14;
   for (int i = 0; i < 14; i++) down14.push_back(keys("Down")[0]);

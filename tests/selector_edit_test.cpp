@@ -177,7 +177,10 @@ TEST(SelectorEdit, ALongNameStaysInsideTheWindow) {
 
 TEST(SelectorEdit, InsDoesNothingInAFullTableOrWithAnEmptyName) {
   std::string full = "C:\\ZO_DUV\n";
-  for (int i = 1; i <= 49; i++) full += "S" + std::to_string(i) + "\nC:\\DATA\\\n";
+  for (int i = 1; i <= 49; i++) {
+    full += "S";
+    full += std::to_string(i) + "\nC:\\DATA\\\n";
+  }
   struct row {
     std::string cfg;
     std::vector<uint16_t> typing;

@@ -1,7 +1,8 @@
 // ziz-run, the calling script: a copy of it beside a stand-in ziz that ends
 // with the statuses it is given, a launch script of our own in the start
 // directory, and a recorder that notes the arguments the launched command
-// received.  And ziz --host-path on the real program.
+// received.  And the command line of the real program: its errors and
+// --host-path.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,6 +20,9 @@
 #endif
 #ifndef ZIZ_SOURCE_DIR
 #error "ZIZ_SOURCE_DIR names the source tree"
+#endif
+#ifndef ZIZ_VERSION
+#error "ZIZ_VERSION is the release, from the build"
 #endif
 
 namespace fs = std::filesystem;
@@ -84,11 +88,14 @@ struct run_tree {
   }
 
   // Runs `args` (already quoted) in the start directory with bin/ first on
-  // PATH; a wrapper that loops for ever is stopped.
+  // PATH and `input` on standard input; a wrapper that loops for ever is
+  // stopped.
+  std::string input;
   outcome run(const std::string& args) const {
+    t.write("in", input, true);
     std::string cmd = "cd " + q(start) + " && PATH=" + q(t.path + "/bin") +
                       ":\"$PATH\" timeout 30 " + args + " >" + q(t.path + "/out") + " 2>" +
-                      q(t.path + "/err") + " </dev/null";
+                      q(t.path + "/err") + " <" + q(t.path + "/in");
     int w = std::system(cmd.c_str());
     outcome o;
     o.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
@@ -145,7 +152,7 @@ TEST(ZizRun, NamesWithShellCharactersAreOnlyData) {
       "say \"hi\" \\\"there\\\" & echo pwned4 > pwned4 |",
       "  two  spaces  ",
       "C:\\DIR\\",
-      "%PATH% %% $HOME ${IFS} $1 * ? [a] ~ # !",
+      "$HOME ${IFS} $1 * ? [a] ~ # ! 100%",
       "C:\\DATA\\ｱﾊﾟｰﾄ1.RUD 図面",
   };
   run_tree r;
@@ -161,6 +168,45 @@ TEST(ZizRun, NamesWithShellCharactersAreOnlyData) {
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(r.got(), want);
   EXPECT_EQ(r.found("pwned"), std::vector<std::string>{});
+}
+
+// A set line's %NAME% takes the value, which stays data when it holds shell
+// characters, in the variable set and in what a later line is given.
+TEST(ZizRun, SetLinesExpandVariablesAsData) {
+  run_tree r;
+  r.t.write("drive/DATA/A.RUD", "x", true);
+  const std::string name = "C:\\DATA\\$(touch pwned1);`touch pwned2`'\".RUD";
+  r.launch_script("set zivedo=" + name +
+                  "\n"
+                  "set other=[%zivedo%] 100%% %nosuch%x %ZIVEDO% 5%\n"
+                  "show %other%\n"
+                  "set greet=hi\n"
+                  "set greet=%GREET%+%greet%\n"
+                  "show %greet%\n"
+                  "set zivedo=C:\\DATA\\A.RUD\n"
+                  "set host=%zivedo_host%\n"
+                  "show %host%\n");
+  r.statuses({1, 0});
+  outcome o = r.wrapper();
+
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(r.got(),
+            "[[" + name + "] 100% x " + name + " 5%]\n[hi+hi]\n[" + r.drive + "/DATA/A.RUD]\n");
+  EXPECT_EQ(r.found("pwned"), std::vector<std::string>{});
+}
+
+// pause shows DOS's prompt and takes one key, no more.
+TEST(ZizRun, PauseTakesOneKey) {
+  run_tree r;
+  r.launch_script("show one\n@PAUSE\nshow two\ncat >rest\n");
+  r.statuses({1, 0});
+  r.input = "xy";
+  outcome o = r.wrapper();
+
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "Press any key to continue . . . \n");
+  EXPECT_EQ(r.got(), "[one]\n[two]\n");
+  EXPECT_EQ(r.t.read("drive/ZIZ/rest"), "y");
 }
 
 TEST(ZizRun, BatchLineRules) {
@@ -200,13 +246,21 @@ TEST(ZizRun, ZizStartsAgainAfterAnyLaunchScript) {
     const char* name;   // nullptr: no launch script
     const char* bytes;  // as they are in the file
     const char* got;
-    const char* err;
+    std::vector<std::string> err;  // each reported
   } cases[] = {
-      {"missing", nullptr, "", "", "no launch script"},
-      {"failing commands", "VADUZU.BAT",
+      {"missing", nullptr, "", "", {"no launch script"}},
+      {"failing commands",
+       "VADUZU.BAT",
        "show one\r\nfalse\r\nno-such-command-here\r\nshow two\r\nexit 9\r\nshow three\r\n",
-       "[one]\n[two]\n", ""},
-      {"not CP932", "Vaduzu.Bat", "show \x83\r\n", "", "not CP932"},
+       "[one]\n[two]\n",
+       {"VADUZU.BAT, line 2 failed (status 1)", "VADUZU.BAT, line 3 failed (status 127)",
+        "the launch script VADUZU.BAT failed (status 9)"}},
+      {"a failing line",
+       "vaduzu.bat",
+       "show one\r\nfalse\r\nshow two\r\n",
+       "[one]\n[two]\n",
+       {"vaduzu.bat, line 2 failed (status 1)", "the launch script vaduzu.bat failed (status 1)"}},
+      {"not CP932", "Vaduzu.Bat", "show \x83\r\n", "", {"not CP932"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,18 +271,63 @@ TEST(ZizRun, ZizStartsAgainAfterAnyLaunchScript) {
     EXPECT_EQ(o.status, 3) << o.err;
     EXPECT_EQ(r.t.read("runs"), "3\n");
     EXPECT_EQ(r.got(), std::string(c.got) + c.got);
-    EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+    for (const std::string& e : c.err) EXPECT_NE(o.err.find(e), std::string::npos) << o.err;
   }
 }
 
-// An answer of ziz's own is passed on: its status 1 is no launch.
-TEST(ZizRun, HostPathIsPassedStraightOn) {
+// ziz-run's own usage, and an answer of ziz's own passed on: its status 1
+// is no launch.
+TEST(ZizRun, AnswersAreNoLaunches) {
+  struct {
+    const char* args;
+    int status;
+    const char* out;  // the beginning of standard output
+  } cases[] = {
+      {"--help", 0, "usage: ziz-run"},
+      {"--drive C=/x -h", 0, "usage: ziz-run"},
+      {"--host-path 'C:\\NOPE\\X.RUD'", 1, ""},
+      {"--host-path --help", 0, ""},  // the host path of C:\ZIZ\--HELP
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    run_tree r;
+    r.launch_script("show must not run\n");
+    r.statuses({1, 0});
+    outcome o = r.run(q(r.t.path + "/bin/ziz-run") + " " + c.args);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_EQ(o.out.rfind(c.out, 0), 0u) << o.out;
+    EXPECT_EQ(r.log(), "");
+    EXPECT_EQ(r.got(), "");
+  }
+}
+
+// A wrong command line is one line on standard error that names what is
+// wrong, and status 2; -- ends the options.
+TEST(ZizArguments, ErrorsSayWhatIsWrong) {
   run_tree r;
-  r.launch_script("show must not run\n");
-  outcome o = r.wrapper("--host-path 'C:\\NOPE\\X.RUD'");
-  EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(r.log(), "");
-  EXPECT_EQ(r.got(), "");
+  struct {
+    std::string args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"--drive", 2, "", "ziz: --drive needs X=DIR\n"},
+      {"--drive C", 2, "", "ziz: --drive needs X=DIR, X a drive letter: 'C'\n"},
+      {"--drive=1=/tmp", 2, "", "ziz: --drive needs X=DIR, X a drive letter: '1=/tmp'\n"},
+      {"--host-path", 2, "", "ziz: --host-path needs DOSPATH\n"},
+      {"--colour", 2, "", "ziz: unknown option '--colour' (see ziz --help)\n"},
+      {"-x --help", 2, "", "ziz: unknown option '-x' (see ziz --help)\n"},
+      {"'C:\\ZIZ'", 2, "", "ziz: unexpected argument 'C:\\ZIZ' (see ziz --help)\n"},
+      {"-- --help", 2, "", "ziz: unexpected argument '--help' (see ziz --help)\n"},
+      {"--version", 0, "ziz " ZIZ_VERSION "\n", ""},
+      {"--host-path 'C:\\X.RUD' --drive " + q("C=" + r.drive) + " --", 0, r.drive + "/X.RUD\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    outcome o = r.run(q(ZIZ_BINARY) + " " + c.args);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, c.err);
+  }
 }
 
 TEST(HostPath, DosPathsThroughTheDriveTable) {

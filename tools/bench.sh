@@ -19,7 +19,7 @@ ziz_packages+=(python3 nnn mc hyperfine)
 prepare_packages
 prepare_utf8_locale
 
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZIZ_TESTS=OFF >/dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZIZ_STATIC_RUNTIME=ON >/dev/null
 cmake --build build-bench --target ziz -j "$(nproc)" >/dev/null
 
 # Debian's python3 when there is one: the benchmark needs nothing else.

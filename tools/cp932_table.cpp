@@ -1,16 +1,23 @@
-// Writes the table of CP932's double-byte characters as the C library's
-// iconv has them, for platform/cp932.cpp: the build runs this once, so the
-// program need not load the converter before it can show a kanji.
+// Writes CP932's tables as the C library's iconv has them: the build runs
+// this once, so that the program need not load the converter before it can
+// show a kanji, and the compiler can turn the system's texts into CP932.
 //
-//   cp932_table OUT.inc
+//   cp932_table PAIRS.inc CODES.inc
 //
-// OUT.inc holds an initializer of CP932_LEADS x CP932_TRAILS code points
-// (0: no character), leads 81h-9Fh then E0h-FCh, trails 40h-FCh.
+// PAIRS.inc (for platform/cp932.cpp) holds an initializer of CP932_LEADS x
+// CP932_TRAILS code points (0: no character), leads 81h-9Fh then E0h-FCh,
+// trails 40h-FCh.
+//
+// CODES.inc (for platform/cp932_literal.h) holds, for every character from
+// U+0080 to U+FFFF that iconv writes in CP932, its code point << 16 | its
+// code, in ascending order; a code below 100h is one byte.  That direction is
+// iconv's own, with the characters that CP932 holds twice or reaches only by
+// a substitute (U+00A5 as 5Ch, U+2225 as 8161h).
 
 #include <iconv.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 static uint32_t convert(iconv_t cd, uint8_t lead, uint8_t trail) {
   char in[2] = {(char)lead, (char)trail};
@@ -30,22 +37,47 @@ static uint32_t convert(iconv_t cd, uint8_t lead, uint8_t trail) {
   return 0;
 }
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: cp932_table OUT.inc\n");
-    return 2;
+// The CP932 code of a character of the BMP above ASCII, or 0.
+static uint32_t code_of(iconv_t cd, uint32_t cp) {
+  char in[3];
+  size_t len;
+  if (cp < 0x800) {
+    in[0] = (char)(0xC0 | cp >> 6);
+    in[1] = (char)(0x80 | (cp & 0x3F));
+    len = 2;
+  } else {
+    in[0] = (char)(0xE0 | cp >> 12);
+    in[1] = (char)(0x80 | (cp >> 6 & 0x3F));
+    in[2] = (char)(0x80 | (cp & 0x3F));
+    len = 3;
   }
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == (iconv_t)-1) {
-    fprintf(stderr, "cp932_table: the C library has no CP932 converter\n");
-    return 1;
-  }
-  FILE* out = fopen(argv[1], "w");
+  unsigned char out[8];
+  char* src = in;
+  char* dst = (char*)out;
+  size_t room = sizeof out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &src, &len, &dst, &room) == (size_t)-1 || len != 0) return 0;
+  size_t n = sizeof out - room;
+  if (n == 1) return out[0];
+  if (n == 2 && out[0] >= 0x81) return (uint32_t)out[0] << 8 | out[1];
+  return 0;
+}
+
+static FILE* open_out(const char* path) {
+  FILE* out = fopen(path, "w");
   if (!out) {
-    perror(argv[1]);
-    return 1;
+    perror(path);
+    return nullptr;
   }
   fprintf(out, "// Made by tools/cp932_table.cpp from iconv's CP932.  Do not edit.\n");
+  return out;
+}
+
+static bool write_pairs(const char* path) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == (iconv_t)-1) return false;
+  FILE* out = open_out(path);
+  if (!out) return false;
   for (int lead = 0x81; lead <= 0xFC; lead++) {
     if (lead == 0xA0) lead = 0xE0;
     fprintf(out, "{");
@@ -54,5 +86,35 @@ int main(int argc, char** argv) {
     fprintf(out, "},\n");
   }
   iconv_close(cd);
-  return fclose(out) == 0 ? 0 : 1;
+  return fclose(out) == 0;
+}
+
+static bool write_codes(const char* path) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == (iconv_t)-1) return false;
+  FILE* out = open_out(path);
+  if (!out) return false;
+  int on_line = 0;
+  for (uint32_t cp = 0x80; cp <= 0xFFFF; cp++) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    uint32_t code = code_of(cd, cp);
+    if (code == 0) continue;
+    fprintf(out, "0x%08x,%s", (unsigned)(cp << 16 | code), ++on_line % 8 ? "" : "\n");
+  }
+  fprintf(out, "\n");
+  iconv_close(cd);
+  return fclose(out) == 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: cp932_table PAIRS.inc CODES.inc\n");
+    return 2;
+  }
+  if (!write_pairs(argv[1]) || !write_codes(argv[2])) {
+    fprintf(stderr,
+            "cp932_table: the C library has no CP932 converter, or a table cannot be written\n");
+    return 1;
+  }
+  return 0;
 }

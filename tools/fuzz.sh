@@ -16,7 +16,7 @@ esac
 command -v clang++ >/dev/null || { echo "tools/fuzz.sh needs clang++ (libFuzzer)" >&2; exit 2; }
 
 build="build-fuzz"
-cmake -S . -B "$build" -DZIZ_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S . -B "$build" -DZIZ_FUZZ=ON -DZIZ_WERROR=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UBSan in build-test/ and runs
-# every test.  Exits non-zero when the build or any test fails.
+# every test; warnings are errors.  Exits non-zero when the build or any test
+# fails.  CXX=clang++ tools/test.sh does the same with clang, in
+# build-test-clang/.
 set -eu
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 # shellcheck source=tools/prepare.sh
 . tools/prepare.sh
+build='build-test'
+case ${CXX:-} in
+  *clang*)
+    build='build-test-clang'
+    ziz_packages+=(clang)
+    ;;
+esac
 prepare_packages
 prepare_utf8_locale
 
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
-cmake -S . -B build-test -DZIZ_SANITIZE=ON -DZIZ_TESTS=ON
-cmake --build build-test -j "$(nproc)"
-ctest --test-dir build-test --output-on-failure -j8 --no-tests=error
+cmake -S . -B "$build" -DZIZ_SANITIZE=ON -DBUILD_TESTING=ON -DZIZ_WERROR=ON
+cmake --build "$build" -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j8 --no-tests=error
