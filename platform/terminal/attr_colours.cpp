@@ -18,7 +18,7 @@ static const short ansi_of_pc[8] = {BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, YELL
 
 attr_look look_of_attr(uint8_t attr, term_colours colours) {
   int fg = attr & 0x0F, bg = attr >> 4;
-  attr_look lk{-1, -1, false, false};
+  attr_look lk{-1, -1, false, false, false};
   if (colours == TERM_COLOURS_16) {
     lk.fg = (short)(ansi_of_pc[fg & 7] + (fg & 8));
     lk.bg = (short)(ansi_of_pc[bg & 7] + (bg & 8));

@@ -12,6 +12,7 @@ struct attr_look {
   short bg;
   bool bold;
   bool reverse;
+  bool underline;
 };
 
 // Low nibble foreground, high nibble background, bit 7 a bright background.

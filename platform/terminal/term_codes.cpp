@@ -9,28 +9,42 @@
 #include <cstdio>
 #include <cstring>
 
-// A terminfo string without its padding ($<5>); empty when it is absent or
-// too long.
-static void take(const char* s, term_code* c) {
-  c->len = 0;
-  c->s[0] = '\0';
-  if (!s || s == (const char*)-1) return;
-  size_t n = 0;
-  for (; *s; s++) {
-    if (s[0] == '$' && s[1] == '<') {
-      if (const char* end = strchr(s, '>')) {
-        s = end;
-        continue;
-      }
-    }
-    if (n + 1 >= sizeof c->s) {
-      n = 0;
-      break;
-    }
-    c->s[n++] = *s;
+// The length of the padding that starts at s ($<, digits with one
+// decimal, * and / in either order, >); 0 when s starts no padding.
+static size_t padding_at(const char* s) {
+  if (s[0] != '$' || s[1] != '<') return 0;
+  size_t i = 2;
+  while (s[i] >= '0' && s[i] <= '9') i++;
+  bool digits = i > 2;
+  if (s[i] == '.') {
+    i++;
+    while (s[i] >= '0' && s[i] <= '9') i++;
   }
-  c->s[n] = '\0';
-  c->len = (uint8_t)n;
+  while (s[i] == '*' || s[i] == '/') i++;
+  return digits && s[i] == '>' ? i + 1 : 0;
+}
+
+size_t term_string(const char* s, char* out, size_t size) {
+  if (size > 0) out[0] = '\0';
+  if (!s || s == (const char*)-1 || size == 0) return 0;
+  size_t n = 0;
+  while (*s) {
+    if (size_t pad = padding_at(s)) {
+      s += pad;
+      continue;
+    }
+    if (n + 1 >= size) {
+      out[0] = '\0';
+      return 0;
+    }
+    out[n++] = *s++;
+  }
+  out[n] = '\0';
+  return n;
+}
+
+static void take(const char* s, term_code* c) {
+  c->len = (uint8_t)term_string(s, c->s, sizeof c->s);
 }
 
 static const char* cap(const char* name) {
@@ -38,7 +52,11 @@ static const char* cap(const char* name) {
   return (s && s != (const char*)-1) ? s : nullptr;
 }
 
-static bool same(const char* a, const char* b) { return a && strcmp(a, b) == 0; }
+// The capability is the given form, padding aside.
+static bool same(const char* a, const char* b) {
+  char s[TERM_CODE_MAX];
+  return a && term_string(a, s, sizeof s) > 0 && strcmp(s, b) == 0;
+}
 
 void term_codes_from_terminfo(term_codes* tc) {
   memset(tc, 0, sizeof *tc);
@@ -99,10 +117,7 @@ static int put(const char* s, size_t len, char* out) {
 static int put_parm(const char* str, int a, int b, int nargs, char* out) {
   if (!str) return 0;
   const char* s = nargs == 2 ? tiparm(str, a, b) : tiparm(str, a);
-  if (!s) return 0;
-  size_t n = strlen(s);
-  if (n > TERM_CODE_OUT) return 0;
-  return put(s, n, out);
+  return (int)term_string(s, out, TERM_CODE_OUT);
 }
 
 int code_cup(const term_codes& tc, int row, int col, char* out) {
@@ -161,13 +176,14 @@ static int join(const term_code* const* pieces, int count, char* out) {
 int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
   attr_look t = look_of_attr(to, tc.colours);
   bool known = from >= 0;
-  attr_look f = known ? look_of_attr((uint8_t)from, tc.colours) : attr_look{-1, -1, false, false};
+  attr_look f =
+      known ? look_of_attr((uint8_t)from, tc.colours) : attr_look{-1, -1, false, false, false};
   bool reset = !known || (f.bold && !t.bold) || (f.reverse && !t.reverse);
   const term_code* pieces[5];
   int count = 0;
   int len = 0;
   if (reset) {
-    f = attr_look{-1, -1, false, false};
+    f = attr_look{-1, -1, false, false, false};
     bool any = t.fg >= 0 || t.bold || t.reverse;
     if (!any) return put(tc.sgr0.s, tc.sgr0.len, out);
     // An sgr0 that ends in a plain reset (xterm: ESC ( B ESC [ m) joins the

@@ -33,6 +33,13 @@ struct term_codes {
   term_code setaf[16], setab[16];
 };
 
+// A terminfo string as it is sent: its padding ($<5>, $<2*/>), a delay for
+// hardware terminals that emulators do not need and would print, left out.
+// Writes it with a NUL into out; its length, or 0 when it is absent (null or
+// curses' -1) or does not fit in size - 1 bytes.  Every string the front end
+// takes from terminfo, plain or built by tiparm, goes through here.
+size_t term_string(const char* s, char* out, size_t size);
+
 // The codes of the terminal that curses has set up.
 void term_codes_from_terminfo(term_codes* tc);
 // An ANSI terminal (xterm's codes) with the given colours: for the tests.

@@ -27,6 +27,7 @@
 #include "platform/key_names.h"
 #include "platform/terminal/key_decode.h"
 #include "platform/terminal/render.h"
+#include "platform/terminal/term_codes.h"
 
 static const char MOK_ON[] = "\033[>4;2m";   // xterm modifyOtherKeys, level 2
 static const char MOK_RESET[] = "\033[>4m";  // ... back to the terminal's setting
@@ -71,23 +72,10 @@ static void write_all(const char* s, size_t n) {
 
 static void write_str(const char* s) { write_all(s, strlen(s)); }
 
-// A terminfo string without its padding ($<5>) into out; its length, or 0
-// when the terminal has none or it does not fit.
+// A terminfo string as it is sent into out; its length, or 0 when the
+// terminal has none or it does not fit.
 static size_t capability(const char* cap, char* out, size_t size) {
-  const char* s = tigetstr(cap);
-  if (!s || s == (const char*)-1) return 0;
-  size_t n = 0;
-  for (; *s; s++) {
-    if (s[0] == '$' && s[1] == '<') {
-      if (const char* end = strchr(s, '>')) {
-        s = end;
-        continue;
-      }
-    }
-    if (n + 1 >= size) return 0;
-    out[n++] = *s;
-  }
-  return n;
+  return term_string(tigetstr(cap), out, size);
 }
 
 static void add_capability(const char* cap) {
