@@ -46,6 +46,8 @@ struct terminal {
     for (int p : ps) {
       if (p == 0) pen = plain;
       else if (p == 1) pen.bold = true;
+      else if (p == 4)
+        pen.underline = true;
       else if (p == 7) pen.reverse = true;
       else if (p >= 30 && p <= 37) pen.fg = (short)(p - 30);
       else if (p >= 90 && p <= 97) pen.fg = (short)(p - 90 + 8);
@@ -155,13 +157,16 @@ struct grid_fixture : ::testing::Test {
         uint32_t cp = gl.cells == 2 && w != 2 ? (w == 1 ? gl.cp : '?') : gl.cp;
         const terminal::cell& c = t.at(y, x);
         ASSERT_EQ(c.cp, cp) << when << " at " << y << "," << x;
-        ASSERT_EQ(attr_paper(tc, g->cells[y][x][1]),
-                  c.look.reverse ? 0x100u | (unsigned)(c.look.fg & 0xFF) | (c.look.bold ? 0x200u : 0)
-                                 : (unsigned)(c.look.bg & 0xFF))
+        ASSERT_EQ(
+            attr_paper(tc, g->cells[y][x][1]),
+            (c.look.underline ? 0x400u : 0) |
+                (c.look.reverse ? 0x100u | (unsigned)(c.look.fg & 0xFF) | (c.look.bold ? 0x200u : 0)
+                                : (unsigned)(c.look.bg & 0xFF)))
             << when << " paper at " << y << "," << x;
         if (cp != ' ') {
           ASSERT_EQ(c.look.fg, want.fg) << when << " at " << y << "," << x;
           ASSERT_EQ(c.look.bold, want.bold) << when << " at " << y << "," << x;
+          ASSERT_EQ(c.look.underline, want.underline) << when << " at " << y << "," << x;
         }
         x += gl.cells;
       }

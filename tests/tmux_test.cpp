@@ -237,19 +237,15 @@ TEST(Tmux, ResizedTerminalIsRepaintedFromTheGrid) {
 }
 
 // TERM=screen has 8 colours: bit 7 cannot be a bright background, so it is
-// reverse video, and the title's blue on bright blue must not turn into blue
-// on blue.
+// a lighter paper, cyan for the bright blue: the title's blue on bright blue
+// must not turn into blue on blue.
 TEST(Tmux, EightColourTerminalKeepsBit7Visible) {
   SKIP_WITHOUT_TMUX();
   tmux_run t;
   t.start("TERM=screen");
   ASSERT_TRUE(t.frame_shown()) << t.capture();
   std::string coloured = t.line(0, "-p -e");
-  size_t title = coloured.find(" KZ");
-  ASSERT_NE(title, std::string::npos) << coloured;
-  std::string before_title = coloured.substr(0, title);
-  EXPECT_NE(before_title.rfind("7m"), std::string::npos) << coloured;
-  EXPECT_EQ(coloured.find("\033[34m\033[44m KZ"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\033[34m\033[46m KZ"), std::string::npos) << coloured;
   EXPECT_EQ(coloured.find("104m"), std::string::npos) << "no bright background" << coloured;
   t.keys({"q"});
   ASSERT_TRUE(t.ended()) << t.capture();

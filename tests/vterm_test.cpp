@@ -273,4 +273,20 @@ INSTANTIATE_TEST_SUITE_P(Vterm, EveryTerminal, ::testing::ValuesIn(terms),
                            return n;
                          });
 
+// NO_COLOR (no-color.org): no colour codes at all, the modes of a terminal
+// without colours in their place.  Set but empty, it counts as not set.
+TEST(Vterm, NoColorSendsNoColourCodes) {
+  const struct {
+    const char* env;
+    term_colours colours;
+  } cases[] = {{"NO_COLOR=1", TERM_MONO}, {"NO_COLOR=", TERM_COLOURS_16}};
+  drawings_drive d;
+  std::vector<screen_shot> want = grids(d);
+  for (const auto& c : cases) {
+    vterm_terminal t(25, 80, ambiguous_cells::one);
+    start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8", c.env});
+    expect_every_step(t, want, c.colours, ambiguous_cells::one, lines_by::unicode, c.env);
+  }
+}
+
 }  // namespace

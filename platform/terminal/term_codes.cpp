@@ -7,6 +7,7 @@
 #include <curses.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // The length of the padding that starts at s ($<, digits with one
@@ -61,7 +62,8 @@ static bool same(const char* a, const char* b) {
 void term_codes_from_terminfo(term_codes* tc) {
   memset(tc, 0, sizeof *tc);
   int colours = tigetnum("colors");
-  bool colour = cap("setaf") && cap("setab") && colours >= 8;
+  const char* no_colour = getenv("NO_COLOR");
+  bool colour = cap("setaf") && cap("setab") && colours >= 8 && !(no_colour && *no_colour);
   tc->colours = !colour ? TERM_MONO : colours >= 16 ? TERM_COLOURS_16 : TERM_COLOURS_8;
   tc->auto_margin = tigetflag("am") > 0;
   tc->wrap_glitch = tigetflag("xenl") > 0;
@@ -74,6 +76,7 @@ void term_codes_from_terminfo(term_codes* tc) {
   take(cap("sgr0"), &tc->sgr0);
   take(cap("bold"), &tc->bold);
   take(cap("rev"), &tc->rev);
+  take(cap("smul"), &tc->smul);
   int n = tc->colours == TERM_COLOURS_16 ? 16 : tc->colours == TERM_COLOURS_8 ? 8 : 0;
   for (int i = 0; i < n; i++) {
     take(tiparm(cap("setaf"), i), &tc->setaf[i]);
@@ -99,6 +102,7 @@ void term_codes_ansi(term_codes* tc, term_colours colours) {
   take("\033(B\033[m", &tc->sgr0);
   take("\033[1m", &tc->bold);
   take("\033[7m", &tc->rev);
+  take("\033[4m", &tc->smul);
   int n = colours == TERM_COLOURS_16 ? 16 : colours == TERM_COLOURS_8 ? 8 : 0;
   for (int i = 0; i < n; i++) {
     char s[16];
@@ -178,13 +182,14 @@ int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
   bool known = from >= 0;
   attr_look f =
       known ? look_of_attr((uint8_t)from, tc.colours) : attr_look{-1, -1, false, false, false};
-  bool reset = !known || (f.bold && !t.bold) || (f.reverse && !t.reverse);
-  const term_code* pieces[5];
+  bool reset =
+      !known || (f.bold && !t.bold) || (f.reverse && !t.reverse) || (f.underline && !t.underline);
+  const term_code* pieces[6];
   int count = 0;
   int len = 0;
   if (reset) {
     f = attr_look{-1, -1, false, false, false};
-    bool any = t.fg >= 0 || t.bold || t.reverse;
+    bool any = t.fg >= 0 || t.bold || t.reverse || t.underline;
     if (!any) return put(tc.sgr0.s, tc.sgr0.len, out);
     // An sgr0 that ends in a plain reset (xterm: ESC ( B ESC [ m) joins the
     // rest as its parameter 0.
@@ -204,12 +209,14 @@ int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
   if (t.bg >= 0 && t.bg != f.bg) pieces[count++] = &tc.setab[t.bg];
   if (t.bold && !f.bold && tc.bold.len) pieces[count++] = &tc.bold;
   if (t.reverse && !f.reverse && tc.rev.len) pieces[count++] = &tc.rev;
+  if (t.underline && !f.underline && tc.smul.len) pieces[count++] = &tc.smul;
   return len + join(pieces, count, out + len);
 }
 
 unsigned attr_paper(const term_codes& tc, uint8_t attr) {
   attr_look a = look_of_attr(attr, tc.colours);
   // Reversed, the foreground is the paper; bold may brighten it.
-  if (a.reverse) return 0x100u | (unsigned)(a.fg & 0xFF) | (a.bold ? 0x200u : 0);
-  return (unsigned)(a.bg & 0xFF);
+  unsigned line = a.underline ? 0x400u : 0;
+  if (a.reverse) return line | 0x100u | (unsigned)(a.fg & 0xFF) | (a.bold ? 0x200u : 0);
+  return line | (unsigned)(a.bg & 0xFF);
 }

@@ -29,7 +29,7 @@ struct term_codes {
   const char* hpa;
   term_code cuf1;
   term_code clear;  // home and clear the screen
-  term_code sgr0, bold, rev;
+  term_code sgr0, bold, rev, smul;
   term_code setaf[16], setab[16];
 };
 
@@ -40,7 +40,8 @@ struct term_codes {
 // takes from terminfo, plain or built by tiparm, goes through here.
 size_t term_string(const char* s, char* out, size_t size);
 
-// The codes of the terminal that curses has set up.
+// The codes of the terminal that curses has set up; no colours when the
+// NO_COLOR environment variable is set and not empty (no-color.org).
 void term_codes_from_terminfo(term_codes* tc);
 // An ANSI terminal (xterm's codes) with the given colours: for the tests.
 void term_codes_ansi(term_codes* tc, term_colours colours);
@@ -53,6 +54,7 @@ int code_column(const term_codes& tc, int col, char* out);  // to a column of th
 // From attribute `from` (-1: the terminal's state is not known) to `to`.
 int code_attr(const term_codes& tc, int from, uint8_t to, char* out);
 
-// What a blank in `attr` shows: its background, as the terminal paints it.
-// Two blanks with the same paper look alike whatever their foregrounds.
+// What a blank in `attr` shows: its background, as the terminal paints it,
+// and a line under it.  Two blanks with the same paper look alike whatever
+// their foregrounds.
 unsigned attr_paper(const term_codes& tc, uint8_t attr);
