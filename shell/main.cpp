@@ -111,8 +111,9 @@ int main(int argc, char** argv) {
   if (terminal_usable()) {
     int cols = 0, rows = 0;
     if (!terminal_size(&cols, &rows) || cols < 80 || rows < 24) {
-      printf("ziz needs a terminal of at least 80 columns and 24 rows (this one is %d x %d).\n",
-             cols, rows);
+      char message[200];
+      terminal_size_message(80, 24, cols, rows, message, sizeof message);
+      printf("%s\n", message);
       return 0;
     }
     console_attach(terminal_open(), cols, rows);

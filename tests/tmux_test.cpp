@@ -218,16 +218,28 @@ TEST(Tmux, FrameOnTheTerminalThenQuit) {
   t.expect_given_back();
 }
 
-TEST(Tmux, ResizedTerminalIsRepaintedFromTheGrid) {
+// A terminal made smaller than the screen shows the size message in place
+// of a clipped frame, and keys typed meanwhile are dropped, since nobody can
+// see what they would do.  Large enough again, it shows the screen whole.
+TEST(Tmux, ShrunkTerminalShowsTheSizeMessageThenTheScreen) {
   SKIP_WITHOUT_TMUX();
   tmux_run t;
   t.start();
   ASSERT_TRUE(t.frame_shown()) << t.capture();
   std::string before = t.capture();
-  t.resize(60, 15);
-  EXPECT_TRUE(t.wait_for([&] { return t.pane_format("#{pane_width}") == "60"; }));
-  EXPECT_TRUE(t.wait_for([&] { return text_at(t.line(0), 4, 14) == " KZ★ Vantro/v "; }))
-      << t.capture();
+  const struct { int cols, rows; } sizes[] = {{60, 15}, {80, 24}, {79, 25}};
+  for (const auto& z : sizes) {
+    t.resize(z.cols, z.rows);
+    std::string message = "ziz needs a terminal of at least 80 columns and 25 rows (this one is " +
+                          std::to_string(z.cols) + " x " + std::to_string(z.rows) + ").";
+    auto shown = [&] {
+      std::string screen = t.capture();
+      std::replace(screen.begin(), screen.end(), '\n', ' ');
+      return screen.find(message) != std::string::npos && screen.find("┌") == std::string::npos;
+    };
+    EXPECT_TRUE(t.wait_for(shown)) << message << "\n" << t.capture();
+    t.keys({"Down"});
+  }
   t.resize(80, 25);
   EXPECT_TRUE(t.wait_for([&] { return t.capture() == before; })) << "after:\n"
                                                                  << t.capture() << "\nbefore:\n"

@@ -214,6 +214,10 @@ void vterm_terminal::pump(int ms) {
   }
 }
 
+void vterm_terminal::scribble(const std::string& bytes) {
+  vterm_input_write(vt, bytes.data(), bytes.size());
+}
+
 void vterm_terminal::key(VTermKey k) { vterm_keyboard_key(vt, k, VTERM_MOD_NONE); }
 
 void vterm_terminal::type(uint32_t ch) { vterm_keyboard_unichar(vt, ch, VTERM_MOD_NONE); }

@@ -53,6 +53,8 @@ struct vterm_terminal {
   void type(uint32_t ch);
   // Bytes sent to the program as they are.
   void send(const std::string& bytes);
+  // Bytes played on the screen as if another program wrote them.
+  void scribble(const std::string& bytes);
   // The terminal changes its size, as a window is resized.
   void resize(int rows, int cols);
 

@@ -289,4 +289,40 @@ TEST(Vterm, NoColorSendsNoColourCodes) {
   }
 }
 
+// Ctrl+L repaints the whole screen from the grid after another program wrote
+// over it, in each form a terminal sends it, and the program never sees it:
+// the screen is the first frame again, and the next key acts as it did.
+TEST(Vterm, CtrlLRepaintsTheScreen) {
+  const struct {
+    const char* what;
+    const char* bytes;
+  } forms[] = {
+      {"0Ch", "\x0c"},
+      {"a CSI-u report", "\033[108;5u"},
+      {"a modifyOtherKeys report", "\033[27;5;108~"},
+  };
+  drawings_drive d;
+  std::vector<screen_shot> want = grids(d);
+  for (const auto& f : forms) {
+    vterm_terminal t(25, 80, ambiguous_cells::one);
+    start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8"});
+    std::string diff;
+    auto shows = [&](const screen_shot& s) {
+      diff = first_difference(t, s, TERM_COLOURS_16, ambiguous_cells::one, lines_by::unicode);
+      return diff.empty();
+    };
+    ASSERT_TRUE(t.wait_for([&] { return shows(want[0]); })) << diff;
+    t.scribble("\033[m\033[2J\033[3;5Hmessage from another program\r\n");
+    ASSERT_FALSE(shows(want[0]));
+    t.pump(60);
+    t.send(f.bytes);
+    EXPECT_TRUE(t.wait_for([&] { return shows(want[0]); })) << f.what << ": " << diff;
+    t.key(VTERM_KEY_DOWN);
+    EXPECT_TRUE(t.wait_for([&] { return shows(want[1]); })) << f.what << ", Down: " << diff;
+    t.pump(60);
+    t.type('q');
+    EXPECT_EQ(t.wait_end(), 0) << f.what;
+  }
+}
+
 }  // namespace

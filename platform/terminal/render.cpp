@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "platform/terminal/attr_colours.h"
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/term_codes.h"
+#include "platform/terminal/terminal.h"
 
 enum : uint8_t { OUTSIDE_ATTR = 0x07 };  // what lies outside the grid: grey on black
 enum { PROGRESS_MS = 40 };  // a long operation shows the screen this often
@@ -23,6 +25,7 @@ static term_codes codes;
 static bool repaint_all = true;
 static int shown_cursor = -1;  // curs_set state sent last; -1 before the first frame
 static long long last_frame_ms;
+static int message_rows = -1, message_cols = -1;  // the size the size message was shown at
 
 static void to_terminal(const char* s, size_t n) {
   while (n > 0) {
@@ -62,10 +65,51 @@ void render_init() {
   last_frame_ms = now_ms();
 }
 
-void render_invalidate() { repaint_all = true; }
+void render_invalidate() {
+  repaint_all = true;
+  shown_cursor = -1;
+  message_rows = message_cols = -1;
+}
+
+bool render_fits(const screen_grid& g) {
+  return getmaxy(stdscr) >= g.rows && getmaxx(stdscr) >= g.cols;
+}
+
+// The size message on a screen of rows x cols, its words wrapped at the
+// right edge.
+static void show_size_message(const screen_grid& g, int rows, int cols) {
+  if (message_rows == rows && message_cols == cols) return;
+  char text[200];
+  terminal_size_message(g.cols, g.rows, cols, rows, text, sizeof text);
+  werase(stdscr);
+  const char* s = text;
+  for (int y = 0; *s && y < rows && cols > 0; y++) {
+    int len = (int)strlen(s), take = len;
+    if (len > cols) {
+      take = cols;
+      while (take > 0 && s[take] != ' ') take--;
+      if (take == 0) take = cols;
+    }
+    mvwaddnstr(stdscr, y, 0, s, take);
+    s += take;
+    while (*s == ' ') s++;
+  }
+  curs_set(0);
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
+  message_rows = rows;
+  message_cols = cols;
+  repaint_all = true;
+  shown_cursor = 0;
+}
 
 void render_frame(const screen_grid& g) {
   int maxy = getmaxy(stdscr), maxx = getmaxx(stdscr);
+  if (maxy < g.rows || maxx < g.cols) {
+    show_size_message(g, maxy, maxx);
+    last_frame_ms = now_ms();
+    return;
+  }
   if (repaint_all) {
     // Curses clears the screen at its new size; its refresh also leaves it
     // nothing of its own to redraw on the next read of a key.
@@ -74,6 +118,7 @@ void render_frame(const screen_grid& g) {
     wrefresh(stdscr);
     frame_reset(maxy, maxx, OUTSIDE_ATTR);
     repaint_all = false;
+    message_rows = message_cols = -1;
   }
   int visible = g.cursor_visible ? 1 : 0;
   if (!visible && shown_cursor != 0) {

@@ -217,7 +217,12 @@ static void print_unread() {
   fflush(stdout);
 }
 
+// Ctrl+L repaints the screen, as in other terminal programs; it is no key
+// of the program's.
+static const uint16_t KEY_WORD_CTRL_L = 0x260C;
+
 static void after_input() {
+  if (key_decode_remove(&decoder, KEY_WORD_CTRL_L) > 0) render_invalidate();
   if (decoder.csi_u_reply) {
     decoder.csi_u_reply = false;
     if (!csi_u_pushed) {
@@ -273,11 +278,22 @@ static bool wait_for_input() {
   return ready;
 }
 
+// Keys typed while the terminal is too small to show the screen, and shows
+// the size message instead, would act on what nobody can see: they are
+// dropped.
+static void drop_unseen_keys() {
+  if (render_fits(console_screen())) return;
+  uint16_t w;
+  while (key_decode_take(&decoder, &w)) {
+  }
+}
+
 namespace {
 
 struct terminal_frontend final : console_frontend {
   bool key_ready() override {
     if (input_lost || close_asked) return false;
+    drop_unseen_keys();
     while (decoder.count == 0) {
       bool pending = key_decode_pending(&decoder);
       // Only a sequence already begun is waited for, and only the escape delay.
@@ -286,6 +302,7 @@ struct terminal_frontend final : console_frontend {
         key_decode_timeout(&decoder);
       }
     }
+    drop_unseen_keys();
     return decoder.count > 0;
   }
 
@@ -293,6 +310,7 @@ struct terminal_frontend final : console_frontend {
     for (;;) {
       render_frame(console_screen());  // before the wait, and again after a resize
       if (close_asked) return KEY_WORD_ESCAPE;
+      drop_unseen_keys();
       uint16_t w;
       if (key_decode_take(&decoder, &w)) return w;
       if (input_lost) return KEY_WORD_ESCAPE;
@@ -327,6 +345,13 @@ bool terminal_usable() {
   const char* term = getenv("TERM");
   if (!term || !*term || strcmp(term, "dumb") == 0) return false;
   return strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+void terminal_size_message(int need_cols, int need_rows, int cols, int rows, char* out,
+                           size_t size) {
+  snprintf(out, size,
+           "ziz needs a terminal of at least %d columns and %d rows (this one is %d x %d).",
+           need_cols, need_rows, cols, rows);
 }
 
 static int clamp_size(long v) { return v > 255 ? 255 : (int)v; }

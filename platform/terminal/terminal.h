@@ -2,6 +2,8 @@
 // ncursesw and turns what the terminal sends into PC BIOS key words.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/console.h"
 
 // A DOS/V console is present: standard input and output are terminals and
@@ -10,6 +12,11 @@ bool terminal_usable();
 
 // The terminal's size now, each limited to 255; false when it is unknown.
 bool terminal_size(int* cols, int* rows);
+
+// The message for a terminal of cols x rows where at least need_cols x
+// need_rows are needed, into out (NUL-terminated, cut to size).
+void terminal_size_message(int need_cols, int need_rows, int cols, int rows, char* out,
+                           size_t size);
 
 // Takes the terminal: alternate screen, raw keys, colours.  Every way out
 // (normal end, exit(), SIGINT, a crash signal, an uncaught exception) gives
