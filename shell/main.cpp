@@ -108,7 +108,11 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (terminal_usable()) {
+  // Without a DOS/V console the system says so itself; the reason follows
+  // on standard error.
+  char why[256];
+  bool usable = terminal_usable(why, sizeof why);
+  if (usable) {
     int cols = 0, rows = 0;
     if (!terminal_size(&cols, &rows) || cols < 80 || rows < 24) {
       char message[200];
@@ -116,12 +120,22 @@ int main(int argc, char** argv) {
       printf("%s\n", message);
       return 0;
     }
-    console_attach(terminal_open(), cols, rows);
+    console_frontend* fe = terminal_open();
+    if (fe)
+      console_attach(fe, cols, rows);
+    else
+      snprintf(why, sizeof why, "the terminal (TERM=%.64s) cannot be driven", getenv("TERM"));
   }
   int status = ziz_main();
   if (console_attached()) {
     console_detach();
     terminal_close();
+  }
+  if (why[0]) {
+    // The system's line ends here, and the reason takes the next.
+    printf("\n");
+    fflush(stdout);
+    fprintf(stderr, "ziz: %s\n", why);
   }
   return status;
 }

@@ -5,6 +5,8 @@
 #include "platform/terminal/term_codes.h"
 
 #include <curses.h>
+#include <term.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +59,15 @@ static const char* cap(const char* name) {
 static bool same(const char* a, const char* b) {
   char s[TERM_CODE_MAX];
   return a && term_string(a, s, sizeof s) > 0 && strcmp(s, b) == 0;
+}
+
+bool term_places_cursor(const char* term) {
+  int err = 0;
+  if (setupterm(term, STDOUT_FILENO, &err) != OK) return false;
+  char cup[TERM_CODE_MAX];
+  bool moves = term_string(tigetstr("cup"), cup, sizeof cup) > 0;
+  del_curterm(cur_term);
+  return moves;
 }
 
 void term_codes_from_terminfo(term_codes* tc) {

@@ -40,6 +40,10 @@ struct term_codes {
 // takes from terminfo, plain or built by tiparm, goes through here.
 size_t term_string(const char* s, char* out, size_t size);
 
+// The terminal database has an entry for the terminal type `term` and it can
+// place the cursor.  Needs no terminal; the entry is let go again.
+bool term_places_cursor(const char* term);
+
 // The codes of the terminal that curses has set up; no colours when the
 // NO_COLOR environment variable is set and not empty (no-color.org).
 void term_codes_from_terminfo(term_codes* tc);

@@ -340,11 +340,32 @@ struct terminal_frontend final : console_frontend {
 
 static terminal_frontend frontend;
 
-bool terminal_usable() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+bool terminal_usable(char* why, size_t size) {
+  if (size > 0) why[0] = '\0';
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    snprintf(why, size, "standard input or output is not a terminal: run ziz in a terminal");
+    return false;
+  }
+  const char* codeset = nl_langinfo(CODESET);
+  if (strcmp(codeset, "UTF-8") != 0) {
+    snprintf(why, size, "the locale's codeset is %s, not UTF-8: try LANG=C.UTF-8", codeset);
+    return false;
+  }
   const char* term = getenv("TERM");
-  if (!term || !*term || strcmp(term, "dumb") == 0) return false;
-  return strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (!term || !*term) {
+    snprintf(why, size,
+             "the terminal cannot place the cursor (TERM is not set): set TERM to the "
+             "terminal's type, such as xterm-256color");
+    return false;
+  }
+  if (!term_places_cursor(term)) {
+    snprintf(why, size,
+             "the terminal cannot place the cursor (TERM=%.64s): set TERM to the terminal's "
+             "type, such as xterm-256color",
+             term);
+    return false;
+  }
+  return true;
 }
 
 void terminal_size_message(int need_cols, int need_rows, int cols, int rows, char* out,

@@ -6,9 +6,12 @@
 
 #include "platform/console.h"
 
-// A DOS/V console is present: standard input and output are terminals and
-// the locale (set by the caller with setlocale(LC_ALL, "")) is UTF-8.
-bool terminal_usable();
+// A DOS/V console is present: standard input and output are terminals, the
+// locale (set by the caller with setlocale) is UTF-8, and the terminal type
+// is one that can place the cursor.  When not, `why` gets a line for the
+// user that names what is missing and how to mend it (NUL-terminated, cut
+// to size).
+bool terminal_usable(char* why, size_t size);
 
 // The terminal's size now, each limited to 255; false when it is unknown.
 bool terminal_size(int* cols, int* rows);
