@@ -17,7 +17,7 @@
 
 static void usage(FILE* out) {
   fprintf(out,
-          "usage: ziz [--drive X=DIR]...\n"
+          "usage: ziz [--drive X=DIR]... [--ambiguous-width=narrow|wide]\n"
           "       ziz --host-path DOSPATH [--drive X=DIR]...\n"
           "       ziz --help | --version\n"
           "\n"
@@ -26,6 +26,10 @@ static void usage(FILE* out) {
           "\n"
           "  --drive X=DIR  map drive X: to the folder DIR (repeatable); without\n"
           "                 --drive C=..., drive C: is the folder ziz starts in\n"
+          "  --ambiguous-width=narrow|wide\n"
+          "                 the terminal draws box-drawing lines, stars and the other\n"
+          "                 characters of ambiguous width in one cell or in two (a CJK\n"
+          "                 setting); without it ziz asks the terminal\n"
           "  --host-path DOSPATH\n"
           "                 print the host path of DOSPATH through the drive table\n"
           "                 and exit (status 1 when it leads nowhere)\n"
@@ -43,6 +47,7 @@ int main(int argc, char** argv) {
   char err[512];
   bool c_mapped = false;
   const char* host_path_of = nullptr;
+  ambiguous_width widths = AMBIGUOUS_ASK;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
@@ -52,6 +57,17 @@ int main(int argc, char** argv) {
     if (strcmp(arg, "--version") == 0) {
       printf("ziz " ZIZ_VERSION "\n");
       return 0;
+    }
+    if (strncmp(arg, "--ambiguous-width=", 18) == 0) {
+      if (strcmp(arg + 18, "narrow") == 0) {
+        widths = AMBIGUOUS_NARROW;
+      } else if (strcmp(arg + 18, "wide") == 0) {
+        widths = AMBIGUOUS_WIDE;
+      } else {
+        fprintf(stderr, "ziz: --ambiguous-width takes narrow or wide: '%s'\n", arg + 18);
+        return 2;
+      }
+      continue;
     }
     if (strcmp(arg, "--host-path") == 0 && i + 1 < argc) {
       host_path_of = argv[++i];
@@ -120,7 +136,7 @@ int main(int argc, char** argv) {
       printf("%s\n", message);
       return 0;
     }
-    console_frontend* fe = terminal_open();
+    console_frontend* fe = terminal_open(widths);
     if (fe)
       console_attach(fe, cols, rows);
     else

@@ -167,6 +167,10 @@ struct drawings_drive : small_drive {
     write_drawing(root, "DATA/ALPHA.RUD", "平面図★第２案", "αβγ ｶﾅ ※注", "1995-03-01 10:00:00");
     write_drawing(root, "DATA/BETA.RUD", "立面図", "Section A-A", "1996-05-02 11:00:00");
     write_drawing(root, "DATA/GAMMA.RUD", "配置図○◎", "§1 ±0.5", "1994-01-03 12:00:00");
+    // A lead byte without its trail byte shows a placeholder of ambiguous width.
+    std::string header = "RUD1" + std::string(36, '\x01');
+    root.write("DATA/DELTA.RUD", header + "AB\x81 CD\r\nx\r\n\x02\x03", true);
+    set_mtime(root.path + "/DATA/DELTA.RUD", "1993-01-03 12:00:00");
   }
 };
 
@@ -322,6 +326,53 @@ TEST(Vterm, CtrlLRepaintsTheScreen) {
     t.pump(60);
     t.type('q');
     EXPECT_EQ(t.wait_end(), 0) << f.what;
+  }
+}
+
+// A terminal set to CJK widths draws box drawing, ★, Greek and the other
+// ambiguous characters in two cells.  Asked at start, it answers so; the
+// frame's lines then come from its line-drawing set (or in ASCII where the
+// entry has none that can be sent) and the ambiguous double-byte characters
+// lose their pad: every cell stays in its column.  A terminal that does not
+// answer counts as drawing them in one cell, and the option decides without
+// asking.
+TEST(Vterm, CjkWidthsAreAskedForAndKeptToTheGrid) {
+  const struct {
+    const char* what;
+    const char* term;
+    ambiguous_cells widths;
+    bool answers;
+    const char* option;
+    lines_by lines;
+  } cases[] = {
+      {"xterm's line set (ESC ( 0)", "xterm-256color", ambiguous_cells::two, true, nullptr,
+       lines_by::line_set},
+      {"the VT100's (SO and SI)", "vt100", ambiguous_cells::two, true, nullptr, lines_by::line_set},
+      {"kterm's", "kterm", ambiguous_cells::two, true, nullptr, lines_by::line_set},
+      {"an entry whose line set is not ASCII", "ansi", ambiguous_cells::two, true, nullptr,
+       lines_by::ascii},
+      {"told, to a terminal that does not answer", "xterm-256color", ambiguous_cells::two, false,
+       "--ambiguous-width=wide", lines_by::line_set},
+      {"a terminal that does not answer", "xterm-256color", ambiguous_cells::one, false, nullptr,
+       lines_by::unicode},
+      {"told narrow", "xterm-256color", ambiguous_cells::one, true, "--ambiguous-width=narrow",
+       lines_by::unicode},
+  };
+  drawings_drive d;
+  std::vector<screen_shot> want = grids(d);
+  for (const auto& c : cases) {
+    term_colours colours = std::string(c.term).find("256") != std::string::npos ? TERM_COLOURS_16
+                           : std::string(c.term) == "vt100"                     ? TERM_MONO
+                                                                                : TERM_COLOURS_8;
+    vterm_terminal t(25, 80, c.widths);
+    t.answers = c.answers;
+    std::vector<std::string> options;
+    if (c.option) options.push_back(c.option);
+    start(t, d, {std::string("TERM=") + c.term, "LANG=C.UTF-8"}, options);
+    expect_every_step(t, want, colours, c.widths, c.lines, c.what);
+    if (c.option) {
+      EXPECT_EQ(t.written.find("\033[6n"), std::string::npos) << c.what << ": asked";
+    }
   }
 }
 

@@ -65,6 +65,12 @@ void render_init() {
   last_frame_ms = now_ms();
 }
 
+void render_ambiguous_wide(bool wide) {
+  codes.ambiguous_wide = wide;
+  // The line-drawing set may need enabling first (VT100's G1).
+  if (wide) to_terminal(codes.enacs.s, codes.enacs.len);
+}
+
 void render_invalidate() {
   repaint_all = true;
   shown_cursor = -1;

@@ -7,6 +7,10 @@
 // the blank outside the grid.
 void render_init();
 
+// The terminal draws East Asian ambiguous characters in two cells (or not):
+// the frames follow from now on.
+void render_ambiguous_wide(bool wide);
+
 // Brings the terminal up to the grid: the cells that changed since the last
 // frame (every cell after render_invalidate), then the text cursor.  A
 // terminal smaller than the grid shows the size message in its place, and

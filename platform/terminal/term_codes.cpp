@@ -88,6 +88,14 @@ void term_codes_from_terminfo(term_codes* tc) {
   take(cap("bold"), &tc->bold);
   take(cap("rev"), &tc->rev);
   take(cap("smul"), &tc->smul);
+  take(cap("smacs"), &tc->smacs);
+  take(cap("rmacs"), &tc->rmacs);
+  take(cap("enacs"), &tc->enacs);
+  const char* acsc = tc->smacs.len && tc->rmacs.len ? cap("acsc") : nullptr;
+  for (size_t i = 0; acsc && acsc[i] && acsc[i + 1]; i += 2) {
+    unsigned char letter = (unsigned char)acsc[i], sent = (unsigned char)acsc[i + 1];
+    if (letter < 128 && sent >= 0x20 && sent < 0x7F) tc->line_set[letter] = (char)sent;
+  }
   int n = tc->colours == TERM_COLOURS_16 ? 16 : tc->colours == TERM_COLOURS_8 ? 8 : 0;
   for (int i = 0; i < n; i++) {
     take(tiparm(cap("setaf"), i), &tc->setaf[i]);

@@ -31,6 +31,15 @@ struct term_codes {
   term_code clear;  // home and clear the screen
   term_code sgr0, bold, rev, smul;
   term_code setaf[16], setab[16];
+  // The line-drawing set: on, off, and the codes that make it available
+  // (sent once); the character to send for each VT100 line-drawing letter
+  // ('q' the horizontal line...), 0 where the terminal has none or would
+  // need more than a printable ASCII byte for it.
+  term_code smacs, rmacs, enacs;
+  char line_set[128];
+  // The terminal draws East Asian ambiguous characters in two cells (a CJK
+  // setting): set by the front end, not by terminfo.
+  bool ambiguous_wide;
 };
 
 // A terminfo string as it is sent: its padding ($<5>, $<2*/>), a delay for

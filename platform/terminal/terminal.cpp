@@ -28,6 +28,7 @@
 #include "platform/terminal/key_decode.h"
 #include "platform/terminal/render.h"
 #include "platform/terminal/term_codes.h"
+#include "platform/terminal/width_probe.h"
 
 static const char MOK_ON[] = "\033[>4;2m";   // xterm modifyOtherKeys, level 2
 static const char MOK_RESET[] = "\033[>4m";  // ... back to the terminal's setting
@@ -35,6 +36,9 @@ static const char CSI_U_QUERY[] = "\033[?u";
 static const char CSI_U_PUSH[] = "\033[>1u";  // disambiguate escape codes
 static const char CSI_U_POP[] = "\033[<u";
 static const int DEFAULT_ESC_DELAY_MS = 25;
+// How long a terminal has to answer the width probe; one that does not
+// counts as drawing ambiguous characters in one cell.
+static const int WIDTH_PROBE_MS = 200;
 
 static SCREEN* screen;
 static volatile sig_atomic_t taken;       // the terminal is ours
@@ -87,6 +91,7 @@ static void build_restore_seq() {
   size_t n = strlen(MOK_RESET);
   memcpy(restore_seq, MOK_RESET, n);
   restore_len = n;
+  add_capability("rmacs");
   add_capability("sgr0");
   add_capability("cnorm");
   add_capability("rmkx");
@@ -394,7 +399,7 @@ bool terminal_size(int* cols, int* rows) {
   return true;
 }
 
-console_frontend* terminal_open() {
+console_frontend* terminal_open(ambiguous_width widths) {
   if (taken) return &frontend;
   have_tio = tcgetattr(STDIN_FILENO, &saved_tio) == 0;
   save_handlers();
@@ -429,6 +434,12 @@ console_frontend* terminal_open() {
   // A terminal that does not know the mode request might take it for colours:
   // the attributes are reset behind it.
   refresh();
+  bool wide = widths == AMBIGUOUS_WIDE;
+  if (widths == AMBIGUOUS_ASK) {
+    wide = probe_ambiguous_wide(WIDTH_PROBE_MS);
+    render_invalidate();  // the probe wrote on the screen
+  }
+  render_ambiguous_wide(wide);
   write_str(MOK_ON);
   char sgr0[64];
   write_all(sgr0, capability("sgr0", sgr0, sizeof sgr0));

@@ -21,13 +21,17 @@ bool terminal_size(int* cols, int* rows);
 void terminal_size_message(int need_cols, int need_rows, int cols, int rows, char* out,
                            size_t size);
 
+// How the terminal draws the characters whose width East Asian use leaves
+// open: asked of it at start, or as the user says.
+enum ambiguous_width { AMBIGUOUS_ASK, AMBIGUOUS_NARROW, AMBIGUOUS_WIDE };
+
 // Takes the terminal: alternate screen, raw keys, colours.  Every way out
 // (normal end, exit(), SIGINT, a crash signal, an uncaught exception) gives
 // it back.  SIGTERM and SIGHUP, and a terminal that goes away, make the
 // console close: every key read is Escape from then on, so the program ends
 // as Escape ends it.  Returns the front end to attach, or nullptr when the
 // terminal cannot be driven (an unknown TERM).
-console_frontend* terminal_open();
+console_frontend* terminal_open(ambiguous_width widths);
 
 // Gives the terminal back as it was, then prints what the program wrote to
 // standard output and nobody has read yet (console_unread_output()), so that
