@@ -76,6 +76,7 @@ void frame_reset(int rows, int cols, uint8_t attr) {
     for (int x = 0; x < cols; x++) shown[y][x] = {' ', attr, NARROW, false};
   memset(row_seen, 0, sizeof row_seen);
   cur_attr = -1;
+  cur_line_set = -1;
   cur_row = cur_col = -1;
   fresh = true;
   fresh_attr = attr;

@@ -81,6 +81,19 @@ bool render_fits(const screen_grid& g) {
   return getmaxy(stdscr) >= g.rows && getmaxx(stdscr) >= g.cols;
 }
 
+// The text cursor shown or hidden.  Where the terminal's state is not known
+// (a repaint: it may have been given back meanwhile) the code is sent
+// whatever curses believes.
+static void show_cursor(int visible) {
+  if (shown_cursor == visible) return;
+  if (shown_cursor < 0) {
+    char code[TERM_CODE_MAX];
+    to_terminal(code, term_string(tigetstr(visible ? "cnorm" : "civis"), code, sizeof code));
+  }
+  curs_set(visible);
+  shown_cursor = visible;
+}
+
 // The size message on a screen of rows x cols, its words wrapped at the
 // right edge.
 static void show_size_message(const screen_grid& g, int rows, int cols) {
@@ -100,13 +113,12 @@ static void show_size_message(const screen_grid& g, int rows, int cols) {
     s += take;
     while (*s == ' ') s++;
   }
-  curs_set(0);
+  show_cursor(0);
   clearok(curscr, TRUE);
   wrefresh(stdscr);
   message_rows = rows;
   message_cols = cols;
   repaint_all = true;
-  shown_cursor = 0;
 }
 
 void render_frame(const screen_grid& g) {
@@ -127,15 +139,9 @@ void render_frame(const screen_grid& g) {
     message_rows = message_cols = -1;
   }
   int visible = g.cursor_visible ? 1 : 0;
-  if (!visible && shown_cursor != 0) {
-    curs_set(0);  // before the cells, so that no cursor runs over them
-    shown_cursor = 0;
-  }
+  if (!visible) show_cursor(0);  // before the cells, so that no cursor runs over them
   frame_write(codes, g, maxy, maxx, to_terminal);
-  if (visible && shown_cursor != 1) {
-    curs_set(1);
-    shown_cursor = 1;
-  }
+  if (visible) show_cursor(1);
   last_frame_ms = now_ms();
 }
 

@@ -27,10 +27,12 @@ enum ambiguous_width { AMBIGUOUS_ASK, AMBIGUOUS_NARROW, AMBIGUOUS_WIDE };
 
 // Takes the terminal: alternate screen, raw keys, colours.  Every way out
 // (normal end, exit(), SIGINT, a crash signal, an uncaught exception) gives
-// it back.  SIGTERM and SIGHUP, and a terminal that goes away, make the
-// console close: every key read is Escape from then on, so the program ends
-// as Escape ends it.  Returns the front end to attach, or nullptr when the
-// terminal cannot be driven (an unknown TERM).
+// it back.  SIGTERM, SIGHUP and SIGQUIT, and a terminal that goes away, make
+// the console close: every key read is Escape from then on, so the program
+// ends as Escape ends it.  SIGXFSZ is ignored: a write past the file size
+// limit fails as on a full disk.  SIGTSTP gives the terminal back before the
+// program stops; SIGCONT takes it again and repaints the screen.  Returns
+// the front end to attach, or nullptr when the terminal cannot be driven.
 console_frontend* terminal_open(ambiguous_width widths);
 
 // Gives the terminal back as it was, then prints what the program wrote to
