@@ -2,8 +2,8 @@
 //
 // Eight colours cannot hold the PC's sixteen.  The bright foregrounds become
 // bold (most terminals also brighten bold text); a bright background, which
-// is how the screen marks a cursor row or a title, becomes a lighter paper of
-// another colour.  What then no longer reads, as the PC's light red on blue
+// marks a cell out from its neighbours, becomes a lighter paper of another
+// colour.  What then no longer reads, as the PC's light red on blue
 // becomes red on blue, gets black or white text: each text reads at a
 // contrast of 3:1 at least in xterm's standard eight colours, or at least as
 // well as on the PC where it was lower there.
@@ -101,9 +101,9 @@ attr_look look_of_attr(uint8_t attr, term_colours colours) {
     }
     return table[attr];
   }
-  // As a monochrome screen shows them: light paper (grey, or any bright one:
-  // the cursor rows, the title) in reverse video, bright text bold, and red
-  // text (the notices, the marked entries) underlined.
+  // As a monochrome screen shows them: light paper (grey, or any bright one)
+  // in reverse video, bright text bold, and red text, which asks for
+  // attention, underlined.
   attr_look lk{-1, -1, (fg & 8) != 0, (bg & 8) != 0 || (bg & 7) == 7, (fg & 7) == 4};
   return lk;
 }

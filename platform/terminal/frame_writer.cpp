@@ -8,7 +8,7 @@
 // such a blank is neither sent nor does it need its own attribute.
 //
 // A terminal that draws the East Asian ambiguous characters two cells wide
-// (tc.ambiguous_wide) gets the frame's lines from its own line-drawing set,
+// (tc.ambiguous_wide) gets the box-drawing lines from its own line-drawing set,
 // or in ASCII where it has none, and the double-byte characters that the
 // locale calls narrow (★, Greek, ...) without the blank that pads them to
 // two cells elsewhere: each cell stays in the column the grid gives it.
