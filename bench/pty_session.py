@@ -71,6 +71,11 @@ class Session:
             data = os.read(self.master, 65536)
         except OSError:  # the program is gone and the terminal with it
             data = b""
+        # A terminal answers a cursor position request at once (ziz asks one
+        # at start); this one, which tracks no cursor, answers "row 2, column
+        # 2", what a terminal with one-cell box drawing answers ziz.
+        for _ in range(data.count(b"\x1b[6n")):
+            os.write(self.master, b"\x1b[2;2R")
         return data
 
     def settle(self, since, marker=None, quiet=0.1, limit=10.0):

@@ -21,7 +21,7 @@
 
 static void usage(FILE* out) {
   fprintf(out,
-          "usage: ziz [--drive X=DIR]... [--]\n"
+          "usage: ziz [--drive X=DIR]... [--ambiguous-width=narrow|wide] [--]\n"
           "       ziz --host-path DOSPATH [--drive X=DIR]...\n"
           "       ziz --help | --version\n"
           "\n"
@@ -30,6 +30,10 @@ static void usage(FILE* out) {
           "\n"
           "  --drive X=DIR  map drive X: to the folder DIR (repeatable); without\n"
           "                 --drive C=..., drive C: is the folder ziz starts in\n"
+          "  --ambiguous-width=narrow|wide\n"
+          "                 the terminal draws box-drawing lines, stars and the other\n"
+          "                 characters of ambiguous width in one cell or in two (a CJK\n"
+          "                 setting); without it ziz asks the terminal\n"
           "  --host-path DOSPATH\n"
           "                 print the host path of DOSPATH through the drive table\n"
           "                 and exit (status 1 when it leads nowhere)\n"
@@ -57,6 +61,7 @@ int main(int argc, char** argv) {
   bool c_mapped = false;
   bool options = true;
   const char* host_path_of = nullptr;
+  ambiguous_width widths = AMBIGUOUS_ASK;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     if (!options || arg[0] != '-' || arg[1] == '\0') return bad_usage("unexpected argument", arg);
@@ -71,6 +76,17 @@ int main(int argc, char** argv) {
     if (strcmp(arg, "--version") == 0) {
       printf("ziz " ZIZ_VERSION "\n");
       return 0;
+    }
+    if (strncmp(arg, "--ambiguous-width=", 18) == 0) {
+      if (strcmp(arg + 18, "narrow") == 0) {
+        widths = AMBIGUOUS_NARROW;
+      } else if (strcmp(arg + 18, "wide") == 0) {
+        widths = AMBIGUOUS_WIDE;
+      } else {
+        fprintf(stderr, "ziz: --ambiguous-width takes narrow or wide: '%s'\n", arg + 18);
+        return 2;
+      }
+      continue;
     }
     if (strcmp(arg, "--host-path") == 0) {
       if (i + 1 >= argc) {
@@ -133,19 +149,34 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (terminal_usable()) {
+  // Without a DOS/V console the system says so itself; the reason follows
+  // on standard error.
+  char why[256];
+  bool usable = terminal_usable(why, sizeof why);
+  if (usable) {
     int cols = 0, rows = 0;
     if (!terminal_size(&cols, &rows) || cols < 80 || rows < 24) {
-      printf("ziz needs a terminal of at least 80 columns and 24 rows (this one is %d x %d).\n",
-             cols, rows);
+      char message[200];
+      terminal_size_message(80, 24, cols, rows, message, sizeof message);
+      printf("%s\n", message);
       return 0;
     }
-    console_attach(terminal_open(), cols, rows);
+    console_frontend* fe = terminal_open(widths);
+    if (fe)
+      console_attach(fe, cols, rows);
+    else
+      snprintf(why, sizeof why, "the terminal (TERM=%.64s) cannot be driven", getenv("TERM"));
   }
   int status = ziz_main();
   if (console_attached()) {
     console_detach();
     terminal_close();
+  }
+  if (why[0]) {
+    // The system's line ends here, and the reason takes the next.
+    printf("\n");
+    fflush(stdout);
+    fprintf(stderr, "ziz: %s\n", why);
   }
   return status;
 }

@@ -29,7 +29,7 @@ struct terminal {
   struct cell {
     uint32_t cp = ' ';
     bool wide_right = false;
-    attr_look look{7, 0, false, false};
+    attr_look look{7, 0, false, false, false};
   };
   int rows, cols;
   attr_look plain;  // after a reset: the terminal's own colours
@@ -46,6 +46,8 @@ struct terminal {
     for (int p : ps) {
       if (p == 0) pen = plain;
       else if (p == 1) pen.bold = true;
+      else if (p == 4)
+        pen.underline = true;
       else if (p == 7) pen.reverse = true;
       else if (p >= 30 && p <= 37) pen.fg = (short)(p - 30);
       else if (p >= 90 && p <= 97) pen.fg = (short)(p - 90 + 8);
@@ -85,7 +87,7 @@ struct terminal {
         } else if (f == 'm') {
           sgr(ps);
         } else if (f == 'J') {
-          for (cell& c : cells) c = cell{' ', false, {pen.fg, pen.bg, false, pen.reverse}};
+          for (cell& c : cells) c = cell{' ', false, {pen.fg, pen.bg, false, pen.reverse, false}};
         } else {
           ADD_FAILURE() << "sequence ending in " << f;
         }
@@ -155,13 +157,16 @@ struct grid_fixture : ::testing::Test {
         uint32_t cp = gl.cells == 2 && w != 2 ? (w == 1 ? gl.cp : '?') : gl.cp;
         const terminal::cell& c = t.at(y, x);
         ASSERT_EQ(c.cp, cp) << when << " at " << y << "," << x;
-        ASSERT_EQ(attr_paper(tc, g->cells[y][x][1]),
-                  c.look.reverse ? 0x100u | (unsigned)(c.look.fg & 0xFF) | (c.look.bold ? 0x200u : 0)
-                                 : (unsigned)(c.look.bg & 0xFF))
+        ASSERT_EQ(
+            attr_paper(tc, g->cells[y][x][1]),
+            (c.look.underline ? 0x400u : 0) |
+                (c.look.reverse ? 0x100u | (unsigned)(c.look.fg & 0xFF) | (c.look.bold ? 0x200u : 0)
+                                : (unsigned)(c.look.bg & 0xFF)))
             << when << " paper at " << y << "," << x;
         if (cp != ' ') {
           ASSERT_EQ(c.look.fg, want.fg) << when << " at " << y << "," << x;
           ASSERT_EQ(c.look.bold, want.bold) << when << " at " << y << "," << x;
+          ASSERT_EQ(c.look.underline, want.underline) << when << " at " << y << "," << x;
         }
         x += gl.cells;
       }
@@ -247,6 +252,28 @@ TEST_F(grid_fixture, FirstFrameClearsInTheFrameColour) {
   terminal wide(g->rows, g->cols, tc.colours);
   wide.play(sent);
   expect_shows(wide, "frame on a larger terminal");
+}
+
+// Padding is a delay for hardware terminals: an emulator would print it.
+// Every form of it is left out, and a "$<" that starts none stays.
+TEST(TermString, PaddingIsLeftOut) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"\033[%i%p1%d;%p2%dH$<5>", "\033[%i%p1%d;%p2%dH"},
+      {"\033[m\017$<2>", "\033[m\017"},
+      {"$<2*/>\033[J$<1.5/*>", "\033[J"},
+      {"a$<>b$<x>c$<3", "a$<>b$<x>c$<3"},
+  };
+  for (const auto& c : cases) {
+    char out[TERM_CODE_MAX];
+    size_t n = term_string(c.in, out, sizeof out);
+    EXPECT_EQ(std::string(out, n), c.out) << c.in;
+  }
+  char small[4];
+  EXPECT_EQ(term_string("\033[1m", small, sizeof small), 0u) << "too long for the buffer";
+  EXPECT_EQ(term_string((const char*)-1, small, sizeof small), 0u) << "curses' absent string";
 }
 
 }  // namespace

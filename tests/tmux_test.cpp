@@ -110,18 +110,17 @@ struct tmux_run {
   }
 
   // Starts the program through a shell script that notes the terminal modes
-  // before and after it, its process id and its exit status.
+  // before and after it, its process id and its exit status.  It runs in
+  // the foreground, where a shell leaves SIGINT and SIGQUIT as they are.
   void start(const std::string& env = "", const std::string& shell_setup = "") {
-    std::ofstream(dir + "/run.sh")
-        << "cd '" << dir << "' || exit 1\n"
-        << shell_setup << "\n"
-        << "stty -g > before\n"
-        << env << " " ZIZ_BINARY " --drive C='" << dir << "' </dev/tty &\n"
-        << "echo $! > pid\n"
-        << "wait $!\n"
-        << "echo $? > status.tmp && mv status.tmp status\n"
-        << "stty -g > after\n"
-        << "exec sleep 60\n";  // the pane stays as the program left it
+    std::ofstream(dir + "/run.sh") << "cd '" << dir << "' || exit 1\n"
+                                   << shell_setup << "\n"
+                                   << "stty -g > before\n"
+                                   << "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' env " << env
+                                   << " " ZIZ_BINARY " --drive C='" << dir << "'\n"
+                                   << "echo $? > status.tmp && mv status.tmp status\n"
+                                   << "stty -g > after\n"
+                                   << "exec sleep 60\n";  // the pane stays as the program left it
     run(tmux + " new-session -d -s " + target + " -x 80 -y 25 'sh " + dir + "/run.sh'");
   }
 
@@ -218,16 +217,28 @@ TEST(Tmux, FrameOnTheTerminalThenQuit) {
   t.expect_given_back();
 }
 
-TEST(Tmux, ResizedTerminalIsRepaintedFromTheGrid) {
+// A terminal made smaller than the screen shows the size message in place
+// of a clipped frame, and keys typed meanwhile are dropped, since nobody can
+// see what they would do.  Large enough again, it shows the screen whole.
+TEST(Tmux, ShrunkTerminalShowsTheSizeMessageThenTheScreen) {
   SKIP_WITHOUT_TMUX();
   tmux_run t;
   t.start();
   ASSERT_TRUE(t.frame_shown()) << t.capture();
   std::string before = t.capture();
-  t.resize(60, 15);
-  EXPECT_TRUE(t.wait_for([&] { return t.pane_format("#{pane_width}") == "60"; }));
-  EXPECT_TRUE(t.wait_for([&] { return text_at(t.line(0), 4, 14) == " KZ★ Vantro/v "; }))
-      << t.capture();
+  const struct { int cols, rows; } sizes[] = {{60, 15}, {80, 24}, {79, 25}};
+  for (const auto& z : sizes) {
+    t.resize(z.cols, z.rows);
+    std::string message = "ziz needs a terminal of at least 80 columns and 25 rows (this one is " +
+                          std::to_string(z.cols) + " x " + std::to_string(z.rows) + ").";
+    auto shown = [&] {
+      std::string screen = t.capture();
+      std::replace(screen.begin(), screen.end(), '\n', ' ');
+      return screen.find(message) != std::string::npos && screen.find("┌") == std::string::npos;
+    };
+    EXPECT_TRUE(t.wait_for(shown)) << message << "\n" << t.capture();
+    t.keys({"Down"});
+  }
   t.resize(80, 25);
   EXPECT_TRUE(t.wait_for([&] { return t.capture() == before; })) << "after:\n"
                                                                  << t.capture() << "\nbefore:\n"
@@ -237,19 +248,15 @@ TEST(Tmux, ResizedTerminalIsRepaintedFromTheGrid) {
 }
 
 // TERM=screen has 8 colours: bit 7 cannot be a bright background, so it is
-// reverse video, and the title's blue on bright blue must not turn into blue
-// on blue.
+// a lighter paper, cyan for the bright blue: the title's blue on bright blue
+// must not turn into blue on blue.
 TEST(Tmux, EightColourTerminalKeepsBit7Visible) {
   SKIP_WITHOUT_TMUX();
   tmux_run t;
   t.start("TERM=screen");
   ASSERT_TRUE(t.frame_shown()) << t.capture();
   std::string coloured = t.line(0, "-p -e");
-  size_t title = coloured.find(" KZ");
-  ASSERT_NE(title, std::string::npos) << coloured;
-  std::string before_title = coloured.substr(0, title);
-  EXPECT_NE(before_title.rfind("7m"), std::string::npos) << coloured;
-  EXPECT_EQ(coloured.find("\033[34m\033[44m KZ"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\033[34m\033[46m KZ"), std::string::npos) << coloured;
   EXPECT_EQ(coloured.find("104m"), std::string::npos) << "no bright background" << coloured;
   t.keys({"q"});
   ASSERT_TRUE(t.ended()) << t.capture();
@@ -305,8 +312,8 @@ TEST(Tmux, QuitKeysArriveThroughTheTerminal) {
   }
 }
 
-// A signal that ends the program still gives the terminal back.  SIGTERM
-// and SIGHUP end it as Escape does, with status 0; a crash signal goes on to
+// A signal that ends the program still gives the terminal back.  SIGTERM,
+// SIGHUP and SIGQUIT end it as Escape does, with status 0; a crash signal goes on to
 // its earlier handler: the default action, or the sanitizer's report, which
 // ends with status 1.
 TEST(Tmux, SignalsGiveTheTerminalBack) {
@@ -318,6 +325,7 @@ TEST(Tmux, SignalsGiveTheTerminalBack) {
   const signal_case cases[] = {
       {SIGTERM, {"0"}},
       {SIGHUP, {"0"}},
+      {SIGQUIT, {"0"}},
       {SIGSEGV, {"139", "1"}},
   };
   for (const signal_case& c : cases) {
@@ -334,7 +342,7 @@ TEST(Tmux, SignalsGiveTheTerminalBack) {
   }
 }
 
-// SIGTERM and SIGHUP after a change to the index list: the program ends as
+// SIGTERM, SIGHUP and SIGQUIT after a change to the index list: the program ends as
 // Escape ends it and writes the index file, also from inside an input window
 // (where Escape is a byte it would keep) and from the help pages.
 TEST(Tmux, EndSignalsWriteTheChangedIndexFile) {
@@ -349,7 +357,7 @@ TEST(Tmux, EndSignalsWriteTheChangedIndexFile) {
       {"an input window (X)", {"x", "A"}, "検索ファイル名の入力"},
       {"the help (End)", {"End"}, "コマンドの解説"},
   };
-  for (int sig : {SIGTERM, SIGHUP}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
     for (const open_case& c : opens) {
       tmux_run t;
       fs::create_directory(t.dir + "/ZO_DUV");
@@ -401,6 +409,58 @@ TEST(Tmux, KillDuringTheIndexRewriteLeavesOldOrNew) {
     if (fs::exists(t.dir + "/ZO_DUV/ZE_RADA0.$$$")) mid_write++;
   }
   RecordProperty("kills_during_the_write", mid_write);
+}
+
+// An index too large for the file size limit (ulimit -f): the rewrite
+// fails as on a full disk, the old file stays whole with no temporary file
+// left, and the program ends normally instead of being killed by SIGXFSZ.
+TEST(Tmux, FileSizeLimitFailsTheRewriteCleanly) {
+  SKIP_WITHOUT_TMUX();
+  std::string old_index;
+  for (int i = 1; i <= 400; i++)
+    old_index += "C:\\DATA\\" + std::to_string(i) + std::string(200, 'X') + "\r\n";
+  tmux_run t;
+  fs::create_directory(t.dir + "/ZO_DUV");
+  std::ofstream(t.dir + "/ZO_DUV/ZE_RADA0.000", std::ios::binary) << old_index;
+  t.start("", "ulimit -f 40");  // 20 kB: blocks of 512 bytes
+  ASSERT_TRUE(t.frame_shown()) << t.capture();
+  t.keys({"Left", "DC", "q"});
+  ASSERT_TRUE(t.ended()) << t.capture();
+  EXPECT_EQ(t.status(), "0");
+  EXPECT_EQ(slurp(t.dir + "/ZO_DUV/ZE_RADA0.000"), old_index);
+  EXPECT_FALSE(fs::exists(t.dir + "/ZO_DUV/ZE_RADA0.$$$"));
+  t.expect_given_back();
+}
+
+// SIGTSTP stops the program with the terminal given back as the shell had
+// it; SIGCONT (fg) takes it again and repaints the whole screen, and the
+// keys work as before.
+TEST(Tmux, StopAndContinueRepaintTheScreen) {
+  SKIP_WITHOUT_TMUX();
+  tmux_run t;
+  t.start();
+  ASSERT_TRUE(t.frame_shown()) << t.capture();
+  std::string before = t.capture();
+  std::string tty = t.pane_format("#{pane_tty}");
+  kill(t.pid(), SIGTSTP);
+  EXPECT_TRUE(t.wait_for([&] { return t.pane_format("#{alternate_on}") == "0"; }))
+      << "the terminal is given back while stopped";
+  EXPECT_EQ(run("stty -g < " + tty), slurp(t.dir + "/before")) << "tty modes while stopped";
+  EXPECT_EQ(t.pane_format("#{cursor_flag}"), "1") << "cursor shown while stopped";
+
+  kill(t.pid(), SIGCONT);
+  EXPECT_TRUE(t.wait_for([&] { return t.capture() == before; })) << "after:\n"
+                                                                 << t.capture() << "\nbefore:\n"
+                                                                 << before;
+  EXPECT_EQ(t.pane_format("#{cursor_flag}"), "0") << "cursor hidden again";
+  EXPECT_NE(run("stty -g < " + tty), slurp(t.dir + "/before")) << "raw modes again";
+  t.keys({"End"});
+  EXPECT_TRUE(t.wait_for([&] { return t.capture().find("コマンドの解説") != std::string::npos; }))
+      << t.capture();
+  t.keys({"Escape", "q"});
+  ASSERT_TRUE(t.ended()) << t.capture();
+  EXPECT_EQ(t.status(), "0");
+  t.expect_given_back();
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 # that building and testing ziz need, and makes sure of a UTF-8 locale.
 # shellcheck shell=bash
 
-ziz_packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux locales)
+# libvterm-dev and ncurses-term (terminal descriptions beyond the base set)
+# serve the tests that play ziz's output on a terminal emulator.
+ziz_packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux locales
+  libvterm-dev ncurses-term)
 
 # Installs whichever of the packages is missing, with one apt-get update first.
 # Uses sudo only when not root.

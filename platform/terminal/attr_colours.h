@@ -12,11 +12,13 @@ struct attr_look {
   short bg;
   bool bold;
   bool reverse;
+  bool underline;
 };
 
 // Low nibble foreground, high nibble background, bit 7 a bright background.
 // With 16 colours both nibbles map one to one.  With 8 the bright
-// foreground is bold, bit 7 is reverse video, and a pair that the reduction
-// made one colour gets a foreground that shows.  Without colours only bold
-// and reverse are left.
+// foreground is bold and a bright background a lighter paper, and a text
+// that would not read on its paper is black or white.  Without colours (or
+// with NO_COLOR) a light paper is reverse video, a bright foreground bold
+// and red text underlined.
 attr_look look_of_attr(uint8_t attr, term_colours colours);

@@ -6,6 +6,12 @@
 // or the cells in between are written again, whichever takes fewer bytes.
 // Blanks whose backgrounds match look the same whatever their foreground:
 // such a blank is neither sent nor does it need its own attribute.
+//
+// A terminal that draws the East Asian ambiguous characters two cells wide
+// (tc.ambiguous_wide) gets the box-drawing lines from its own line-drawing set,
+// or in ASCII where it has none, and the double-byte characters that the
+// locale calls narrow (★, Greek, ...) without the blank that pads them to
+// two cells elsewhere: each cell stays in the column the grid gives it.
 
 #include "platform/terminal/frame_writer.h"
 
@@ -21,6 +27,7 @@ struct tcell {
   uint32_t cp;  // 0: not known, so never the same as a glyph
   uint8_t attr;
   uint8_t kind;
+  bool line_set;  // cp is a character of the terminal's line-drawing set
 };
 
 static tcell shown[SCREEN_MAX_ROWS][SCREEN_MAX_COLS];
@@ -30,6 +37,7 @@ static bool row_seen[SCREEN_MAX_ROWS];
 static int seen_cols = -1;  // the grid width the rows were seen at
 
 static int cur_attr = -1;  // what the terminal writes in; -1 when not known
+static int cur_line_set = -1;  // the line-drawing set is on (1) or off (0); -1 when not known
 static int cur_row = -1, cur_col = -1;
 static bool fresh;  // just cleared: a clear in the grid's own colour may pay
 static uint8_t fresh_attr;
@@ -65,9 +73,10 @@ void frame_reset(int rows, int cols, uint8_t attr) {
   if (rows > SCREEN_MAX_ROWS) rows = SCREEN_MAX_ROWS;
   if (cols > SCREEN_MAX_COLS) cols = SCREEN_MAX_COLS;
   for (int y = 0; y < rows; y++)
-    for (int x = 0; x < cols; x++) shown[y][x] = {' ', attr, NARROW};
+    for (int x = 0; x < cols; x++) shown[y][x] = {' ', attr, NARROW, false};
   memset(row_seen, 0, sizeof row_seen);
   cur_attr = -1;
+  cur_line_set = -1;
   cur_row = cur_col = -1;
   fresh = true;
   fresh_attr = attr;
@@ -80,11 +89,12 @@ static void papers(const term_codes& tc) {
 }
 
 static bool blank_like(const tcell& c, int attr) {
-  return c.cp == ' ' && c.kind == NARROW && attr >= 0 && paper[c.attr] == paper[attr];
+  return c.cp == ' ' && c.kind == NARROW && !c.line_set && attr >= 0 &&
+         paper[c.attr] == paper[attr];
 }
 
 static bool looks_same(const tcell& a, const tcell& b) {
-  if (a.kind != b.kind) return false;
+  if (a.kind != b.kind || a.line_set != b.line_set) return false;
   if (a.cp == b.cp && a.attr == b.attr) return true;
   return a.cp == ' ' && b.cp == ' ' && a.kind == NARROW && paper[a.attr] == paper[b.attr];
 }
@@ -94,28 +104,58 @@ static int cell_width(uint32_t cp) {
   return wcwidth((wchar_t)cp);
 }
 
+// A one-cell glyph of ambiguous width, for a terminal that would draw it in
+// two: its letter in the VT100 line-drawing set and an ASCII stand-in.  0
+// for any other glyph.
+static char line_letter(uint32_t cp, char* ascii) {
+  static const struct {
+    uint32_t cp;
+    char letter, ascii;
+  } lines[] = {{0x250C, 'l', '+'}, {0x2510, 'k', '+'}, {0x2514, 'm', '+'}, {0x2518, 'j', '+'},
+               {0x2502, 'x', '|'}, {0x2500, 'q', '-'}, {0x251C, 't', '+'}, {0x2524, 'u', '+'},
+               {0x252C, 'w', '+'}, {0x2534, 'v', '+'}, {0x00B7, '~', '.'}};
+  for (const auto& l : lines)
+    if (l.cp == cp) {
+      *ascii = l.ascii;
+      return l.letter;
+    }
+  return 0;
+}
+
+static tcell narrow_cell(const term_codes& tc, uint32_t cp, uint8_t attr) {
+  char ascii = 0;
+  char letter = tc.ambiguous_wide ? line_letter(cp, &ascii) : 0;
+  if (letter && tc.line_set[(int)letter])
+    return {(uint32_t)tc.line_set[(int)letter], attr, NARROW, true};
+  if (letter) return {(uint32_t)ascii, attr, NARROW, false};
+  return {cp, attr, NARROW, false};
+}
+
 // The row as terminal cells.  A glyph the terminal draws narrow keeps its
 // two columns with a blank; one that would lie half past the edge (or on the
-// last cell, which `last` keeps free) is a blank.
-static void build_want(const screen_grid& g, int y, int cols, int last) {
+// last cell, which `last` keeps free) is a blank.  Where the terminal draws
+// ambiguous characters wide, every double-byte glyph the locale calls
+// narrow is ambiguous (CP932 has no other) and takes its two cells.
+static void build_want(const term_codes& tc, const screen_grid& g, int y, int cols, int last) {
   const uint8_t(*row)[2] = g.cells[y];
   for (int x = 0; x < cols;) {
     cell_glyph gl = glyph_at(row, g.cols, x);
     uint8_t attr = row[x][1];
     int w = cell_width(gl.cp);
+    if (gl.cells == 2 && w == 1 && tc.ambiguous_wide) w = 2;
     if (gl.cells == 2) {
       if (w == 2 && x + 1 < last) {
-        want[x] = {gl.cp, attr, WIDE_LEFT};
-        want[x + 1] = {gl.cp, attr, WIDE_RIGHT};
+        want[x] = {gl.cp, attr, WIDE_LEFT, false};
+        want[x + 1] = {gl.cp, attr, WIDE_RIGHT, false};
       } else if (w == 2) {
-        want[x] = {' ', attr, NARROW};
-        if (x + 1 < cols) want[x + 1] = {' ', attr, NARROW};
+        want[x] = {' ', attr, NARROW, false};
+        if (x + 1 < cols) want[x + 1] = {' ', attr, NARROW, false};
       } else {
-        want[x] = {w == 1 ? gl.cp : '?', attr, NARROW};
-        if (x + 1 < cols) want[x + 1] = {' ', attr, NARROW};
+        want[x] = {w == 1 ? gl.cp : '?', attr, NARROW, false};
+        if (x + 1 < cols) want[x + 1] = {' ', attr, NARROW, false};
       }
     } else {
-      want[x] = {w == 1 ? gl.cp : '?', attr, NARROW};
+      want[x] = narrow_cell(tc, w == 1 ? gl.cp : '?', attr);
     }
     x += gl.cells;
   }
@@ -142,12 +182,20 @@ static int put_cell(const term_codes& tc, int y, int x, int cols) {
   }
   if (blank_like(c, cur_attr)) {
     emit(" ", 1);
-    shown[y][x] = {' ', (uint8_t)cur_attr, NARROW};
+    shown[y][x] = {' ', (uint8_t)cur_attr, NARROW, false};
   } else {
     if (cur_attr != c.attr) {
       char b[TERM_CODE_OUT];
-      emit(b, (size_t)code_attr(tc, cur_attr, c.attr, b));
+      int n = code_attr(tc, cur_attr, c.attr, b);
+      emit(b, (size_t)n);
       cur_attr = c.attr;
+      // A reset that leaves the line-drawing set (xterm's sgr0: ESC ( B ESC [ m).
+      if (tc.rmacs.len && memmem(b, (size_t)n, tc.rmacs.s, tc.rmacs.len)) cur_line_set = 0;
+    }
+    if (tc.ambiguous_wide && cur_line_set != (int)c.line_set) {
+      const term_code& sw = c.line_set ? tc.smacs : tc.rmacs;
+      emit(sw.s, sw.len);
+      cur_line_set = c.line_set;
     }
     char b[4];
     emit(b, (size_t)utf8_encode(c.cp, b));
@@ -178,6 +226,8 @@ static int rewrite_cost(const term_codes& tc, int from, int to, int limit) {
     if (blank_like(c, attr)) {
       cost += 1;
     } else {
+      // Switching the line-drawing set on the way is not worth it.
+      if (c.line_set || cur_line_set == 1) return -1;
       cost += attr_cost(tc, attr, c.attr) + glyph_len(c.cp);
       attr = c.attr;
     }
@@ -248,7 +298,7 @@ static void clear_in_grid_colour(const term_codes& tc, const screen_grid& g, int
   cur_attr = best;
   emit(tc.clear.s, tc.clear.len);
   for (int y = 0; y < rows; y++)
-    for (int x = 0; x < cols; x++) shown[y][x] = {' ', (uint8_t)best, NARROW};
+    for (int x = 0; x < cols; x++) shown[y][x] = {' ', (uint8_t)best, NARROW, false};
   cur_row = cur_col = 0;
 }
 
@@ -274,7 +324,7 @@ size_t frame_write(const term_codes& tc, const screen_grid& g, int rows, int col
   for (int y = 0; y < rows; y++) {
     if (row_seen[y] && memcmp(seen[y], g.cells[y], row_bytes) == 0) continue;
     int last = (keep_corner && y == rows - 1) ? cols - 1 : cols;
-    build_want(g, y, cols, last);
+    build_want(tc, g, y, cols, last);
     mark_dirty(y, last);
     for (int x = 0; x < last;) {
       while (x < last && !dirty[x]) x++;
@@ -304,6 +354,8 @@ size_t frame_write(const term_codes& tc, const screen_grid& g, int rows, int col
 size_t frame_finish(const term_codes& tc, frame_sink sink) {
   out_sink = sink;
   out_total = 0;
+  if (cur_line_set == 1) emit(tc.rmacs.s, tc.rmacs.len);
+  cur_line_set = -1;
   emit(tc.sgr0.s, tc.sgr0.len);
   cur_attr = -1;
   flush();

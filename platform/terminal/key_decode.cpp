@@ -380,3 +380,16 @@ bool key_decode_take(key_decoder* d, uint16_t* word) {
   d->count--;
   return true;
 }
+
+int key_decode_remove(key_decoder* d, uint16_t word) {
+  int kept = 0, removed = 0;
+  for (int i = 0; i < d->count; i++) {
+    uint16_t w = d->queue[(d->head + i) % KEY_DECODE_QUEUE];
+    if (w == word)
+      removed++;
+    else
+      d->queue[(d->head + kept++) % KEY_DECODE_QUEUE] = w;
+  }
+  d->count = kept;
+  return removed;
+}

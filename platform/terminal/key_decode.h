@@ -41,3 +41,7 @@ bool key_decode_pending(const key_decoder* d);
 
 // Takes the oldest key word decoded; false when there is none.
 bool key_decode_take(key_decoder* d, uint16_t* word);
+
+// Removes every `word` from the queue, the others kept in order; how many
+// there were.
+int key_decode_remove(key_decoder* d, uint16_t word);

@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "platform/terminal/attr_colours.h"
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/term_codes.h"
+#include "platform/terminal/terminal.h"
 
 enum : uint8_t { OUTSIDE_ATTR = 0x07 };  // what lies outside the grid: grey on black
 enum { PROGRESS_MS = 40 };  // a long operation shows the screen this often
@@ -23,6 +25,7 @@ static term_codes codes;
 static bool repaint_all = true;
 static int shown_cursor = -1;  // curs_set state sent last; -1 before the first frame
 static long long last_frame_ms;
+static int message_rows = -1, message_cols = -1;  // the size the size message was shown at
 
 static void to_terminal(const char* s, size_t n) {
   while (n > 0) {
@@ -62,10 +65,69 @@ void render_init() {
   last_frame_ms = now_ms();
 }
 
-void render_invalidate() { repaint_all = true; }
+void render_ambiguous_wide(bool wide) {
+  codes.ambiguous_wide = wide;
+  // The line-drawing set may need enabling first (VT100's G1).
+  if (wide) to_terminal(codes.enacs.s, codes.enacs.len);
+}
+
+void render_invalidate() {
+  repaint_all = true;
+  shown_cursor = -1;
+  message_rows = message_cols = -1;
+}
+
+bool render_fits(const screen_grid& g) {
+  return getmaxy(stdscr) >= g.rows && getmaxx(stdscr) >= g.cols;
+}
+
+// The text cursor shown or hidden.  Where the terminal's state is not known
+// (a repaint: it may have been given back meanwhile) the code is sent
+// whatever curses believes.
+static void show_cursor(int visible) {
+  if (shown_cursor == visible) return;
+  if (shown_cursor < 0) {
+    char code[TERM_CODE_MAX];
+    to_terminal(code, term_string(tigetstr(visible ? "cnorm" : "civis"), code, sizeof code));
+  }
+  curs_set(visible);
+  shown_cursor = visible;
+}
+
+// The size message on a screen of rows x cols, its words wrapped at the
+// right edge.
+static void show_size_message(const screen_grid& g, int rows, int cols) {
+  if (message_rows == rows && message_cols == cols) return;
+  char text[200];
+  terminal_size_message(g.cols, g.rows, cols, rows, text, sizeof text);
+  werase(stdscr);
+  const char* s = text;
+  for (int y = 0; *s && y < rows && cols > 0; y++) {
+    int len = (int)strlen(s), take = len;
+    if (len > cols) {
+      take = cols;
+      while (take > 0 && s[take] != ' ') take--;
+      if (take == 0) take = cols;
+    }
+    mvwaddnstr(stdscr, y, 0, s, take);
+    s += take;
+    while (*s == ' ') s++;
+  }
+  show_cursor(0);
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
+  message_rows = rows;
+  message_cols = cols;
+  repaint_all = true;
+}
 
 void render_frame(const screen_grid& g) {
   int maxy = getmaxy(stdscr), maxx = getmaxx(stdscr);
+  if (maxy < g.rows || maxx < g.cols) {
+    show_size_message(g, maxy, maxx);
+    last_frame_ms = now_ms();
+    return;
+  }
   if (repaint_all) {
     // Curses clears the screen at its new size; its refresh also leaves it
     // nothing of its own to redraw on the next read of a key.
@@ -74,17 +136,12 @@ void render_frame(const screen_grid& g) {
     wrefresh(stdscr);
     frame_reset(maxy, maxx, OUTSIDE_ATTR);
     repaint_all = false;
+    message_rows = message_cols = -1;
   }
   int visible = g.cursor_visible ? 1 : 0;
-  if (!visible && shown_cursor != 0) {
-    curs_set(0);  // before the cells, so that no cursor runs over them
-    shown_cursor = 0;
-  }
+  if (!visible) show_cursor(0);  // before the cells, so that no cursor runs over them
   frame_write(codes, g, maxy, maxx, to_terminal);
-  if (visible && shown_cursor != 1) {
-    curs_set(1);
-    shown_cursor = 1;
-  }
+  if (visible) show_cursor(1);
   last_frame_ms = now_ms();
 }
 

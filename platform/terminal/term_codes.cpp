@@ -5,32 +5,49 @@
 #include "platform/terminal/term_codes.h"
 
 #include <curses.h>
+#include <term.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-// A terminfo string without its padding ($<5>); empty when it is absent or
-// too long.
-static void take(const char* s, term_code* c) {
-  c->len = 0;
-  c->s[0] = '\0';
-  if (!s || s == (const char*)-1) return;
-  size_t n = 0;
-  for (; *s; s++) {
-    if (s[0] == '$' && s[1] == '<') {
-      if (const char* end = strchr(s, '>')) {
-        s = end;
-        continue;
-      }
-    }
-    if (n + 1 >= sizeof c->s) {
-      n = 0;
-      break;
-    }
-    c->s[n++] = *s;
+// The length of the padding that starts at s ($<, digits with one
+// decimal, * and / in either order, >); 0 when s starts no padding.
+static size_t padding_at(const char* s) {
+  if (s[0] != '$' || s[1] != '<') return 0;
+  size_t i = 2;
+  while (s[i] >= '0' && s[i] <= '9') i++;
+  bool digits = i > 2;
+  if (s[i] == '.') {
+    i++;
+    while (s[i] >= '0' && s[i] <= '9') i++;
   }
-  c->s[n] = '\0';
-  c->len = (uint8_t)n;
+  while (s[i] == '*' || s[i] == '/') i++;
+  return digits && s[i] == '>' ? i + 1 : 0;
+}
+
+size_t term_string(const char* s, char* out, size_t size) {
+  if (size > 0) out[0] = '\0';
+  if (!s || s == (const char*)-1 || size == 0) return 0;
+  size_t n = 0;
+  while (*s) {
+    if (size_t pad = padding_at(s)) {
+      s += pad;
+      continue;
+    }
+    if (n + 1 >= size) {
+      out[0] = '\0';
+      return 0;
+    }
+    out[n++] = *s++;
+  }
+  out[n] = '\0';
+  return n;
+}
+
+static void take(const char* s, term_code* c) {
+  c->len = (uint8_t)term_string(s, c->s, sizeof c->s);
 }
 
 static const char* cap(const char* name) {
@@ -38,12 +55,26 @@ static const char* cap(const char* name) {
   return (s && s != (const char*)-1) ? s : nullptr;
 }
 
-static bool same(const char* a, const char* b) { return a && strcmp(a, b) == 0; }
+// The capability is the given form, padding aside.
+static bool same(const char* a, const char* b) {
+  char s[TERM_CODE_MAX];
+  return a && term_string(a, s, sizeof s) > 0 && strcmp(s, b) == 0;
+}
+
+bool term_places_cursor(const char* term) {
+  int err = 0;
+  if (setupterm(term, STDOUT_FILENO, &err) != OK) return false;
+  char cup[TERM_CODE_MAX];
+  bool moves = term_string(tigetstr("cup"), cup, sizeof cup) > 0;
+  del_curterm(cur_term);
+  return moves;
+}
 
 void term_codes_from_terminfo(term_codes* tc) {
   memset(tc, 0, sizeof *tc);
   int colours = tigetnum("colors");
-  bool colour = cap("setaf") && cap("setab") && colours >= 8;
+  const char* no_colour = getenv("NO_COLOR");
+  bool colour = cap("setaf") && cap("setab") && colours >= 8 && !(no_colour && *no_colour);
   tc->colours = !colour ? TERM_MONO : colours >= 16 ? TERM_COLOURS_16 : TERM_COLOURS_8;
   tc->auto_margin = tigetflag("am") > 0;
   tc->wrap_glitch = tigetflag("xenl") > 0;
@@ -56,6 +87,15 @@ void term_codes_from_terminfo(term_codes* tc) {
   take(cap("sgr0"), &tc->sgr0);
   take(cap("bold"), &tc->bold);
   take(cap("rev"), &tc->rev);
+  take(cap("smul"), &tc->smul);
+  take(cap("smacs"), &tc->smacs);
+  take(cap("rmacs"), &tc->rmacs);
+  take(cap("enacs"), &tc->enacs);
+  const char* acsc = tc->smacs.len && tc->rmacs.len ? cap("acsc") : nullptr;
+  for (size_t i = 0; acsc && acsc[i] && acsc[i + 1]; i += 2) {
+    unsigned char letter = (unsigned char)acsc[i], sent = (unsigned char)acsc[i + 1];
+    if (letter < 128 && sent >= 0x20 && sent < 0x7F) tc->line_set[letter] = (char)sent;
+  }
   int n = tc->colours == TERM_COLOURS_16 ? 16 : tc->colours == TERM_COLOURS_8 ? 8 : 0;
   for (int i = 0; i < n; i++) {
     take(tiparm(cap("setaf"), i), &tc->setaf[i]);
@@ -81,6 +121,7 @@ void term_codes_ansi(term_codes* tc, term_colours colours) {
   take("\033(B\033[m", &tc->sgr0);
   take("\033[1m", &tc->bold);
   take("\033[7m", &tc->rev);
+  take("\033[4m", &tc->smul);
   int n = colours == TERM_COLOURS_16 ? 16 : colours == TERM_COLOURS_8 ? 8 : 0;
   for (int i = 0; i < n; i++) {
     char s[16];
@@ -99,10 +140,7 @@ static int put(const char* s, size_t len, char* out) {
 static int put_parm(const char* str, int a, int b, int nargs, char* out) {
   if (!str) return 0;
   const char* s = nargs == 2 ? tiparm(str, a, b) : tiparm(str, a);
-  if (!s) return 0;
-  size_t n = strlen(s);
-  if (n > TERM_CODE_OUT) return 0;
-  return put(s, n, out);
+  return (int)term_string(s, out, TERM_CODE_OUT);
 }
 
 int code_cup(const term_codes& tc, int row, int col, char* out) {
@@ -161,14 +199,16 @@ static int join(const term_code* const* pieces, int count, char* out) {
 int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
   attr_look t = look_of_attr(to, tc.colours);
   bool known = from >= 0;
-  attr_look f = known ? look_of_attr((uint8_t)from, tc.colours) : attr_look{-1, -1, false, false};
-  bool reset = !known || (f.bold && !t.bold) || (f.reverse && !t.reverse);
-  const term_code* pieces[5];
+  attr_look f =
+      known ? look_of_attr((uint8_t)from, tc.colours) : attr_look{-1, -1, false, false, false};
+  bool reset =
+      !known || (f.bold && !t.bold) || (f.reverse && !t.reverse) || (f.underline && !t.underline);
+  const term_code* pieces[6];
   int count = 0;
   int len = 0;
   if (reset) {
-    f = attr_look{-1, -1, false, false};
-    bool any = t.fg >= 0 || t.bold || t.reverse;
+    f = attr_look{-1, -1, false, false, false};
+    bool any = t.fg >= 0 || t.bold || t.reverse || t.underline;
     if (!any) return put(tc.sgr0.s, tc.sgr0.len, out);
     // An sgr0 that ends in a plain reset (xterm: ESC ( B ESC [ m) joins the
     // rest as its parameter 0.
@@ -188,12 +228,14 @@ int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
   if (t.bg >= 0 && t.bg != f.bg) pieces[count++] = &tc.setab[t.bg];
   if (t.bold && !f.bold && tc.bold.len) pieces[count++] = &tc.bold;
   if (t.reverse && !f.reverse && tc.rev.len) pieces[count++] = &tc.rev;
+  if (t.underline && !f.underline && tc.smul.len) pieces[count++] = &tc.smul;
   return len + join(pieces, count, out + len);
 }
 
 unsigned attr_paper(const term_codes& tc, uint8_t attr) {
   attr_look a = look_of_attr(attr, tc.colours);
   // Reversed, the foreground is the paper; bold may brighten it.
-  if (a.reverse) return 0x100u | (unsigned)(a.fg & 0xFF) | (a.bold ? 0x200u : 0);
-  return (unsigned)(a.bg & 0xFF);
+  unsigned line = a.underline ? 0x400u : 0;
+  if (a.reverse) return line | 0x100u | (unsigned)(a.fg & 0xFF) | (a.bold ? 0x200u : 0);
+  return line | (unsigned)(a.bg & 0xFF);
 }

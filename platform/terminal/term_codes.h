@@ -29,11 +29,32 @@ struct term_codes {
   const char* hpa;
   term_code cuf1;
   term_code clear;  // home and clear the screen
-  term_code sgr0, bold, rev;
+  term_code sgr0, bold, rev, smul;
   term_code setaf[16], setab[16];
+  // The line-drawing set: on, off, and the codes that make it available
+  // (sent once); the character to send for each VT100 line-drawing letter
+  // ('q' the horizontal line...), 0 where the terminal has none or would
+  // need more than a printable ASCII byte for it.
+  term_code smacs, rmacs, enacs;
+  char line_set[128];
+  // The terminal draws East Asian ambiguous characters in two cells (a CJK
+  // setting): set by the front end, not by terminfo.
+  bool ambiguous_wide;
 };
 
-// The codes of the terminal that curses has set up.
+// A terminfo string as it is sent: its padding ($<5>, $<2*/>), a delay for
+// hardware terminals that emulators do not need and would print, left out.
+// Writes it with a NUL into out; its length, or 0 when it is absent (null or
+// curses' -1) or does not fit in size - 1 bytes.  Every string the front end
+// takes from terminfo, plain or built by tiparm, goes through here.
+size_t term_string(const char* s, char* out, size_t size);
+
+// The terminal database has an entry for the terminal type `term` and it can
+// place the cursor.  Needs no terminal; the entry is let go again.
+bool term_places_cursor(const char* term);
+
+// The codes of the terminal that curses has set up; no colours when the
+// NO_COLOR environment variable is set and not empty (no-color.org).
 void term_codes_from_terminfo(term_codes* tc);
 // An ANSI terminal (xterm's codes) with the given colours: for the tests.
 void term_codes_ansi(term_codes* tc, term_colours colours);
@@ -46,6 +67,7 @@ int code_column(const term_codes& tc, int col, char* out);  // to a column of th
 // From attribute `from` (-1: the terminal's state is not known) to `to`.
 int code_attr(const term_codes& tc, int from, uint8_t to, char* out);
 
-// What a blank in `attr` shows: its background, as the terminal paints it.
-// Two blanks with the same paper look alike whatever their foregrounds.
+// What a blank in `attr` shows: its background, as the terminal paints it,
+// and a line under it.  Two blanks with the same paper look alike whatever
+// their foregrounds.
 unsigned attr_paper(const term_codes& tc, uint8_t attr);

@@ -27,6 +27,8 @@
 #include "platform/key_names.h"
 #include "platform/terminal/key_decode.h"
 #include "platform/terminal/render.h"
+#include "platform/terminal/term_codes.h"
+#include "platform/terminal/width_probe.h"
 
 static const char MOK_ON[] = "\033[>4;2m";   // xterm modifyOtherKeys, level 2
 static const char MOK_RESET[] = "\033[>4m";  // ... back to the terminal's setting
@@ -34,6 +36,9 @@ static const char CSI_U_QUERY[] = "\033[?u";
 static const char CSI_U_PUSH[] = "\033[>1u";  // disambiguate escape codes
 static const char CSI_U_POP[] = "\033[<u";
 static const int DEFAULT_ESC_DELAY_MS = 25;
+// How long a terminal has to answer the width probe; one that does not
+// counts as drawing ambiguous characters in one cell.
+static const int WIDTH_PROBE_MS = 200;
 
 static SCREEN* screen;
 static volatile sig_atomic_t taken;       // the terminal is ours
@@ -41,20 +46,27 @@ static volatile sig_atomic_t given_back;  // a signal handler restored it alread
 static volatile sig_atomic_t csi_u_pushed;
 static struct termios saved_tio;
 static bool have_tio;
+static struct termios raw_tio;  // the modes curses set: taken again after a stop
+static bool have_raw_tio;
 static int esc_delay_ms = DEFAULT_ESC_DELAY_MS;
 static bool input_lost;  // the terminal is gone: every read is Escape
-// SIGTERM or SIGHUP came: the program is to end as Escape ends it, every
-// read is Escape.
+// SIGTERM, SIGHUP or SIGQUIT came: the program is to end as Escape ends it,
+// every read is Escape.
 static volatile sig_atomic_t close_asked;
+// The program went on after a stop: the screen is to be repainted whole.
+static volatile sig_atomic_t repaint_asked;
 static key_decoder decoder;
 
 // What a signal handler writes to give the terminal back: precomputed, since
 // nothing in a handler may allocate or call curses.
 static char restore_seq[512];
 static size_t restore_len;
+// ... and to take it again after a stop.
+static char retake_seq[512];
+static size_t retake_len;
 
-static const int taken_signals[] = {SIGINT, SIGTERM, SIGHUP,  SIGSEGV, SIGBUS,
-                                    SIGFPE, SIGILL,  SIGABRT, SIGTSTP, SIGWINCH};
+static const int taken_signals[] = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,
+                                    SIGILL, SIGABRT, SIGXFSZ, SIGTSTP, SIGCONT, SIGWINCH};
 static struct sigaction old_actions[sizeof taken_signals / sizeof taken_signals[0]];
 static std::terminate_handler old_terminate;
 static bool exit_hook_set;
@@ -71,27 +83,31 @@ static void write_all(const char* s, size_t n) {
 
 static void write_str(const char* s) { write_all(s, strlen(s)); }
 
-// A terminfo string without its padding ($<5>) into out; its length, or 0
-// when the terminal has none or it does not fit.
+// A terminfo string as it is sent into out; its length, or 0 when the
+// terminal has none or it does not fit.
 static size_t capability(const char* cap, char* out, size_t size) {
-  const char* s = tigetstr(cap);
-  if (!s || s == (const char*)-1) return 0;
-  size_t n = 0;
-  for (; *s; s++) {
-    if (s[0] == '$' && s[1] == '<') {
-      if (const char* end = strchr(s, '>')) {
-        s = end;
-        continue;
-      }
-    }
-    if (n + 1 >= size) return 0;
-    out[n++] = *s;
-  }
-  return n;
+  return term_string(tigetstr(cap), out, size);
 }
 
 static void add_capability(const char* cap) {
   restore_len += capability(cap, restore_seq + restore_len, sizeof restore_seq - restore_len);
+}
+
+static void add_retake(const char* cap) {
+  retake_len += capability(cap, retake_seq + retake_len, sizeof retake_seq - retake_len);
+}
+
+// The modes curses set when it took the terminal, and the key modes.
+static void build_retake_seq() {
+  retake_len = 0;
+  add_retake("smcup");
+  add_retake("smkx");
+  add_retake("enacs");
+  size_t n = strlen(MOK_ON);
+  if (retake_len + n <= sizeof retake_seq) {
+    memcpy(retake_seq + retake_len, MOK_ON, n);
+    retake_len += n;
+  }
 }
 
 static void build_restore_seq() {
@@ -99,6 +115,7 @@ static void build_restore_seq() {
   size_t n = strlen(MOK_RESET);
   memcpy(restore_seq, MOK_RESET, n);
   restore_len = n;
+  add_capability("rmacs");
   add_capability("sgr0");
   add_capability("cnorm");
   add_capability("rmkx");
@@ -106,12 +123,16 @@ static void build_restore_seq() {
 }
 
 // Async-signal-safe: the precomputed strings and the saved terminal modes.
-static void give_back_from_signal() {
-  if (!taken || given_back) return;
-  given_back = 1;
+static void restore_terminal() {
   if (csi_u_pushed) write_str(CSI_U_POP);
   write_all(restore_seq, restore_len);
   if (have_tio) tcsetattr(STDIN_FILENO, TCSANOW, &saved_tio);
+}
+
+static void give_back_from_signal() {
+  if (!taken || given_back) return;
+  given_back = 1;
+  restore_terminal();
 }
 
 static const size_t signal_count = sizeof taken_signals / sizeof taken_signals[0];
@@ -130,7 +151,7 @@ static void on_end_signal(int sig) {
   pass_on(sig);
 }
 
-// SIGTERM and SIGHUP: the program ends in order, as Escape ends it, so that
+// SIGTERM, SIGHUP and SIGQUIT: the program ends in order, as Escape ends it, so that
 // the index file is written and the terminal given back.  The handler only
 // marks it; the key wait it interrupts returns Escape.  A second one, while
 // the first is still being served, ends the program at once.
@@ -148,6 +169,47 @@ static void on_crash_signal(int sig) {
   pass_on(sig);
 }
 
+static void on_stop_signal(int sig);
+
+static void set_handler(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = handler;
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, nullptr);
+}
+
+// SIGTSTP (kill -TSTP; Ctrl+Z is a key in raw mode): the terminal goes back
+// to the shell as it was, then the program stops as the signal's default
+// action has it.  It goes on from here once continued.
+static void on_stop_signal(int sig) {
+  int saved_errno = errno;
+  if (taken && !given_back) restore_terminal();
+  set_handler(sig, SIG_DFL, 0);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, sig);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(sig);
+  // Continued (SIGCONT has taken the terminal again).
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  set_handler(sig, on_stop_signal, SA_RESTART);
+  errno = saved_errno;
+}
+
+// SIGCONT, after SIGTSTP or a SIGSTOP that gave nothing back: the modes are
+// set again and the screen is repainted whole at the next frame.
+static void on_continue_signal(int) {
+  if (!taken || given_back) return;
+  int saved_errno = errno;
+  if (have_raw_tio) tcsetattr(STDIN_FILENO, TCSANOW, &raw_tio);
+  write_all(retake_seq, retake_len);
+  if (csi_u_pushed) write_str(CSI_U_PUSH);
+  repaint_asked = 1;
+  errno = saved_errno;
+}
+
 static void save_handlers() {
   for (size_t i = 0; i < signal_count; i++) sigaction(taken_signals[i], nullptr, &old_actions[i]);
 }
@@ -155,19 +217,18 @@ static void save_handlers() {
 static void install_handlers() {
   for (size_t i = 0; i < signal_count; i++) {
     int sig = taken_signals[i];
-    if (sig == SIGTSTP || sig == SIGWINCH) continue;     // curses' own handlers stay
+    if (sig == SIGWINCH) continue;                       // curses' own handler stays
     if (old_actions[i].sa_handler == SIG_IGN) continue;  // nohup, a background job
-    struct sigaction sa;
-    memset(&sa, 0, sizeof sa);
-    sigemptyset(&sa.sa_mask);
-    if (sig == SIGTERM || sig == SIGHUP) {
-      sa.sa_handler = on_close_signal;
-      sa.sa_flags = 0;  // no restart: the key wait must return
-    } else {
-      sa.sa_handler = sig == SIGINT ? on_end_signal : on_crash_signal;
-      sa.sa_flags = SA_RESETHAND;
-    }
-    sigaction(sig, &sa, nullptr);
+    if (sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT)
+      set_handler(sig, on_close_signal, 0);  // no restart: the key wait must return
+    else if (sig == SIGXFSZ)
+      set_handler(sig, SIG_IGN, 0);  // a write past the file size limit fails instead
+    else if (sig == SIGTSTP)
+      set_handler(sig, on_stop_signal, SA_RESTART);
+    else if (sig == SIGCONT)
+      set_handler(sig, on_continue_signal, SA_RESTART);
+    else
+      set_handler(sig, sig == SIGINT ? on_end_signal : on_crash_signal, SA_RESETHAND);
   }
 }
 
@@ -229,7 +290,12 @@ static void print_unread() {
   fflush(stdout);
 }
 
+// Ctrl+L repaints the screen, as in other terminal programs; it is no key
+// of the program's.
+static const uint16_t KEY_WORD_CTRL_L = 0x260C;
+
 static void after_input() {
+  if (key_decode_remove(&decoder, KEY_WORD_CTRL_L) > 0) render_invalidate();
   if (decoder.csi_u_reply) {
     decoder.csi_u_reply = false;
     if (!csi_u_pushed) {
@@ -265,7 +331,7 @@ static read_result read_input(int wait_ms) {
 }
 
 // Waits until the terminal has input (true) or a signal came (false).
-// SIGTERM and SIGHUP are held off from the look at the mark to the wait, so
+// SIGTERM, SIGHUP and SIGQUIT are held off from the look at the mark to the wait, so
 // that one arriving in between still ends the wait.  Curses' own buffer must
 // be empty: the wait only sees the terminal.
 static bool wait_for_input() {
@@ -273,6 +339,7 @@ static bool wait_for_input() {
   sigemptyset(&held);
   sigaddset(&held, SIGTERM);
   sigaddset(&held, SIGHUP);
+  sigaddset(&held, SIGQUIT);
   sigprocmask(SIG_BLOCK, &held, &old);
   bool ready = false;
   if (!close_asked) {
@@ -285,11 +352,28 @@ static bool wait_for_input() {
   return ready;
 }
 
+static void take_repaint() {
+  if (!repaint_asked) return;
+  repaint_asked = 0;
+  render_invalidate();
+}
+
+// Keys typed while the terminal is too small to show the screen, and shows
+// the size message instead, would act on what nobody can see: they are
+// dropped.
+static void drop_unseen_keys() {
+  if (render_fits(console_screen())) return;
+  uint16_t w;
+  while (key_decode_take(&decoder, &w)) {
+  }
+}
+
 namespace {
 
 struct terminal_frontend final : console_frontend {
   bool key_ready() override {
     if (input_lost || close_asked) return false;
+    drop_unseen_keys();
     while (decoder.count == 0) {
       bool pending = key_decode_pending(&decoder);
       // Only a sequence already begun is waited for, and only the escape delay.
@@ -298,13 +382,16 @@ struct terminal_frontend final : console_frontend {
         key_decode_timeout(&decoder);
       }
     }
+    drop_unseen_keys();
     return decoder.count > 0;
   }
 
   uint16_t key_read() override {
     for (;;) {
+      take_repaint();
       render_frame(console_screen());  // before the wait, and again after a resize
       if (close_asked) return KEY_WORD_ESCAPE;
+      drop_unseen_keys();
       uint16_t w;
       if (key_decode_take(&decoder, &w)) return w;
       if (input_lost) return KEY_WORD_ESCAPE;
@@ -324,7 +411,9 @@ struct terminal_frontend final : console_frontend {
 
   // Never once the terminal has been given back.
   void cells_changed() override {
-    if (taken && !given_back) render_progress(console_screen());
+    if (!taken || given_back) return;
+    take_repaint();
+    render_progress(console_screen());
   }
 
   bool closing() override { return close_asked || input_lost; }
@@ -334,11 +423,39 @@ struct terminal_frontend final : console_frontend {
 
 static terminal_frontend frontend;
 
-bool terminal_usable() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+bool terminal_usable(char* why, size_t size) {
+  if (size > 0) why[0] = '\0';
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    snprintf(why, size, "standard input or output is not a terminal: run ziz in a terminal");
+    return false;
+  }
+  const char* codeset = nl_langinfo(CODESET);
+  if (strcmp(codeset, "UTF-8") != 0) {
+    snprintf(why, size, "the locale's codeset is %s, not UTF-8: try LANG=C.UTF-8", codeset);
+    return false;
+  }
   const char* term = getenv("TERM");
-  if (!term || !*term || strcmp(term, "dumb") == 0) return false;
-  return strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (!term || !*term) {
+    snprintf(why, size,
+             "the terminal cannot place the cursor (TERM is not set): set TERM to the "
+             "terminal's type, such as xterm-256color");
+    return false;
+  }
+  if (!term_places_cursor(term)) {
+    snprintf(why, size,
+             "the terminal cannot place the cursor (TERM=%.64s): set TERM to the terminal's "
+             "type, such as xterm-256color",
+             term);
+    return false;
+  }
+  return true;
+}
+
+void terminal_size_message(int need_cols, int need_rows, int cols, int rows, char* out,
+                           size_t size) {
+  snprintf(out, size,
+           "ziz needs a terminal of at least %d columns and %d rows (this one is %d x %d).",
+           need_cols, need_rows, cols, rows);
 }
 
 static int clamp_size(long v) { return v > 255 ? 255 : (int)v; }
@@ -360,7 +477,7 @@ bool terminal_size(int* cols, int* rows) {
   return true;
 }
 
-console_frontend* terminal_open() {
+console_frontend* terminal_open(ambiguous_width widths) {
   if (taken) return &frontend;
   have_tio = tcgetattr(STDIN_FILENO, &saved_tio) == 0;
   save_handlers();
@@ -381,6 +498,9 @@ console_frontend* terminal_open() {
   if (key_defined("\033OM") == 0) define_key("\033OM", KEY_ENTER);
   render_init();
   build_restore_seq();
+  build_retake_seq();
+  have_raw_tio = tcgetattr(STDIN_FILENO, &raw_tio) == 0;
+  repaint_asked = 0;
   key_decode_reset(&decoder);
   input_lost = false;
   close_asked = 0;
@@ -395,6 +515,12 @@ console_frontend* terminal_open() {
   // A terminal that does not know the mode request might take it for colours:
   // the attributes are reset behind it.
   refresh();
+  bool wide = widths == AMBIGUOUS_WIDE;
+  if (widths == AMBIGUOUS_ASK) {
+    wide = probe_ambiguous_wide(WIDTH_PROBE_MS);
+    render_invalidate();  // the probe wrote on the screen
+  }
+  render_ambiguous_wide(wide);
   write_str(MOK_ON);
   char sgr0[64];
   write_all(sgr0, capability("sgr0", sgr0, sizeof sgr0));

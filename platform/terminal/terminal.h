@@ -2,22 +2,38 @@
 // ncursesw and turns what the terminal sends into PC BIOS key words.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/console.h"
 
-// A DOS/V console is present: standard input and output are terminals and
-// the locale (set by the caller with setlocale(LC_ALL, "")) is UTF-8.
-bool terminal_usable();
+// A DOS/V console is present: standard input and output are terminals, the
+// locale (set by the caller with setlocale) is UTF-8, and the terminal type
+// is one that can place the cursor.  When not, `why` gets a line for the
+// user that names what is missing and how to mend it (NUL-terminated, cut
+// to size).
+bool terminal_usable(char* why, size_t size);
 
 // The terminal's size now, each limited to 255; false when it is unknown.
 bool terminal_size(int* cols, int* rows);
 
+// The message for a terminal of cols x rows where at least need_cols x
+// need_rows are needed, into out (NUL-terminated, cut to size).
+void terminal_size_message(int need_cols, int need_rows, int cols, int rows, char* out,
+                           size_t size);
+
+// How the terminal draws the characters whose width East Asian use leaves
+// open: asked of it at start, or as the user says.
+enum ambiguous_width { AMBIGUOUS_ASK, AMBIGUOUS_NARROW, AMBIGUOUS_WIDE };
+
 // Takes the terminal: alternate screen, raw keys, colours.  Every way out
 // (normal end, exit(), SIGINT, a crash signal, an uncaught exception) gives
-// it back.  SIGTERM and SIGHUP, and a terminal that goes away, make the
-// console close: every key read is Escape from then on, so the program ends
-// as Escape ends it.  Returns the front end to attach, or nullptr when the
-// terminal cannot be driven (an unknown TERM).
-console_frontend* terminal_open();
+// it back.  SIGTERM, SIGHUP and SIGQUIT, and a terminal that goes away, make
+// the console close: every key read is Escape from then on, so the program
+// ends as Escape ends it.  SIGXFSZ is ignored: a write past the file size
+// limit fails as on a full disk.  SIGTSTP gives the terminal back before the
+// program stops; SIGCONT takes it again and repaints the screen.  Returns
+// the front end to attach, or nullptr when the terminal cannot be driven.
+console_frontend* terminal_open(ambiguous_width widths);
 
 // Gives the terminal back as it was, then prints what the program wrote to
 // standard output and nobody has read yet (console_unread_output()), so that

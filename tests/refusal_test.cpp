@@ -1,0 +1,112 @@
+// Where no DOS/V console can be had, the program says "This is not dos/v"
+// as the system does, ends with status 0, and names on standard error what
+// is missing and how to mend it.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/fixtures.h"
+#include "tests/vterm_terminal.h"
+
+#ifndef ZIZ_BINARY
+#error "ZIZ_BINARY names the program under test"
+#endif
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+const char* const locale_fix = "ziz: the locale's codeset is %s, not UTF-8: try LANG=C.UTF-8\n";
+const char* const term_fix =
+    "ziz: the terminal cannot place the cursor (%s): set TERM to the terminal's type, such as "
+    "xterm-256color\n";
+
+std::string with(const char* pattern, const std::string& what) {
+  char out[512];
+  snprintf(out, sizeof out, pattern, what.c_str());
+  return out;
+}
+
+// A Japanese locale in EUC-JP, built for the test where the tools are there.
+std::string euc_locale_dir(const temp_dir& d) {
+  std::string dir = d.mkdir("locales");
+  std::string cmd = "localedef -i ja_JP -f EUC-JP '" + dir + "/ja_JP.EUC-JP' >/dev/null 2>&1";
+  if (system(cmd.c_str()) != 0 && !std::filesystem::exists(dir + "/ja_JP.EUC-JP")) return "";
+  return dir;
+}
+
+TEST(Refusal, EachCauseIsNamedOnStandardError) {
+  small_drive d(three_selectors);
+  std::string locales = euc_locale_dir(d.root);
+  struct refusal_case {
+    const char* what;
+    std::vector<std::string> env;
+    std::string err;
+  };
+  std::vector<refusal_case> cases = {
+      {"LANG unset", {"TERM=xterm-256color"}, with(locale_fix, "ANSI_X3.4-1968")},
+      {"LANG=C", {"TERM=xterm-256color", "LANG=C"}, with(locale_fix, "ANSI_X3.4-1968")},
+      {"LANG=POSIX", {"TERM=xterm-256color", "LANG=POSIX"}, with(locale_fix, "ANSI_X3.4-1968")},
+      {"LC_ALL=C over a UTF-8 LANG",
+       {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C"},
+       with(locale_fix, "ANSI_X3.4-1968")},
+      {"TERM=dumb", {"TERM=dumb", "LANG=C.UTF-8"}, with(term_fix, "TERM=dumb")},
+      {"TERM unknown",
+       {"TERM=no-such-terminal", "LANG=C.UTF-8"},
+       with(term_fix, "TERM=no-such-terminal")},
+      {"TERM unset", {"LANG=C.UTF-8"}, with(term_fix, "TERM is not set")},
+  };
+  if (!locales.empty())
+    cases.push_back({"an EUC-JP locale",
+                     {"TERM=xterm-256color", "LANG=ja_JP.EUC-JP", "LOCPATH=" + locales},
+                     with(locale_fix, "EUC-JP")});
+  else
+    ADD_FAILURE() << "localedef could not build ja_JP.EUC-JP";
+  for (const refusal_case& c : cases) {
+    std::string err_path = d.root.path + "/stderr";
+    vterm_terminal t(25, 80, ambiguous_cells::one);
+    t.start(d.start, {ZIZ_BINARY, "--drive", "C=" + d.root.path}, c.env, err_path);
+    EXPECT_EQ(t.wait_end(), 0) << c.what;
+    EXPECT_EQ(t.written, "This is not dos/v\r\n") << c.what;
+    EXPECT_EQ(slurp(err_path), c.err) << c.what;
+  }
+}
+
+// Standard input or output is not a terminal: a pipe, or nothing at all.
+TEST(Refusal, WithoutATerminal) {
+  small_drive d(three_selectors);
+  std::string out = d.root.path + "/stdout", err = d.root.path + "/stderr";
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(d.start.c_str()) != 0) _exit(126);
+    int in = open("/dev/null", O_RDONLY);
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(in, 0);
+    dup2(o, 1);
+    dup2(e, 2);
+    std::string drive = "C=" + d.root.path;
+    execl(ZIZ_BINARY, ZIZ_BINARY, "--drive", drive.c_str(), (char*)nullptr);
+    _exit(127);
+  }
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  ASSERT_TRUE(WIFEXITED(ws));
+  EXPECT_EQ(WEXITSTATUS(ws), 0);
+  EXPECT_EQ(slurp(out), "This is not dos/v\n");
+  EXPECT_EQ(slurp(err), "ziz: standard input or output is not a terminal: run ziz in a terminal\n");
+}
+
+}  // namespace
