@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/dos_path.h"
+#include "platform/plain_file.h"
 #include "platform/platform.h"
 
 int dos_remove(const char* path) {
@@ -86,13 +87,13 @@ int dos_copy(const char* from, const char* to) {
   dos_resolved src, dst;
   if (dos_path_resolve(from, false, &src) != 0 || src.is_dir || src.host_name.empty()) return -1;
   if (dos_path_resolve(to, true, &dst) != 0 || dst.is_dir || dst.host_name.empty()) return -1;
-  int in = open(src.host.c_str(), O_RDONLY | O_CLOEXEC);
+  int in = open_plain_file(src.host.c_str(), O_RDONLY);
   if (in < 0) return -1;
   struct stat st;
   std::string temp;
   int out = -1;
-  bool ok = fstat(in, &st) == 0 && S_ISREG(st.st_mode) &&
-            (out = create_temp(dst.host_parent, &temp)) >= 0 && copy_bytes(in, out);
+  bool ok = fstat(in, &st) == 0 && (out = create_temp(dst.host_parent, &temp)) >= 0 &&
+            copy_bytes(in, out);
   if (ok) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     ok = futimens(out, times) == 0;

@@ -2,6 +2,8 @@
 // services.
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -252,19 +254,63 @@ TEST_F(DosFile, OpensInEachMode) {
 }
 
 TEST_F(DosFile, CloseReportsDataThatCouldNotBeStored) {
-  ASSERT_EQ(symlink("/dev/full", host("FULL.TXT").c_str()), 0);
   map('C');
-  DOSFILE* f = dos_fopen("FULL.TXT", "w");
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(dos_fputs("held in the buffer\n", f), 0);
-  EXPECT_EQ(dos_fclose(f), -1);
+  // A file may grow to 4 bytes only, as on a disk that is full.
+  std::string failures = in_child(30, [] {
+    std::string out;
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit rl;
+    getrlimit(RLIMIT_FSIZE, &rl);
+    rl.rlim_cur = 4;
+    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return std::string("setrlimit failed");
+    DOSFILE* f = dos_fopen("FULL.TXT", "w");
+    if (f == nullptr) return std::string("not opened");
+    if (dos_fputs("held in the buffer\n", f) != 0) out += "the buffered write failed\n";
+    if (dos_fclose(f) != -1) out += "the close told no failure\n";
 
-  f = dos_fopen("FULL.TXT", "w");
-  ASSERT_NE(f, nullptr);
-  std::string big(1 << 20, 'x');  // more than a buffer: the write itself fails
-  EXPECT_EQ(dos_fputs(big.c_str(), f), -1);
-  EXPECT_EQ(dos_fcommit(f), -1);
-  EXPECT_EQ(dos_fclose(f), -1);
+    f = dos_fopen("FULL.TXT", "w");
+    if (f == nullptr) return out + "not opened again";
+    std::string big(1 << 20, 'x');  // more than a buffer: the write itself fails
+    if (dos_fputs(big.c_str(), f) != -1) out += "the big write told no failure\n";
+    if (dos_fcommit(f) != -1) out += "the commit told no failure\n";
+    if (dos_fclose(f) != -1) out += "the second close told no failure\n";
+    return out;
+  });
+  EXPECT_EQ(failures, "");
+}
+
+// A FIFO, a device or a folder where a file is looked for: neither opened
+// nor copied, and never waited for (a FIFO with no writer would block the
+// open, /dev/zero an endless read).
+TEST_F(DosFile, OnlyPlainFilesAreOpenedAndNothingBlocks) {
+  put("PLAIN.RUD", "plain");
+  ASSERT_EQ(mkfifo(host("PIPE.RUD").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", host("ZERO.RUD").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", host("NULL.RUD").c_str()), 0);
+  ASSERT_EQ(symlink("PIPE.RUD", host("TOPIPE.RUD").c_str()), 0);
+  dir("FOLDER.RUD");
+  map('C');
+  std::string failures = in_child(10, [] {
+    std::string out;
+    for (const char* name : {"PIPE.RUD", "TOPIPE.RUD", "ZERO.RUD", "NULL.RUD", "FOLDER.RUD"}) {
+      for (const char* mode : {"r", "rb", "r+", "w", "w+", "a", "a+"}) {
+        if (DOSFILE* f = dos_fopen(name, mode)) {
+          out += std::string(name) + " opened in mode " + mode + "\n";
+          dos_fclose(f);
+        }
+      }
+      if (dos_copy(name, "COPY.BAK") == 0) out += std::string(name) + " copied\n";
+    }
+    return out;
+  });
+  EXPECT_EQ(failures, "");
+  EXPECT_EQ(read_dos("PLAIN.RUD"), "plain");
+  EXPECT_FALSE(exists("COPY.BAK"));
+  struct stat st;
+  ASSERT_EQ(lstat(host("PIPE.RUD").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(lstat(host("ZERO.RUD").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(DosFile, SetTimeOutlastsTheClose) {
