@@ -123,10 +123,12 @@ enum : uint8_t {
 // INT 21h 4Eh / 4Fh.  Search attribute 0 finds ordinary files; DOS_A_SUBDIR
 // adds directories ("." and ".." first outside a root).  Each result gives
 // the 8.3 name in upper case, the packed time and date of its last write (in
-// local time) and its attribute.  A host link that leads back to the
-// searched directory or above it is not shown (DOS has no links, and such a
-// link would make the tree endless).  A search keeps its own position in its
-// dos_find record while other calls run.  A finished search holds nothing.
+// local time) and its attribute.  Host names that differ only in case are
+// one DOS name, listed once, as the file that opening the name opens.  A host
+// link that leads back to the searched directory or above it is not shown
+// (DOS has no links, and such a link would make the tree endless).  A search
+// keeps its own position in its dos_find record while other calls run.  A
+// finished search holds nothing.
 struct dos_find {
   char name[13];
   uint8_t attrib;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "tests/dos_fixture.h"
@@ -168,6 +169,48 @@ TEST_F(DosFind, WalksADeepTreeAndBoundsItsTable) {
   for (dos_find& f : many) dos_findclose(&f);
   for (dos_find& f : open) dos_findclose(&f);
   dos_findclose(&again);
+}
+
+// Host names that differ in case only are one DOS name: every kind of
+// search lists it once, and as the host file that opening the name opens
+// (the name spelt as given first, else the folder's first of them).
+TEST_F(DosFind, ListsEachDosNameOnceAsTheFileItOpens) {
+  put("LOW.RUD", "upper!");
+  put("low.rud", "lower");
+  put("Mix.rud", "one");  // neither is spelt as the search gives the name
+  put("mIX.RUD", "four");
+  put("Sub/A", "");
+  put("sUB/B", "");
+  set_mtime(host("Sub"), local_time(1995, 3, 1, 10, 0, 0));
+  set_mtime(host("sUB"), local_time(1996, 3, 1, 10, 0, 0));
+  map('C');
+
+  for (unsigned attrib : {0u, (unsigned)DOS_A_SUBDIR, (unsigned)DOS_FIND_NAMES_ONLY,
+                          (unsigned)DOS_A_SUBDIR | DOS_FIND_NAMES_ONLY}) {
+    SCOPED_TRACE(attrib);
+    std::vector<std::string> names = find_all("*", attrib);
+    std::sort(names.begin(), names.end());
+    if (attrib & DOS_A_SUBDIR)
+      EXPECT_EQ(names, (std::vector<std::string>{"LOW.RUD", "MIX.RUD", "SUB"}));
+    else
+      EXPECT_EQ(names, (std::vector<std::string>{"LOW.RUD", "MIX.RUD"}));
+  }
+  // Sizes and folders tell which host entry a result is.
+  dos_find f{};
+  for (int r = dos_findfirst("*", DOS_A_SUBDIR, &f); r == 0; r = dos_findnext(&f)) {
+    if (f.attrib & DOS_A_SUBDIR) {
+      bool sub = find_all("SUB\\*", 0) == std::vector<std::string>{"A"};  // the folder entered
+      EXPECT_EQ(f.wr_date, sub ? dos_date(1995, 3, 1) : dos_date(1996, 3, 1));
+    } else {
+      EXPECT_EQ(f.size, read_dos(f.name, "rb").size()) << f.name;
+    }
+  }
+  // A search for one name, in any spelling.
+  for (const char* name : {"LOW.RUD", "low.rud", "MIX.RUD", "mix.rud", "Mix.rud"}) {
+    ASSERT_EQ(dos_findfirst(name, 0, &f), 0) << name;
+    EXPECT_EQ(f.size, read_dos(name, "rb").size()) << name;
+    EXPECT_EQ(dos_findnext(&f), -1) << name;
+  }
 }
 
 using DosFile = DosFixture;
