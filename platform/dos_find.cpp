@@ -92,12 +92,22 @@ static int new_generation() {
   return last_generation;
 }
 
+// The host's device and inode in one value.  It tells every two folders
+// apart while inodes fit in 40 bits and devices in 24, as on every common
+// file system.
+static uint64_t folder_identity(const struct stat& st) {
+  uint64_t dev = (uint64_t)st.st_dev, ino = (uint64_t)st.st_ino;
+  uint64_t id = ino ^ (dev << 40) ^ (dev >> 24);
+  return id != 0 ? id : 1;
+}
+
 static void fill(dos_find* f, const char* name, const struct stat& st, int dir_fd,
                  const char* host_name) {
   std::memset(f->name, 0, sizeof f->name);
   std::memcpy(f->name, name, std::strlen(name));  // an 8.3 name has at most 12 bytes
   dos_upper(f->name);
   dos_pack_time(st.st_mtime, &f->wr_date, &f->wr_time);
+  f->folder = 0;
   if (S_ISDIR(st.st_mode)) {
     f->attrib = DOS_A_SUBDIR;
     f->size = 0;
@@ -118,13 +128,17 @@ static void name_only(dos_find* f, const char* name, uint8_t attrib) {
 // The directory's own entries, which DOS shows first outside a root.
 static bool dot_entry(search_slot* s, const char* name, const std::string& path, dos_find* f) {
   if (!(s->attrib & DOS_A_SUBDIR) || !dos_pattern_match(&s->pattern, name)) return false;
-  if (s->attrib & DOS_FIND_NAMES_ONLY) {
-    name_only(f, name, DOS_A_SUBDIR);
-    return true;
-  }
+  bool self = name[1] == '\0';
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
-  fill(f, name, st, AT_FDCWD, path.c_str());
+  if (s->attrib & DOS_FIND_NAMES_ONLY) {
+    // "." carries the identity of the folder open for the search.
+    if (self && fstat(dirfd(s->dir), &st) != 0) return false;
+    name_only(f, name, DOS_A_SUBDIR);
+  } else {
+    if (stat(path.c_str(), &st) != 0) return false;
+    fill(f, name, st, AT_FDCWD, path.c_str());
+  }
+  if (self) f->folder = folder_identity(st);
   return true;
 }
 
@@ -166,9 +180,10 @@ static int next_entry(search_slot* s, dos_find* f) {
     struct stat st;
     if (fstatat(dir_fd, host_name, &st, 0) != 0) continue;  // gone since the read
     if (S_ISDIR(st.st_mode) ? !(s->attrib & DOS_A_SUBDIR) : !S_ISREG(st.st_mode)) continue;
-    if (e.link && S_ISDIR(st.st_mode) && links_back(s->host, host_path_join(s->host, host_name)))
-      continue;
+    bool link_to_dir = e.link && S_ISDIR(st.st_mode);
+    if (link_to_dir && links_back(s->host, host_path_join(s->host, host_name))) continue;
     fill(f, e.dos, st, dir_fd, host_name);
+    if (link_to_dir) f->folder = folder_identity(st);
     return 0;
   }
   release(s);
@@ -192,6 +207,7 @@ static int find_one(const char* path, unsigned attrib, dos_find* f) {
     name_only(f, name.c_str(), S_ISDIR(st.st_mode) ? DOS_A_SUBDIR : DOS_A_ARCH);
   else
     fill(f, name.c_str(), st, AT_FDCWD, r.host.c_str());
+  if (link && S_ISDIR(st.st_mode)) f->folder = folder_identity(st);
   return 0;
 }
 

@@ -135,6 +135,12 @@ struct dos_find {
   uint16_t wr_time;
   uint16_t wr_date;
   uint32_t size;
+  // Not DOS's: an identity of a folder, never 0, for a directory that is
+  // another way into a folder than the folder's own place (a host link), and
+  // for the "." of a search, which has the identity of the folder searched.
+  // 0 for a folder's own place, for ".." and for files.  A walk of a tree
+  // compares these to go round no folder twice.
+  uint64_t folder;
   int search;  // the platform's handle on the search; 0 when none is open
 };
 // Not DOS's, beside its search attributes: the names alone.  Ordinary files

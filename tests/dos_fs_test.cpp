@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 
 #include "tests/dos_fixture.h"
 
@@ -210,6 +211,41 @@ TEST_F(DosFind, ListsEachDosNameOnceAsTheFileItOpens) {
     ASSERT_EQ(dos_findfirst(name, 0, &f), 0) << name;
     EXPECT_EQ(f.size, read_dos(name, "rb").size()) << name;
     EXPECT_EQ(dos_findnext(&f), -1) << name;
+  }
+}
+
+// A way into a folder other than its own place (a host link) carries the
+// identity that the folder's own "." has; a folder's own place and files
+// carry none.
+TEST_F(DosFind, LinksCarryTheIdentityOfTheFolderTheyLeadTo) {
+  put("A/IN.RUD", "");
+  dir("C");
+  ASSERT_EQ(symlink("A", host("B").c_str()), 0);
+  ASSERT_EQ(symlink("C", host("D").c_str()), 0);
+  map('C');
+  for (unsigned attrib : {(unsigned)DOS_A_SUBDIR, (unsigned)DOS_A_SUBDIR | DOS_FIND_NAMES_ONLY}) {
+    SCOPED_TRACE(attrib);
+    std::map<std::string, uint64_t> id;
+    dos_find f{};
+    for (int r = dos_findfirst("*", attrib, &f); r == 0; r = dos_findnext(&f))
+      id[f.name] = f.folder;
+    EXPECT_EQ(
+        id, (std::map<std::string, uint64_t>{{"A", 0}, {"B", id["B"]}, {"C", 0}, {"D", id["D"]}}));
+    EXPECT_NE(id["B"], 0u);
+    EXPECT_NE(id["D"], 0u);
+    EXPECT_NE(id["B"], id["D"]);
+    ASSERT_EQ(dos_findfirst("B", attrib, &f), 0);  // a search for the one name
+    EXPECT_EQ(f.folder, id["B"]);
+    for (const char* path : {"A\\*", "B\\*"}) {
+      ASSERT_EQ(dos_findfirst(path, attrib, &f), 0);
+      EXPECT_STREQ(f.name, ".");
+      EXPECT_EQ(f.folder, id["B"]) << path;
+      while (dos_findnext(&f) == 0) {
+        if (f.name[0] != '.') {
+          EXPECT_EQ(f.folder, 0u) << f.name;
+        }
+      }
+    }
   }
 }
 
