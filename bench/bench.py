@@ -20,7 +20,12 @@ and nnn's Tab (its next context); quit is q, F10 (mc, asked not to confirm)
 and Q (nnn).  The tree read is ziz's T on 399 directories, from the key to
 the last byte, beside `find DIR -type d` over the same tree run as a
 process (hyperfine when installed).  Peak memory is VmHWM from the
-program's /proc status, read until it exits."""
+program's /proc status, read until it exits.
+
+S and F over 4000 drawings, ziz alone: the same drawings under host names
+in upper case (as DOS writes them) and in lower case, each from the key (for
+F, the Enter after its text) to the last byte; S first, then F with a text
+that one comment holds, which reads the comment of every drawing."""
 
 import argparse
 import json
@@ -141,6 +146,44 @@ def tree_run(ziz, data, env):
         s.close()
 
 
+SEARCH_TEXT = "No.1234"  # comment 2 of drawing 1234 only
+
+
+def sort_search_run(ziz, data, env, start):
+    """S, then F, on the 4000 drawings of the first selector of `start`."""
+    c = os.path.join(data, "C")
+    argv = [ziz, "--drive", f"C={c}", "--drive", f"D={data}/TREE"]
+    newest = make_data.drawing_name(make_data.newest(4000))[:-4].encode()
+    time.sleep(PAUSE)
+    s = Session(argv, os.path.join(c, start), env)
+    try:
+        _, _, seen = s.settle(0, "┘".encode(), quiet=FRAME_QUIET)
+        if not seen:
+            raise RuntimeError(f"ziz: no first frame in {start}")
+        r = {}
+        since = len(s.output)
+        sent = s.send(b"s")
+        _, t, seen = s.settle(since, newest, quiet=KEY_QUIET, limit=600)
+        if not seen:
+            raise RuntimeError(f"ziz: S in {start} did not show {newest!r} first")
+        r["s_ms"] = (t - sent) * 1000
+        for key in (b"f", SEARCH_TEXT.encode()):
+            since = len(s.output)
+            s.send(key)
+            s.settle(since, quiet=KEY_QUIET)
+        since = len(s.output)
+        sent = s.send(b"\r")
+        _, t, seen = s.settle(since, SEARCH_TEXT.encode(), quiet=KEY_QUIET, limit=600)
+        if not seen:
+            raise RuntimeError(f"ziz: F in {start} did not find {SEARCH_TEXT}")
+        r["f_ms"] = (t - sent) * 1000
+        s.send(b"q")
+        s.wait_exit()
+        return r
+    finally:
+        s.close()
+
+
 def find_ms(tree, runs):
     """find over the same tree, spawned and waited for: the reference walk."""
     argv = ["find", tree, "-type", "d"]
@@ -205,12 +248,15 @@ def main():
     res119 = {n: [] for n in names}
     res4000 = {n: [] for n in names}
     tree = []
+    upper, lower = [], []
     try:
         for _ in range(args.runs):
             for n in names:
                 res119[n].append(one_run(p119[n], env, ["down", "pgdn", "next"]))
                 res4000[n].append(one_run(p4000[n], env, []))
             tree.append(tree_run(ziz, data, env))
+            upper.append(sort_search_run(ziz, data, env, "Z4000"))
+            lower.append(sort_search_run(ziz, data, env, "Z4000L"))
     finally:
         shutil.rmtree(home, ignore_errors=True)
     find, find_how = find_ms(os.path.join(data, "TREE"), args.runs)
@@ -248,6 +294,11 @@ def main():
           f"progress window sent in {shown} of {len(tree)} runs")
     print(f"Down, shortest output that redraws the two rows: {short} bytes; "
           f"ziz/shortest {ratio(m['ziz']['down_bytes'], short)}")
+    s_up, s_low = median(upper, "s_ms"), median(lower, "s_ms")
+    f_up, f_low = median(upper, "f_ms"), median(lower, "f_ms")
+    print(f"{'4000 drawings, host names in':34}{'upper':>10}{'lower':>10}{'low/up':>10}")
+    print(f"{'  S, newest first (ms)':34}{fmt(s_up):>10}{fmt(s_low):>10}{ratio(s_low, s_up):>10}")
+    print(f"{'  F, every comment read (ms)':34}{fmt(f_up):>10}{fmt(f_low):>10}{ratio(f_low, f_up):>10}")
 
     z = m["ziz"]
     goals = [
@@ -258,6 +309,9 @@ def main():
         ("Down latency <= nnn", z["down_ms"], m.get("nnn", {}).get("down_ms"), 1.0),
         ("T <= 2 x find", t_ms, find, 2.0),
         ("peak memory <= 4 MiB", z["hwm_kib"], 4096, 1.0),
+        # No slower with lower-case host names; the margin is the noise.
+        ("S, lower case <= upper case", s_low, s_up, 1.1),
+        ("F, lower case <= upper case", f_low, f_up, 1.1),
     ]
     print("goals")
     failed = 0

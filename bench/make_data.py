@@ -5,8 +5,10 @@ directories.
     C/ZO_DUV/ZE_RADA0.000    the CAD program's index
     C/D119/                  119 drawings (what ziz's file list holds)
     C/D4000/                 4000 drawings
+    C/L4000/                 the same 4000 with their host names in lower case
     C/Z119/ZIZ.CFG           start folders: the first selector is C:\\D119\\,
-    C/Z4000/ZIZ.CFG          C:\\D4000\\ and D:\\ (the tree)
+    C/Z4000/ZIZ.CFG          C:\\D4000\\, C:\\L4000\\ and D:\\ (the tree)
+    C/Z4000L/ZIZ.CFG
     C/ZTREE/ZIZ.CFG
     TREE/                    drive D: 399 directories, some holding drawings
 
@@ -17,7 +19,7 @@ import os
 import shutil
 import time
 
-VERSION = "1"  # bump when the data changes, so that old copies are remade
+VERSION = "2"  # bump when the data changes, so that old copies are remade
 
 PREFIXES = ["PLAN", "ELEV", "SECT", "SITE", "DTL", "ｱﾊﾟｰﾄ", "ﾏﾝｼｮﾝ", "STR", "KITCH", "ROOF"]
 DRAWINGS = ["平面図", "立面図", "断面図", "配置図", "詳細図", "矩計図", "設備図", "構造図",
@@ -52,15 +54,26 @@ def comments(i):
     return c1, c2
 
 
-def write_drawings(folder, count, first=0):
-    os.makedirs(folder, exist_ok=True)
+def drawing_time(i):
     base = time.mktime((1995, 1, 1, 9, 0, 0, 0, 0, -1))
+    return base + (i * 7919 % 1000) * 86400 + (i * 37 % 600) * 60
+
+
+def newest(count):
+    """The number of the newest of drawings 0 .. count - 1 (the first that S
+    shows)."""
+    return max(range(count), key=lambda i: (drawing_time(i), -i))
+
+
+def write_drawings(folder, count, first=0, lower=False):
+    os.makedirs(folder, exist_ok=True)
     for i in range(first, first + count):
-        path = os.path.join(folder, drawing_name(i))
+        name = drawing_name(i)
+        path = os.path.join(folder, name.lower() if lower else name)
         c1, c2 = comments(i)
         with open(path, "wb") as f:
             f.write(drawing_bytes(c1, c2, i))
-        when = base + (i * 7919 % 1000) * 86400 + (i * 37 % 600) * 60
+        when = drawing_time(i)
         os.utime(path, (when, when))
 
 
@@ -82,6 +95,10 @@ def write_config(folder, first_selector):
         "図面 4000", "C:\\D4000\\",
         "図面 119", "C:\\D119\\",
     ] if first_selector == "4000" else [
+        "C:\\ZO_DUV",
+        "小文字 4000", "C:\\L4000\\",
+        "図面 4000", "C:\\D4000\\",
+    ] if first_selector == "4000L" else [
         "C:\\ZO_DUV",
         "ツリー", "D:\\",
         "図面 119", "C:\\D119\\",
@@ -123,8 +140,10 @@ def make(where):
                [f"C:\\D119\\{drawing_name(i)[:-4]}" for i in range(0, 119, 9)])
     write_drawings(os.path.join(c, "D119"), 119)
     write_drawings(os.path.join(c, "D4000"), 4000)
+    write_drawings(os.path.join(c, "L4000"), 4000, lower=True)
     write_config(os.path.join(c, "Z119"), "119")
     write_config(os.path.join(c, "Z4000"), "4000")
+    write_config(os.path.join(c, "Z4000L"), "4000L")
     write_config(os.path.join(c, "ZTREE"), "tree")
     write_tree(os.path.join(where, "TREE"))
     with open(stamp, "w") as f:

@@ -19,9 +19,24 @@ sub_dir_form sub_dir[SUB_DIR_MAX + 1];
 int sub_dir_count;
 char tree_start[TREE_PATH_SIZE];
 
+// The folders the walk has been in, by the identity each search gives its
+// own "." entry.  A directory that is another way into a folder carries that
+// folder's identity, and is not walked when the walk has been there: else a
+// host link would lead round and round.
+static uint64_t walked[SUB_DIR_MAX];
+static int walked_count;
+
+static bool walked_before(uint64_t folder) {
+  if (folder == 0) return false;  // a folder's own place
+  for (int i = 0; i < walked_count; i++)
+    if (walked[i] == folder) return true;
+  return false;
+}
+
 void loop_read_sub(uint8_t level, char* dir) {
   int e = sub_dir_count;
   if (e < 1 || e > SUB_DIR_MAX) return;
+  if (level == 1) walked_count = 0;
   // An entry the walk cannot fill is dropped when the walk is over.
   sub_dir[e].name[0] = '\0';
   char name[TREE_PATH_SIZE];
@@ -54,8 +69,9 @@ void loop_read_sub(uint8_t level, char* dir) {
       }
       continue;
     }
+    if (strcmp(ff.name, ".") == 0 && walked_count < SUB_DIR_MAX) walked[walked_count++] = ff.folder;
     // A full table takes no more directories; the mark is still looked for.
-    if (sub_dir_count >= SUB_DIR_MAX || ff.name[0] == '.') continue;
+    if (sub_dir_count >= SUB_DIR_MAX || ff.name[0] == '.' || walked_before(ff.folder)) continue;
     char child[TREE_PATH_SIZE];
     int len = snprintf(child, sizeof child, "%s%s", name, ff.name);
     if (len + 1 > SUB_DIR_NAME_MAX) continue;

@@ -2,6 +2,7 @@
 // reads CR LF as LF and stops at a Ctrl+Z, and writes LF as CR LF; the host
 // stream itself is always binary.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/dos_time.h"
+#include "platform/plain_file.h"
 #include "platform/platform.h"
 
 enum last_access { ACCESS_NONE, ACCESS_READ, ACCESS_WRITE };
@@ -52,12 +54,20 @@ DOSFILE* dos_fopen(const char* path, const char* mode) {
   dos_resolved r;
   if (dos_path_resolve(path, kind != 'r', &r) != 0 || r.is_dir) return nullptr;
   if (kind == 'r' && !r.exists) return nullptr;
+  int flags = update ? O_RDWR : kind == 'r' ? O_RDONLY : O_WRONLY;
+  if (kind != 'r') flags |= O_CREAT;
+  if (kind == 'a') flags |= O_APPEND;
+  int fd = open_plain_file(r.host.c_str(), flags);
+  if (fd < 0) return nullptr;
+  // "w" empties the file only now that it is known to be a plain one.
+  if (kind == 'w' && ftruncate(fd, 0) != 0) {
+    close(fd);
+    return nullptr;
+  }
   char host_mode[3] = {kind, update ? '+' : '\0', '\0'};
-  FILE* fp = fopen(r.host.c_str(), host_mode);
-  if (fp == nullptr) return nullptr;
-  struct stat st;
-  if (fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode)) {
-    fclose(fp);
+  FILE* fp = fdopen(fd, host_mode);
+  if (fp == nullptr) {
+    close(fd);
     return nullptr;
   }
   DOSFILE* f = new (std::nothrow) DOSFILE{fp, text, false, ACCESS_NONE, false, false, {}};
@@ -163,7 +173,8 @@ int dos_fseek(DOSFILE* f, long offset) {
 }
 
 int dos_fcommit(DOSFILE* f) {
-  if (f == nullptr || !flush(f)) return -1;
+  // Data that an earlier write could not store is not committed either.
+  if (f == nullptr || !flush(f) || f->failed) return -1;
   return fsync(fileno(f->fp)) == 0 ? 0 : -1;
 }
 

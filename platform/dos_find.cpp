@@ -1,9 +1,12 @@
 // The DOS directory search over host folders.
 //
-// Each open search holds its host folder open in a slot of a fixed table.  A
-// record's handle names the slot and the slot's generation, so a record
-// whose slot was taken over by a newer search (the table full) no longer
-// reaches it.
+// A search reads its whole folder at its start (folder_names.h), so that
+// host names that are one DOS name are listed once, and then gives the
+// entries in the folder's order.  Each open search holds its host folder
+// open in a slot of a fixed table.  A record's handle names the slot and the
+// slot's generation, so a record whose slot was taken over by a newer search
+// (the table full) no longer reaches it.  A search for one name (no
+// wildcard) looks that name up instead of reading the folder.
 
 #include "platform/dos_find.h"
 
@@ -16,12 +19,14 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/dos_name.h"
 #include "platform/dos_path.h"
 #include "platform/dos_time.h"
 #include "platform/dos_wildcard.h"
+#include "platform/folder_names.h"
 #include "platform/platform.h"
 
 enum {
@@ -34,6 +39,8 @@ enum stage { STAGE_DOT, STAGE_DOTDOT, STAGE_ENTRIES };
 
 struct search_slot {
   DIR* dir = nullptr;  // nullptr when free
+  std::shared_ptr<const folder_names> names;
+  size_t next_name = 0;
   int generation = 0;
   const dos_find* owner = nullptr;
   std::string host;
@@ -49,6 +56,7 @@ static int last_generation = 0;
 static void release(search_slot* s) {
   if (s->dir != nullptr) closedir(s->dir);
   s->dir = nullptr;
+  s->names.reset();
   s->owner = nullptr;
 }
 
@@ -84,12 +92,22 @@ static int new_generation() {
   return last_generation;
 }
 
+// The host's device and inode in one value.  It tells every two folders
+// apart while inodes fit in 40 bits and devices in 24, as on every common
+// file system.
+static uint64_t folder_identity(const struct stat& st) {
+  uint64_t dev = (uint64_t)st.st_dev, ino = (uint64_t)st.st_ino;
+  uint64_t id = ino ^ (dev << 40) ^ (dev >> 24);
+  return id != 0 ? id : 1;
+}
+
 static void fill(dos_find* f, const char* name, const struct stat& st, int dir_fd,
                  const char* host_name) {
   std::memset(f->name, 0, sizeof f->name);
   std::memcpy(f->name, name, std::strlen(name));  // an 8.3 name has at most 12 bytes
   dos_upper(f->name);
   dos_pack_time(st.st_mtime, &f->wr_date, &f->wr_time);
+  f->folder = 0;
   if (S_ISDIR(st.st_mode)) {
     f->attrib = DOS_A_SUBDIR;
     f->size = 0;
@@ -110,22 +128,26 @@ static void name_only(dos_find* f, const char* name, uint8_t attrib) {
 // The directory's own entries, which DOS shows first outside a root.
 static bool dot_entry(search_slot* s, const char* name, const std::string& path, dos_find* f) {
   if (!(s->attrib & DOS_A_SUBDIR) || !dos_pattern_match(&s->pattern, name)) return false;
-  if (s->attrib & DOS_FIND_NAMES_ONLY) {
-    name_only(f, name, DOS_A_SUBDIR);
-    return true;
-  }
+  bool self = name[1] == '\0';
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
-  fill(f, name, st, AT_FDCWD, path.c_str());
+  if (s->attrib & DOS_FIND_NAMES_ONLY) {
+    // "." carries the identity of the folder open for the search.
+    if (self && fstat(dirfd(s->dir), &st) != 0) return false;
+    name_only(f, name, DOS_A_SUBDIR);
+  } else {
+    if (stat(path.c_str(), &st) != 0) return false;
+    fill(f, name, st, AT_FDCWD, path.c_str());
+  }
+  if (self) f->folder = folder_identity(st);
   return true;
 }
 
 // DOS knows no links.  A link to the searched directory or to one above it
 // would make the drive's tree endless, so the search does not show it; any
 // other link is an ordinary directory.  `path` is a link to a directory.
-static bool links_back(const search_slot* s, const std::string& path) {
+static bool links_back(const std::string& searched, const std::string& path) {
   char target[PATH_MAX], here[PATH_MAX];
-  if (!realpath(path.c_str(), target) || !realpath(s->host.c_str(), here)) return true;
+  if (!realpath(path.c_str(), target) || !realpath(searched.c_str(), here)) return true;
   size_t n = std::strlen(target);
   if (n == 1) return true;  // the host's root holds everything
   return std::strncmp(here, target, n) == 0 && (here[n] == '\0' || here[n] == '/');
@@ -143,28 +165,50 @@ static int next_entry(search_slot* s, dos_find* f) {
   // Entries are looked at relative to the open folder: the host resolves
   // one name, not the whole path, for each.
   int dir_fd = dirfd(s->dir);
-  while (struct dirent* e = readdir(s->dir)) {
-    if (e->d_type == DT_DIR && !(s->attrib & DOS_A_SUBDIR)) continue;
-    char dn[16];
-    if (!dos_name_of_host(e->d_name, dn, sizeof dn)) continue;
-    if (!dos_pattern_match(&s->pattern, dn)) continue;
-    if ((s->attrib & DOS_FIND_NAMES_ONLY) &&
-        (e->d_type == DT_REG || (e->d_type == DT_DIR && (s->attrib & DOS_A_SUBDIR)))) {
-      name_only(f, dn, e->d_type == DT_DIR ? DOS_A_SUBDIR : DOS_A_ARCH);
+  const folder_names& names = *s->names;
+  while (s->next_name < names.entries.size()) {
+    const folder_entry& e = names.entries[s->next_name++];
+    // Of the host names that are one DOS name, the one that an open finds.
+    if (!e.named || e.kind == FOLDER_OTHER) continue;
+    if (e.kind == FOLDER_DIR && !(s->attrib & DOS_A_SUBDIR)) continue;
+    if (!dos_pattern_match(&s->pattern, e.dos)) continue;
+    const char* host_name = names.host_name(e);
+    if ((s->attrib & DOS_FIND_NAMES_ONLY) && !e.link) {
+      name_only(f, e.dos, e.kind == FOLDER_DIR ? DOS_A_SUBDIR : DOS_A_ARCH);
       return 0;
     }
     struct stat st;
-    if (fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    bool link = S_ISLNK(st.st_mode);
-    if (link && fstatat(dir_fd, e->d_name, &st, 0) != 0) continue;  // broken links are not there
+    if (fstatat(dir_fd, host_name, &st, 0) != 0) continue;  // gone since the read
     if (S_ISDIR(st.st_mode) ? !(s->attrib & DOS_A_SUBDIR) : !S_ISREG(st.st_mode)) continue;
-    if (link && S_ISDIR(st.st_mode) && links_back(s, host_path_join(s->host, e->d_name))) continue;
-    fill(f, dn, st, dir_fd, e->d_name);
+    bool link_to_dir = e.link && S_ISDIR(st.st_mode);
+    if (link_to_dir && links_back(s->host, host_path_join(s->host, host_name))) continue;
+    fill(f, e.dos, st, dir_fd, host_name);
+    if (link_to_dir) f->folder = folder_identity(st);
     return 0;
   }
   release(s);
   f->search = 0;
   return -1;
+}
+
+// A search for one name: the name is looked up as an open looks it up.
+static int find_one(const char* path, unsigned attrib, dos_find* f) {
+  dos_resolved r;
+  if (dos_path_resolve(path, false, &r) != 0 || r.host_name.empty()) return -1;
+  struct stat st;
+  if (lstat(r.host.c_str(), &st) != 0) return -1;
+  bool link = S_ISLNK(st.st_mode);
+  if (link && stat(r.host.c_str(), &st) != 0) return -1;
+  if (S_ISDIR(st.st_mode) ? !(attrib & DOS_A_SUBDIR) : !S_ISREG(st.st_mode)) return -1;
+  if (link && S_ISDIR(st.st_mode) && links_back(r.host_parent, r.host)) return -1;
+  std::string dir, name;
+  dos_path_split_last(r.dos_dir.c_str(), &dir, &name);
+  if (attrib & DOS_FIND_NAMES_ONLY)
+    name_only(f, name.c_str(), S_ISDIR(st.st_mode) ? DOS_A_SUBDIR : DOS_A_ARCH);
+  else
+    fill(f, name.c_str(), st, AT_FDCWD, r.host.c_str());
+  if (link && S_ISDIR(st.st_mode)) f->folder = folder_identity(st);
+  return 0;
 }
 
 int dos_findfirst(const char* path, unsigned attrib, dos_find* f) {
@@ -176,6 +220,8 @@ int dos_findfirst(const char* path, unsigned attrib, dos_find* f) {
 
   std::string dir_text, pattern_text;
   dos_path_split_last(path, &dir_text, &pattern_text);
+  // A valid name holds no wildcard.
+  if (dos_name_valid(pattern_text.c_str())) return find_one(path, attrib, f);
   dos_pattern pattern;
   if (!dos_pattern_make(pattern_text.c_str(), &pattern)) return -1;
   dos_resolved dir;
@@ -186,6 +232,8 @@ int dos_findfirst(const char* path, unsigned attrib, dos_find* f) {
   int generation = new_generation();
   search_slot* s = take_slot();
   s->dir = d;
+  s->names = folder_names_read(dir.host, d);
+  s->next_name = 0;
   s->generation = generation;
   s->owner = f;
   s->host = dir.host;

@@ -11,6 +11,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/plain_file.h"
 #include "platform/platform.h"
 
 int dos_remove(const char* path) {
@@ -50,11 +51,11 @@ int dos_mkdir(const char* path) {
 int dos_copy(const char* from, const char* to) {
   dos_resolved src;
   if (dos_path_resolve(from, false, &src) != 0 || src.is_dir || src.host_name.empty()) return -1;
-  int in = open(src.host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int in = open_plain_file(src.host.c_str(), O_RDONLY);
   if (in < 0) return -1;
   struct stat st;
   dos_rewrite w;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || dos_rewrite_begin(to, "wb", &w) != 0) {
+  if (fstat(in, &st) != 0 || dos_rewrite_begin(to, "wb", &w) != 0) {
     close(in);
     return -1;
   }

@@ -2,15 +2,17 @@
 
 #include "platform/dos_path.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/cp932.h"
 #include "platform/dos_name.h"
 #include "platform/drive_table.h"
+#include "platform/folder_names.h"
 
 std::string host_path_join(const std::string& dir, const std::string& name) {
   if (!dir.empty() && dir.back() == '/') return dir + name;
@@ -36,13 +38,35 @@ static void split_names(const char* s, std::vector<std::string>* names) {
   if (!cur.empty()) names->push_back(cur);
 }
 
+// The entry of `names` for the DOS name `upper`, if the host has it still.
+static bool found_in(const folder_names* names, const std::string& dir, const char* upper,
+                     std::string* host_name, std::string* dos_name, struct stat* st) {
+  const folder_entry* e = names ? names->find(upper) : nullptr;
+  if (e == nullptr || stat(host_path_join(dir, names->host_name(*e)).c_str(), st) != 0)
+    return false;
+  *host_name = names->host_name(*e);
+  *dos_name = e->dos;
+  return true;
+}
+
 // Finds `want` in the host folder `dir` among the names DOS can see: the
-// entry whose CP932 form is `want` byte for byte, else the first one equal
-// without regard to case.  Entries whose stat fails (broken links) are not
-// there.
+// entry whose CP932 form is `want` byte for byte, else the one that a read
+// of the folder finds for the name (see folder_names.h).  A name in upper
+// case, as a search gives it, is taken where the folder's last read found
+// it, when that is still there: each look-up after a search costs one look
+// at the host, whatever the case of the host names.  Only a name that the
+// last read did not find takes a new read.  Entries whose stat fails (broken
+// links) are not there.
 static bool lookup(const std::string& dir, const std::string& want, std::string* host_name,
                    std::string* dos_name, struct stat* st) {
   if (!dos_name_valid(want.c_str())) return false;
+  char upper[16];
+  snprintf(upper, sizeof upper, "%s", want.c_str());  // a valid name has at most 12 bytes
+  dos_upper(upper);
+  bool as_searched = want == upper;
+  std::shared_ptr<const folder_names> last = folder_names_kept(dir);
+  if (as_searched && found_in(last.get(), dir, upper, host_name, dos_name, st)) return true;
+
   char dn[16];
   char utf8[64];
   if (cp932_to_utf8(want.data(), want.size(), utf8, sizeof utf8) >= 0 &&
@@ -51,23 +75,9 @@ static bool lookup(const std::string& dir, const std::string& want, std::string*
     *dos_name = dn;
     return true;
   }
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return false;
-  bool found = false;
-  while (struct dirent* e = readdir(d)) {
-    if (!dos_name_of_host(e->d_name, dn, sizeof dn)) continue;
-    bool exact = want == dn;
-    if (!exact && (found || !dos_name_equal(want.c_str(), dn))) continue;
-    struct stat est;
-    if (stat(host_path_join(dir, e->d_name).c_str(), &est) != 0) continue;
-    *host_name = e->d_name;
-    *dos_name = dn;
-    *st = est;
-    found = true;
-    if (exact) break;
-  }
-  closedir(d);
-  return found;
+  if (!as_searched && found_in(last.get(), dir, upper, host_name, dos_name, st)) return true;
+  std::shared_ptr<const folder_names> now = folder_names_read(dir);
+  return found_in(now.get(), dir, upper, host_name, dos_name, st);
 }
 
 // The directories resolved last.  A walk or a scan asks for paths below the
@@ -141,7 +151,10 @@ static void forget_known() {
   for (known_dir& d : known) d.key.clear();
 }
 
-void dos_path_forget() { forget_known(); }
+void dos_path_forget() {
+  forget_known();
+  folder_names_forget();
+}
 
 static int resolve(int drive, const char* root, const std::vector<std::string>& names,
                    bool may_be_new, bool* use_known, dos_resolved* out) {

@@ -15,6 +15,7 @@
 #include "platform/dos_name.h"
 #include "platform/dos_path.h"
 #include "platform/drive_table.h"
+#include "platform/folder_names.h"
 
 static int fail(char* err, size_t errsize, const std::string& message) {
   if (err != nullptr && errsize > 0) snprintf(err, errsize, "%s", message.c_str());
@@ -38,6 +39,7 @@ static std::string real_dir(const char* host_dir) {
 
 void drives_reset() {
   dos_find_reset();
+  folder_names_forget();
   drive_table_clear();
 }
 

@@ -131,16 +131,24 @@ enum : uint8_t {
 // INT 21h 4Eh / 4Fh.  Search attribute 0 finds ordinary files; DOS_A_SUBDIR
 // adds directories ("." and ".." first outside a root).  Each result gives
 // the 8.3 name in upper case, the packed time and date of its last write (in
-// local time) and its attribute.  A host link that leads back to the
-// searched directory or above it is not shown (DOS has no links, and such a
-// link would make the tree endless).  A search keeps its own position in its
-// dos_find record while other calls run.  A finished search holds nothing.
+// local time) and its attribute.  Host names that differ only in case are
+// one DOS name, listed once, as the file that opening the name opens.  A host
+// link that leads back to the searched directory or above it is not shown
+// (DOS has no links, and such a link would make the tree endless).  A search
+// keeps its own position in its dos_find record while other calls run.  A
+// finished search holds nothing.
 struct dos_find {
   char name[13];
   uint8_t attrib;
   uint16_t wr_time;
   uint16_t wr_date;
   uint32_t size;
+  // Not DOS's: an identity of a folder, never 0, for a directory that is
+  // another way into a folder than the folder's own place (a host link), and
+  // for the "." of a search, which has the identity of the folder searched.
+  // 0 for a folder's own place, for ".." and for files.  A walk of a tree
+  // compares these to go round no folder twice.
+  uint64_t folder;
   int search;  // the platform's handle on the search; 0 when none is open
 };
 // Not DOS's, beside its search attributes: the names alone.  Ordinary files

@@ -361,7 +361,11 @@ TEST(BadInput, LargeAndEndlessDirectories) {
        [](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(r.status, 0);
          std::string listing = d.file("dd.dd");
-         EXPECT_NE(listing.find("C:\\DATA\\A\\L\\M\\"), std::string::npos) << listing;
+         // Each folder at its own place; no way round through the links.
+         EXPECT_NE(listing.find("C:\\DATA\\A\\\r\n"), std::string::npos) << listing;
+         EXPECT_NE(listing.find("C:\\DATA\\B\\\r\n"), std::string::npos) << listing;
+         EXPECT_EQ(listing.find("L\\M\\"), std::string::npos) << listing;
+         EXPECT_EQ(listing.find("M\\L\\"), std::string::npos) << listing;
          EXPECT_EQ(listing.find("UP"), std::string::npos) << listing;
        }},
   });

@@ -2,12 +2,18 @@
 // drive table forgotten before and after each test.
 #pragma once
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -74,6 +80,56 @@ class DosFixture : public ::testing::Test {
   static std::set<std::string> find_set(const char* pattern, unsigned attrib) {
     std::vector<std::string> v = find_all(pattern, attrib);
     return std::set<std::string>(v.begin(), v.end());
+  }
+
+  // Runs `body` in a child process that is killed after `seconds`, so that a
+  // call that blocks or spins fails the test instead of hanging the tests.
+  // Returns what the body returns (empty for success), or how the child
+  // ended.  With `as_nobody`, a child of root runs as the user nobody, who
+  // is given the temporary folder first, so that permissions hold.
+  std::string in_child(unsigned seconds, const std::function<std::string()>& body,
+                       bool as_nobody = false) {
+    const uid_t nobody = 65534;
+    if (as_nobody && geteuid() == 0) {
+      for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+        if (lchown(e.path().c_str(), nobody, nobody) != 0) return "lchown failed";
+      if (lchown(root.c_str(), nobody, nobody) != 0) return "lchown failed";
+    }
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return "pipe failed";
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid < 0) return "fork failed";
+    if (pid == 0) {
+      close(pipe_fds[0]);
+      alarm(seconds);
+      std::string out;
+      if (as_nobody && geteuid() == 0 &&
+          (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+        out = "could not become nobody";
+      else
+        out = body();
+      ssize_t w = write(pipe_fds[1], out.data(), out.size());
+      _exit(w == (ssize_t)out.size() ? 0 : 1);
+    }
+    close(pipe_fds[1]);
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = read(pipe_fds[0], buf, sizeof buf)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      out.append(buf, (size_t)n);
+    }
+    close(pipe_fds[0]);
+    int ws = 0;
+    while (waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(ws) && WTERMSIG(ws) == SIGALRM)
+      return out + "(still running after its time limit)";
+    if (WIFSIGNALED(ws)) return out + "(killed by signal " + std::to_string(WTERMSIG(ws)) + ")";
+    if (WEXITSTATUS(ws) != 0) return out + "(child exited " + std::to_string(WEXITSTATUS(ws)) + ")";
+    return out;
   }
 
   // The whole text of a DOS file read through dos_fgets.

@@ -2,10 +2,14 @@
 // services.
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
+#include <map>
 
 #include "tests/dos_fixture.h"
 
@@ -168,6 +172,83 @@ TEST_F(DosFind, WalksADeepTreeAndBoundsItsTable) {
   dos_findclose(&again);
 }
 
+// Host names that differ in case only are one DOS name: every kind of
+// search lists it once, and as the host file that opening the name opens
+// (the name spelt as given first, else the folder's first of them).
+TEST_F(DosFind, ListsEachDosNameOnceAsTheFileItOpens) {
+  put("LOW.RUD", "upper!");
+  put("low.rud", "lower");
+  put("Mix.rud", "one");  // neither is spelt as the search gives the name
+  put("mIX.RUD", "four");
+  put("Sub/A", "");
+  put("sUB/B", "");
+  set_mtime(host("Sub"), local_time(1995, 3, 1, 10, 0, 0));
+  set_mtime(host("sUB"), local_time(1996, 3, 1, 10, 0, 0));
+  map('C');
+
+  for (unsigned attrib : {0u, (unsigned)DOS_A_SUBDIR, (unsigned)DOS_FIND_NAMES_ONLY,
+                          (unsigned)DOS_A_SUBDIR | DOS_FIND_NAMES_ONLY}) {
+    SCOPED_TRACE(attrib);
+    std::vector<std::string> names = find_all("*", attrib);
+    std::sort(names.begin(), names.end());
+    if (attrib & DOS_A_SUBDIR)
+      EXPECT_EQ(names, (std::vector<std::string>{"LOW.RUD", "MIX.RUD", "SUB"}));
+    else
+      EXPECT_EQ(names, (std::vector<std::string>{"LOW.RUD", "MIX.RUD"}));
+  }
+  // Sizes and folders tell which host entry a result is.
+  dos_find f{};
+  for (int r = dos_findfirst("*", DOS_A_SUBDIR, &f); r == 0; r = dos_findnext(&f)) {
+    if (f.attrib & DOS_A_SUBDIR) {
+      bool sub = find_all("SUB\\*", 0) == std::vector<std::string>{"A"};  // the folder entered
+      EXPECT_EQ(f.wr_date, sub ? dos_date(1995, 3, 1) : dos_date(1996, 3, 1));
+    } else {
+      EXPECT_EQ(f.size, read_dos(f.name, "rb").size()) << f.name;
+    }
+  }
+  // A search for one name, in any spelling.
+  for (const char* name : {"LOW.RUD", "low.rud", "MIX.RUD", "mix.rud", "Mix.rud"}) {
+    ASSERT_EQ(dos_findfirst(name, 0, &f), 0) << name;
+    EXPECT_EQ(f.size, read_dos(name, "rb").size()) << name;
+    EXPECT_EQ(dos_findnext(&f), -1) << name;
+  }
+}
+
+// A way into a folder other than its own place (a host link) carries the
+// identity that the folder's own "." has; a folder's own place and files
+// carry none.
+TEST_F(DosFind, LinksCarryTheIdentityOfTheFolderTheyLeadTo) {
+  put("A/IN.RUD", "");
+  dir("C");
+  ASSERT_EQ(symlink("A", host("B").c_str()), 0);
+  ASSERT_EQ(symlink("C", host("D").c_str()), 0);
+  map('C');
+  for (unsigned attrib : {(unsigned)DOS_A_SUBDIR, (unsigned)DOS_A_SUBDIR | DOS_FIND_NAMES_ONLY}) {
+    SCOPED_TRACE(attrib);
+    std::map<std::string, uint64_t> id;
+    dos_find f{};
+    for (int r = dos_findfirst("*", attrib, &f); r == 0; r = dos_findnext(&f))
+      id[f.name] = f.folder;
+    EXPECT_EQ(
+        id, (std::map<std::string, uint64_t>{{"A", 0}, {"B", id["B"]}, {"C", 0}, {"D", id["D"]}}));
+    EXPECT_NE(id["B"], 0u);
+    EXPECT_NE(id["D"], 0u);
+    EXPECT_NE(id["B"], id["D"]);
+    ASSERT_EQ(dos_findfirst("B", attrib, &f), 0);  // a search for the one name
+    EXPECT_EQ(f.folder, id["B"]);
+    for (const char* path : {"A\\*", "B\\*"}) {
+      ASSERT_EQ(dos_findfirst(path, attrib, &f), 0);
+      EXPECT_STREQ(f.name, ".");
+      EXPECT_EQ(f.folder, id["B"]) << path;
+      while (dos_findnext(&f) == 0) {
+        if (f.name[0] != '.') {
+          EXPECT_EQ(f.folder, 0u) << f.name;
+        }
+      }
+    }
+  }
+}
+
 using DosFile = DosFixture;
 
 TEST_F(DosFile, TextModeTranslatesLineEndsAndStopsAtCtrlZ) {
@@ -252,19 +333,63 @@ TEST_F(DosFile, OpensInEachMode) {
 }
 
 TEST_F(DosFile, CloseReportsDataThatCouldNotBeStored) {
-  ASSERT_EQ(symlink("/dev/full", host("FULL.TXT").c_str()), 0);
   map('C');
-  DOSFILE* f = dos_fopen("FULL.TXT", "w");
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(dos_fputs("held in the buffer\n", f), 0);
-  EXPECT_EQ(dos_fclose(f), -1);
+  // A file may grow to 4 bytes only, as on a disk that is full.
+  std::string failures = in_child(30, [] {
+    std::string out;
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit rl;
+    getrlimit(RLIMIT_FSIZE, &rl);
+    rl.rlim_cur = 4;
+    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return std::string("setrlimit failed");
+    DOSFILE* f = dos_fopen("FULL.TXT", "w");
+    if (f == nullptr) return std::string("not opened");
+    if (dos_fputs("held in the buffer\n", f) != 0) out += "the buffered write failed\n";
+    if (dos_fclose(f) != -1) out += "the close told no failure\n";
 
-  f = dos_fopen("FULL.TXT", "w");
-  ASSERT_NE(f, nullptr);
-  std::string big(1 << 20, 'x');  // more than a buffer: the write itself fails
-  EXPECT_EQ(dos_fputs(big.c_str(), f), -1);
-  EXPECT_EQ(dos_fcommit(f), -1);
-  EXPECT_EQ(dos_fclose(f), -1);
+    f = dos_fopen("FULL.TXT", "w");
+    if (f == nullptr) return out + "not opened again";
+    std::string big(1 << 20, 'x');  // more than a buffer: the write itself fails
+    if (dos_fputs(big.c_str(), f) != -1) out += "the big write told no failure\n";
+    if (dos_fcommit(f) != -1) out += "the commit told no failure\n";
+    if (dos_fclose(f) != -1) out += "the second close told no failure\n";
+    return out;
+  });
+  EXPECT_EQ(failures, "");
+}
+
+// A FIFO, a device or a folder where a file is looked for: neither opened
+// nor copied, and never waited for (a FIFO with no writer would block the
+// open, /dev/zero an endless read).
+TEST_F(DosFile, OnlyPlainFilesAreOpenedAndNothingBlocks) {
+  put("PLAIN.RUD", "plain");
+  ASSERT_EQ(mkfifo(host("PIPE.RUD").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", host("ZERO.RUD").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", host("NULL.RUD").c_str()), 0);
+  ASSERT_EQ(symlink("PIPE.RUD", host("TOPIPE.RUD").c_str()), 0);
+  dir("FOLDER.RUD");
+  map('C');
+  std::string failures = in_child(10, [] {
+    std::string out;
+    for (const char* name : {"PIPE.RUD", "TOPIPE.RUD", "ZERO.RUD", "NULL.RUD", "FOLDER.RUD"}) {
+      for (const char* mode : {"r", "rb", "r+", "w", "w+", "a", "a+"}) {
+        if (DOSFILE* f = dos_fopen(name, mode)) {
+          out += std::string(name) + " opened in mode " + mode + "\n";
+          dos_fclose(f);
+        }
+      }
+      if (dos_copy(name, "COPY.BAK") == 0) out += std::string(name) + " copied\n";
+    }
+    return out;
+  });
+  EXPECT_EQ(failures, "");
+  EXPECT_EQ(read_dos("PLAIN.RUD"), "plain");
+  EXPECT_FALSE(exists("COPY.BAK"));
+  struct stat st;
+  ASSERT_EQ(lstat(host("PIPE.RUD").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(lstat(host("ZERO.RUD").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(DosFile, SetTimeOutlastsTheClose) {

@@ -1,5 +1,6 @@
 // Drives, paths, name lookup and wildcards of the DOS file services.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos_wildcard.h"
@@ -128,6 +129,41 @@ TEST_F(DosPaths, NamesAreFoundWhateverTheirCase) {
   EXPECT_EQ(dos_fclose(f), 0);
   EXPECT_EQ(get("new.txt"), "onetwo");
   EXPECT_FALSE(exists("NEW.TXT"));
+}
+
+// A name that the last read of its folder found is found again at once,
+// whatever its case on the host: the folder is not read again for it.  The
+// proof: once read, the folder is made unreadable (it can still be entered),
+// and every service still finds every drawing the read listed.
+TEST_F(DosPaths, NamesFromTheLastReadOfAFolderAreFoundWithoutReadingItAgain) {
+  for (int i = 0; i < 30; i++) put("data/p" + std::to_string(10000 + i) + ".rud", "drawing");
+  put("data/UPPER.RUD", "drawing");
+  map('C');
+  std::string failures = in_child(
+      30,
+      [this] {
+        std::string out;
+        std::vector<std::string> names;
+        dos_find f{};
+        for (int r = dos_findfirst("\\DATA\\*.RUD", DOS_FIND_NAMES_ONLY, &f); r == 0;
+             r = dos_findnext(&f))
+          names.push_back(std::string("\\DATA\\") + f.name);
+        if (names.size() != 31) return "the read listed " + std::to_string(names.size());
+        if (chmod(host("data").c_str(), 0300) != 0) return std::string("chmod failed");
+        for (const std::string& n : names) {
+          if (read_dos(n.c_str()) != "drawing") out += n + ": not read\n";
+          if (dos_findfirst(n.c_str(), 0, &f) != 0 || f.size != 7) out += n + ": not found\n";
+          DOSFILE* file = dos_fopen(n.c_str(), "r");
+          if (file == nullptr || dos_setftime(file, 0x2021, 0) != 0) out += n + ": no time set\n";
+          if (file != nullptr) dos_fclose(file);
+          if (dos_copy(n.c_str(), "\\COPY.RUD") != 0) out += n + ": not copied\n";
+        }
+        if (dos_fopen("\\DATA\\NEW.RUD", "r") != nullptr) out += "a name never read was found\n";
+        chmod(host("data").c_str(), 0700);
+        return out;
+      },
+      true);
+  EXPECT_EQ(failures, "");
 }
 
 TEST_F(DosPaths, DoubleByteNamesAreNotFolded) {

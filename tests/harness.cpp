@@ -191,6 +191,7 @@ static void unlimit_file_size(rlim_t saved) {
   bool ended = false;
   rlim_t saved;
   limit_file_size(sc.fsize_limit, &saved);
+  if (sc.time_limit > 0) alarm(sc.time_limit);
   try {
     status = ziz_main();
   } catch (const script_ended&) {
@@ -256,7 +257,9 @@ run_result run_ziz(const scenario& sc) {
   run_result r;
   int ws = 0;
   waitpid(pid, &ws, 0);
-  if (WIFSIGNALED(ws))
+  if (WIFSIGNALED(ws) && WTERMSIG(ws) == SIGALRM)
+    r.crash = "still running after its time limit (blocked or spinning)";
+  else if (WIFSIGNALED(ws))
     r.crash = "killed by signal " + std::to_string(WTERMSIG(ws));
   else if (WEXITSTATUS(ws) == CHILD_LEAKED)
     r.crash = "leaked memory";

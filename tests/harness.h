@@ -40,6 +40,9 @@ struct scenario {
   // Tests that run as root: the program runs as the user nobody, so that
   // file permissions hold.  The folders it uses must be open to that user.
   bool as_nobody = false;
+  // The child is ended by SIGALRM after this many seconds, so that a run that
+  // blocks or spins fails its test instead of hanging the tests.  0: none.
+  unsigned time_limit = 0;
 
   scenario& then(const std::vector<uint16_t>& k) {
     bursts.push_back(k);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -221,9 +223,57 @@ TEST(Tree, PlainFilesAndLinksBackDoNotHideOrRepeatDirectories) {
     EXPECT_NE(listing.find(std::string("D:\\CAD\\") + n + "\\\r\n"), std::string::npos) << n;
   EXPECT_EQ(listing.find("BACK"), std::string::npos);
   // OLD\UP is no way back up the path to it: it is a directory of its own
-  // there, with DATA's contents.
-  EXPECT_NE(listing.find("D:\\CAD\\OLD\\UP\\SUB\\\r\n"), std::string::npos);
-  EXPECT_EQ(tree_rows(r.waits[1]).size(), 10u);
+  // there, with DATA's contents, unless the walk has been in DATA already.
+  std::vector<std::string> order = dir_order(c.d.path + "/CAD");
+  bool data_first =
+      std::find(order.begin(), order.end(), "DATA") < std::find(order.begin(), order.end(), "OLD");
+  bool up = listing.find("D:\\CAD\\OLD\\UP\\SUB\\\r\n") != std::string::npos;
+  EXPECT_EQ(up, !data_first);
+  EXPECT_EQ(tree_rows(r.waits[1]).size(), data_first ? 8u : 10u);
+}
+
+TEST(Tree, FoldersReachedAgainThroughLinksAreNotWalkedAgain) {
+  // Links between sibling folders, each way, and one to a cousin: every
+  // folder is walked at its own place, and through a link only when the walk
+  // has not been in it yet.
+  cad_drive c;
+  c.d.mkdir("CAD/A/DEEP");
+  c.d.mkdir("CAD/B");
+  ASSERT_EQ(symlink((c.d.path + "/CAD/B").c_str(), (c.d.path + "/CAD/A/TOB").c_str()), 0);
+  ASSERT_EQ(symlink((c.d.path + "/CAD/A").c_str(), (c.d.path + "/CAD/B/TOA").c_str()), 0);
+  ASSERT_EQ(symlink((c.d.path + "/CAD/OLD").c_str(), (c.d.path + "/CAD/A/DEEP/OLD").c_str()), 0);
+  run_result r = run_ziz(c.run().then(keys("T")).then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.waits.size(), 2u);
+  std::string listing = c.d.read("dd.dd");
+  for (const char* n : {"A", "A\\DEEP", "B", "DATA", "DATA\\SUB", "OLD"})
+    EXPECT_NE(listing.find(std::string("D:\\CAD\\") + n + "\\\r\n"), std::string::npos) << n;
+  EXPECT_EQ(listing.find("TOA\\TOB"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("TOB\\TOA"), std::string::npos) << listing;
+  // The parent entry and the seven folders, and at most the way into A or
+  // B through the other, with what it holds.
+  EXPECT_EQ(listing.find("no:13 "), std::string::npos) << listing;
+}
+
+TEST(Tree, FoldersThatCannotBeEnteredAreLeftOut) {
+  // SHUT may be read but not entered (no x); as root the program runs as
+  // nobody, so that this holds.
+  cad_drive c;
+  c.d.mkdir("CAD/SHUT/IN");
+  open_to_all(c.d.path);
+  open_to_all(c.root.path);
+  namespace fs = std::filesystem;
+  fs::permissions(c.d.path + "/CAD/SHUT",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  scenario sc = c.run().then(keys("T")).then(keys("q"));
+  sc.as_nobody = true;
+  run_result r = run_ziz(sc);
+  fs::permissions(c.d.path + "/CAD/SHUT", fs::perms::all);
+  ASSERT_EQ(r.crash, "");
+  std::string listing = c.d.read("dd.dd");
+  EXPECT_NE(listing.find("D:\\CAD\\OLD\\"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("SHUT"), std::string::npos) << listing;
+  EXPECT_EQ(tree_rows(r.waits[1]).size(), 5u);
 }
 
 TEST(Tree, PathsBeyondAnEntryAreLeftOutAndTheWindowKeepsItsBorder) {

@@ -1,0 +1,166 @@
+// Reads of whole host folders, the last few of them kept.
+
+#include "platform/folder_names.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/cp932.h"
+#include "platform/dos_name.h"
+
+// The DOS name in upper case; `name` is a valid 8.3 name (at most 12 bytes).
+static void upper_of(const char* name, char out[13]) {
+  std::snprintf(out, 13, "%s", name);
+  dos_upper(out);
+}
+
+// Of the name in upper case, as dos_upper makes it.
+static uint32_t name_hash(const char* name) {
+  uint32_t h = 2166136261u;
+  for (const char* p = name; *p != '\0';) {
+    size_t len = dos_char_len(p);
+    for (size_t i = 0; i < len; i++) {
+      char c = p[i];
+      if (len == 1 && c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+      h = (h ^ (uint8_t)c) * 16777619u;
+    }
+    p += len;
+  }
+  return h;
+}
+
+// How the entry's host name spells the DOS name in upper case: 2 exactly so
+// (an open of that name finds this file first), 1 in another host spelling
+// of the same CP932 bytes, 0 in other letters.
+static int spelling(const folder_names& n, const folder_entry& e) {
+  char up[13];
+  upper_of(e.dos, up);
+  if (std::strcmp(up, e.dos) != 0) return 0;
+  char utf8[64];
+  if (cp932_to_utf8(up, std::strlen(up), utf8, sizeof utf8) >= 0 &&
+      std::strcmp(utf8, n.host_name(e)) == 0)
+    return 2;
+  return 1;
+}
+
+// Fills the hash with one entry for each DOS name: the best spelt, of equal
+// ones the first.
+static void index_names(folder_names* n) {
+  size_t size = 16;
+  while (size < 2 * n->entries.size()) size *= 2;
+  n->slots.assign(size, 0);
+  for (size_t i = 0; i < n->entries.size(); i++) {
+    const folder_entry& e = n->entries[i];
+    for (size_t h = name_hash(e.dos) & (size - 1);; h = (h + 1) & (size - 1)) {
+      uint32_t& slot = n->slots[h];
+      if (slot == 0) {
+        slot = (uint32_t)i + 1;
+        break;
+      }
+      const folder_entry& held = n->entries[slot - 1];
+      if (!dos_name_equal(held.dos, e.dos)) continue;
+      if (spelling(*n, e) > spelling(*n, held)) slot = (uint32_t)i + 1;
+      break;
+    }
+  }
+  for (uint32_t slot : n->slots)
+    if (slot != 0) n->entries[slot - 1].named = true;
+}
+
+const folder_entry* folder_names::find(const char* name) const {
+  if (slots.empty()) return nullptr;
+  size_t mask = slots.size() - 1;
+  for (size_t h = name_hash(name) & mask; slots[h] != 0; h = (h + 1) & mask) {
+    const folder_entry& e = entries[slots[h] - 1];
+    if (dos_name_equal(e.dos, name)) return &e;
+  }
+  return nullptr;
+}
+
+enum { KEPT = 8 };
+static std::shared_ptr<const folder_names> kept[KEPT];
+static unsigned long kept_used[KEPT];
+static unsigned long kept_clock;
+
+static void keep(const std::shared_ptr<const folder_names>& n) {
+  int slot = 0;
+  for (int i = 0; i < KEPT; i++) {
+    if (kept[i] && kept[i]->host_dir == n->host_dir) {
+      slot = i;
+      break;
+    }
+    if (kept_used[i] < kept_used[slot]) slot = i;  // else the one used longest ago
+  }
+  kept[slot] = n;
+  kept_used[slot] = ++kept_clock;
+}
+
+// What one entry of the folder is; false for a broken link or an entry that
+// has gone.
+static bool kind_of(int dir_fd, const struct dirent* e, folder_entry* fe) {
+  switch (e->d_type) {
+    case DT_REG:
+      fe->kind = FOLDER_FILE;
+      return true;
+    case DT_DIR:
+      fe->kind = FOLDER_DIR;
+      return true;
+    case DT_LNK:
+    case DT_UNKNOWN:
+      break;
+    default:
+      fe->kind = FOLDER_OTHER;
+      return true;
+  }
+  struct stat st;
+  if (fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISLNK(st.st_mode)) {
+    fe->link = true;
+    if (fstatat(dir_fd, e->d_name, &st, 0) != 0) return false;
+  }
+  fe->kind = S_ISREG(st.st_mode) ? FOLDER_FILE : S_ISDIR(st.st_mode) ? FOLDER_DIR : FOLDER_OTHER;
+  return true;
+}
+
+std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir, DIR* d) {
+  auto n = std::make_shared<folder_names>();
+  n->host_dir = host_dir;
+  int dir_fd = dirfd(d);
+  while (struct dirent* e = readdir(d)) {
+    folder_entry fe{};
+    if (!dos_name_of_host(e->d_name, fe.dos, sizeof fe.dos)) continue;
+    if (!kind_of(dir_fd, e, &fe)) continue;
+    fe.host_at = (uint32_t)n->host_text.size();
+    n->host_text.append(e->d_name);
+    n->host_text.push_back('\0');
+    n->entries.push_back(fe);
+  }
+  index_names(n.get());
+  keep(n);
+  return n;
+}
+
+std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir) {
+  DIR* d = opendir(host_dir.c_str());
+  if (d == nullptr) return nullptr;
+  std::shared_ptr<const folder_names> n = folder_names_read(host_dir, d);
+  closedir(d);
+  return n;
+}
+
+std::shared_ptr<const folder_names> folder_names_kept(const std::string& host_dir) {
+  for (int i = 0; i < KEPT; i++) {
+    if (kept[i] && kept[i]->host_dir == host_dir) {
+      kept_used[i] = ++kept_clock;
+      return kept[i];
+    }
+  }
+  return nullptr;
+}
+
+void folder_names_forget() {
+  for (std::shared_ptr<const folder_names>& n : kept) n.reset();
+}

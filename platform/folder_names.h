@@ -1,0 +1,50 @@
+// The names of a host folder as DOS sees them, each with the host name
+// behind it, as a read of the whole folder found them.  A directory search
+// reads the folder so; a name looked up afterwards is found in that read at
+// once instead of in a new read of the folder, which, for host names that
+// are not spelt in upper case, took a read of thousands of names for each
+// drawing.  Used only inside platform/.
+//
+// Host names that differ only in case are one DOS name.  Of them the read
+// marks the one the DOS name names: the one spelt as DOS spells the name in
+// upper case, else the folder's first.
+#pragma once
+
+#include <dirent.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum folder_kind : uint8_t { FOLDER_FILE, FOLDER_DIR, FOLDER_OTHER };
+
+struct folder_entry {
+  uint32_t host_at;  // where its host name starts in host_text
+  char dos[13];      // the DOS name as the host spells it (CP932)
+  folder_kind kind;  // a plain file, a directory, or anything else
+  bool link;         // a host link, to what `kind` says
+  bool named;        // the entry its DOS name names
+};
+
+struct folder_names {
+  std::string host_dir;
+  std::vector<folder_entry> entries;  // in the folder's order; broken links left out
+  std::string host_text;              // the host names, each ended by a NUL
+  std::vector<uint32_t> slots;        // hash of the named entries: index + 1, 0 for none
+
+  const char* host_name(const folder_entry& e) const { return host_text.c_str() + e.host_at; }
+  // The entry that the DOS name `name` (any case) names, or nullptr.
+  const folder_entry* find(const char* name) const;
+};
+
+// Reads the rest of `d`, opened on `host_dir`, and keeps what it found as the
+// folder's last read.  `d` stays open, at its end.
+std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir, DIR* d);
+// The same, opening the folder itself; nullptr when it cannot be read.
+std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir);
+// The folder's last read while it is kept (the last few folders read), or
+// nullptr.  What it holds may have changed on the host since.
+std::shared_ptr<const folder_names> folder_names_kept(const std::string& host_dir);
+// Forgets every read kept.
+void folder_names_forget();
