@@ -5,14 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/dbcs.h"
+#include "files/start_directory.h"
 #include "platform/platform.h"
-#include "shell/ziz002.h"
-
-menu_data_format m_d[MENU_MAX];
-int file_items = -1;
-char menu_char[256];
-uint8_t def_menu;
 
 enum {
   PIECE_SIZE = 256,  // a read takes at most 254 bytes
@@ -29,8 +23,8 @@ struct template_reader {
 enum line_kind { LINE_BODY, LINE_HEADER, LINE_END };
 
 static DOSFILE* open_template() {
-  char name[sizeof ziz_path + 16];
-  if (!path_join(name, sizeof name, ziz_path, "rozere.dat")) return nullptr;
+  char name[START_DIR_MAX + 16];
+  if (!start_directory_file("rozere.dat", name, sizeof name)) return nullptr;
   return dos_fopen(name, "r");
 }
 
@@ -49,7 +43,7 @@ static bool next_piece(template_reader* r, char* piece, size_t* len, line_kind* 
   return true;
 }
 
-int copy_section(DOSFILE* out, int8_t no) {
+int copy_section(DOSFILE* out, int8_t number) {
   template_reader r{open_template(), true};
   if (r.f == nullptr) return 0;
   char piece[PIECE_SIZE];
@@ -60,7 +54,7 @@ int copy_section(DOSFILE* out, int8_t no) {
   while (ok && next_piece(&r, piece, &len, &kind)) {
     if (!found) {
       // The first header with the number wins, whatever its kind.
-      if (kind == LINE_HEADER && (int8_t)piece[1] == no) {
+      if (kind == LINE_HEADER && (int8_t)piece[1] == number) {
         found = true;
         in_header = !r.at_line_start;
       } else if (kind == LINE_END) {
@@ -89,7 +83,10 @@ static bool has_extension(const char* line, size_t len) {
   return true;
 }
 
-void read_bat_f(int mode) {
+void read_menu_entries(bool applications_only, menu_list* list) {
+  list->count = 0;
+  list->hot_keys[0] = '\0';
+  list->default_entry = 0;
   template_reader r{open_template(), true};
   if (r.f == nullptr) return;
   char line[PIECE_SIZE];
@@ -98,27 +95,27 @@ void read_bat_f(int mode) {
   int c = 0;
   while (next_piece(&r, line, &len, &kind) && kind != LINE_END) {
     if (kind != LINE_HEADER) continue;
-    if (line[1] == '0') def_menu = (uint8_t)c;
+    // Also when the line is not listed.
+    if (line[1] == '0') list->default_entry = c;
     if (c >= MENU_MAX) continue;
-    bool listed = mode == 0 || byte_at(line, len, 2) == '!';
-    if (!listed) continue;
-    menu_data_format* e = &m_d[c];
+    if (applications_only && byte_at(line, len, 2) != APPLICATION) continue;
+    menu_entry* e = &list->entries[c];
     size_t title = 3;
     if (has_extension(line, len)) {
-      memcpy(e->exp, "*.", 2);
-      memcpy(e->exp + 2, line + 3, 3);
+      memcpy(e->pattern, "*.", 2);
+      memcpy(e->pattern + 2, line + 3, 3);
       title = 6;
     } else {
-      memset(e->exp, 0, 3);
+      memset(e->pattern, 0, 3);
     }
     if (title > len) title = len;
-    e->no = (int8_t)line[1];
-    e->flag = (int8_t)byte_at(line, len, 2);
-    snprintf(e->name, sizeof e->name, "%.*s", (int)MENU_NAME_LEN, line + title);
-    menu_char[c] = line[1];
-    menu_char[c + 1] = '\0';
+    e->number = (int8_t)line[1];
+    e->kind = (int8_t)byte_at(line, len, 2);
+    snprintf(e->title, sizeof e->title, "%.*s", (int)MENU_TITLE_LEN, line + title);
+    list->hot_keys[c] = line[1];
+    list->hot_keys[c + 1] = '\0';
     c++;
   }
-  file_items = c - 1;
+  list->count = c;
   dos_fclose(r.f);
 }

@@ -8,28 +8,33 @@
 struct DOSFILE;
 
 enum {
-  MENU_MAX = 30,       // entries a menu lists; later header lines are not listed
-  MENU_NAME_LEN = 31,  // bytes of a title kept
+  MENU_MAX = 30,        // entries a menu lists; later header lines are not listed
+  MENU_TITLE_LEN = 31,  // bytes of a title kept
 };
 
-// One entry of a menu.
-struct menu_data_format {
-  int8_t no;    // the section number, also the entry's hot key
-  int8_t flag;  // '%' launch batch, '!' application, other: a plain entry
-  char name[MENU_NAME_LEN + 3];  // the title, normally with its line feed
-  char exp[5];  // "*." and three extension bytes, no NUL; exp[0] = 0: none
+// The kind of a section, byte 2 of its header line.
+enum : int8_t { LAUNCH_BATCH = '%', APPLICATION = '!' };
+
+// One entry of a menu: a header line.
+struct menu_entry {
+  int8_t number;                   // the section number, also the entry's hot key
+  int8_t kind;                     // LAUNCH_BATCH, APPLICATION, or any other byte: a plain entry
+  char title[MENU_TITLE_LEN + 3];  // normally with its line feed
+  char pattern[5];                 // "*." and three extension bytes, no NUL; pattern[0] = 0: none
 };
 
-extern menu_data_format m_d[MENU_MAX];  // entry 0 first
-extern int file_items;                  // the last entry; -1 when none
-extern char menu_char[256];             // entry i's number is byte i
-extern uint8_t def_menu;                // the entry of the section "0"
+struct menu_list {
+  menu_entry entries[MENU_MAX];  // entry 0 first
+  int count;
+  char hot_keys[MENU_MAX + 1];  // entry i's number is byte i
+  int default_entry;            // the entry of the section "0"
+};
 
-// Lists the header lines of the template: every one in mode 0, the
-// applications alone in mode 1.  Without a template nothing is listed.
-void read_bat_f(int mode);
+// Lists the header lines of the template: every one, or the applications
+// alone.  Without a template nothing is listed.
+void read_menu_entries(bool applications_only, menu_list* list);
 
-// Writes the body lines of the first section numbered `no` to `out`, each as
-// read.  1 when done (also when no such section exists), 0 when the template
-// cannot be opened or a line cannot be written.
-int copy_section(DOSFILE* out, int8_t no);
+// Writes the body lines of the first section numbered `number` to `out`,
+// each as read.  1 when done (also when no such section exists), 0 when the
+// template cannot be opened or a line cannot be written.
+int copy_section(DOSFILE* out, int8_t number);

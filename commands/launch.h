@@ -4,16 +4,24 @@
 
 #include <cstdint>
 
-// The selected section: the one whose body lines a launch from a pane puts
-// behind the set line.  '0' at start; set by the menus.
-extern int8_t menu_mode;
+#include "panes/layout.h"
 
-// Enter on a drawing (file pane) or on an index entry (index pane).
-// 0x63: the pane is empty, nothing was touched; 1: the launch script is
-// complete; 0: it could not be written, and the one before is left as it was.
-int exit_do();
+// The section whose body lines a launch from a pane puts behind the set
+// line: '0' at start; the menus choose another.
+int8_t selected_section();
+void select_section(int8_t number);
+
+enum launch_result {
+  NOT_LAUNCHED = 0,         // the launch script could not be written whole
+  LAUNCHED = 1,             // it is complete: the system ends with status 1
+  NOTHING_TO_LAUNCH = 0x63  // the pane is empty; nothing was touched
+};
+
+// Enter on a drawing (the file pane) or an index entry (the index pane): the
+// entry under the cursor in `pane`.
+launch_result launch_from_pane(pane_id pane);
 
 // Writes the launch script: `set_line` (none when nullptr), then the body
-// lines of section menu_mode.  The script takes the old one's place only
-// when complete.  1 when it is, else 0.
-int write_launch_script(const char* set_line);
+// lines of the selected section.  It takes the old one's place only when
+// complete.
+launch_result write_launch_script(const char* set_line);

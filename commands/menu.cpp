@@ -8,13 +8,16 @@
 
 #include "commands/batch_template.h"
 #include "commands/launch.h"
-#include "console/dbcs.h"
-#include "console/dosv.h"
+#include "console/attributes.h"
 #include "console/draw.h"
 #include "console/keys.h"
+#include "console/screen.h"
 #include "console/window.h"
-#include "panes/pane.h"
+#include "panes/file_filter.h"
+#include "panes/layout.h"
 #include "platform/cp932_literal.h"
+#include "platform/double_byte.h"
+#include "platform/key_names.h"
 
 enum {
   MENU_ROWS = 21,  // rows shown at most
@@ -22,131 +25,133 @@ enum {
   MENU_WIDTH = 35,
 };
 
-static uint8_t m_cur_y;       // the cursor's row among those shown
-static uint8_t start_p_menu;  // entries scrolled above row 0
+static menu_list menu;
+static int cursor;  // the cursor's row among those shown, from 0
+static int scroll;  // entries scrolled above row 0
 
-static void type_menu(int pos, int item) {
-  const menu_data_format* e = &m_d[item];
-  bool cursor = pos == m_cur_y;
-  uint8_t attr = e->flag == '!' ? (cursor ? 0x1C : 0x71) : (cursor ? 0x1E : 0x79);
+static void draw_menu_row(int row, int entry) {
+  const menu_entry* e = &menu.entries[entry];
+  bool lit = row == cursor;
+  uint8_t attr = e->kind == APPLICATION ? (lit ? ATTR_MENU_APP_CURSOR : ATTR_MENU_APP_ROW)
+                                        : (lit ? ATTR_MENU_CURSOR : ATTR_MENU_ROW);
   // The title's last byte, normally its line feed, is not shown; nor is
   // half a character left by dropping it.
-  int len = (int)strlen(e->name);
-  int keep = dbcs_field_length(e->name, len > 0 ? len - 1 : 0);
-  uint8_t no = (uint8_t)e->no;
-  char row[ROW_LEN + 1];
-  snprintf(row, sizeof row, "%c %.*s", no < 0x20 || dbcs_is_lead(no) ? ' ' : (char)no, keep,
-           e->name);
-  size_t n = strlen(row);
-  memset(row + n, ' ', ROW_LEN - n);
-  row[ROW_LEN] = '\0';
-  print_field((uint8_t)(w_cur_x + 1), (uint8_t)(w_cur_y + 1 + pos), attr, row, ROW_LEN);
+  int len = (int)strlen(e->title);
+  int keep = whole_chars_length(e->title, len > 0 ? len - 1 : 0);
+  uint8_t no = (uint8_t)e->number;
+  char text[ROW_LEN + 1];
+  snprintf(text, sizeof text, "%c %.*s", no < 0x20 || is_lead_byte(no) ? ' ' : (char)no, keep,
+           e->title);
+  size_t n = strlen(text);
+  memset(text + n, ' ', ROW_LEN - n);
+  text[ROW_LEN] = '\0';
+  draw_field(window_left() + 1, window_top() + 1 + row, attr, text, ROW_LEN);
 }
 
-static void draw_all_rows(int cols) {
-  for (int r = 0; r <= cols; r++) type_menu(r, start_p_menu + r);
+static void draw_menu_rows(int last_row) {
+  for (int r = 0; r <= last_row; r++) draw_menu_row(r, scroll + r);
 }
 
-static void m_down(int cols) {
-  if (m_cur_y < cols) {
-    m_cur_y++;
-    type_menu(m_cur_y - 1, start_p_menu + m_cur_y - 1);
-    type_menu(m_cur_y, start_p_menu + m_cur_y);
-  } else if (start_p_menu + m_cur_y < file_items) {
-    start_p_menu++;
-    draw_all_rows(cols);
+static void menu_down(int last_row) {
+  if (cursor < last_row) {
+    cursor++;
+    draw_menu_row(cursor - 1, scroll + cursor - 1);
+    draw_menu_row(cursor, scroll + cursor);
+  } else if (scroll + cursor < menu.count - 1) {
+    scroll++;
+    draw_menu_rows(last_row);
   }
 }
 
-static void m_up(int cols) {
-  if (m_cur_y >= 1) {
-    m_cur_y--;
-    type_menu(m_cur_y + 1, start_p_menu + m_cur_y + 1);
-    type_menu(m_cur_y, start_p_menu + m_cur_y);
-  } else if (start_p_menu > 0) {
-    start_p_menu--;
-    draw_all_rows(cols);
+static void menu_up(int last_row) {
+  if (cursor >= 1) {
+    cursor--;
+    draw_menu_row(cursor + 1, scroll + cursor + 1);
+    draw_menu_row(cursor, scroll + cursor);
+  } else if (scroll > 0) {
+    scroll--;
+    draw_menu_rows(last_row);
   }
 }
 
-static int m_do(int do_no) {
-  const menu_data_format* e = &m_d[do_no];
+static menu_result carry_out(int entry) {
+  const menu_entry* e = &menu.entries[entry];
   // The choice stays named on the bottom border, without its line feed.
-  clear_region(42, (uint8_t)last_line, 76, (uint8_t)last_line, 0x13, 0xFF);
-  int len = (int)strlen(e->name);
-  if (len > 0 && e->name[len - 1] == '\n') len--;
-  char title[MENU_NAME_LEN + 1];
-  snprintf(title, sizeof title, "%.*s", len, e->name);
-  print_field(43, (uint8_t)last_line, 0x1E, title, MENU_NAME_LEN);
+  int border = bottom_border_row();
+  blank_area(MENU_CHOICE_COL - 1, border, MENU_CHOICE_END, border, ATTR_FRAME);
+  int len = (int)strlen(e->title);
+  if (len > 0 && e->title[len - 1] == '\n') len--;
+  char title[MENU_TITLE_LEN + 1];
+  snprintf(title, sizeof title, "%.*s", len, e->title);
+  draw_field(MENU_CHOICE_COL, border, ATTR_NAME, title, MENU_TITLE_LEN);
 
-  if (e->flag == '%') {
-    menu_mode = e->no;
-    if (e->exp[0] == 0) return 0;
-    memcpy(f_exp, e->exp, sizeof e->exp);
-    f_exp[sizeof e->exp] = '\0';
-    return 3;
+  if (e->kind == LAUNCH_BATCH) {
+    select_section(e->number);
+    if (e->pattern[0] == 0) return MENU_DONE;
+    char pattern[sizeof e->pattern + 1];
+    memcpy(pattern, e->pattern, sizeof e->pattern);
+    pattern[sizeof e->pattern] = '\0';
+    set_base_pattern(pattern);
+    return MENU_NEW_PATTERN;
   }
-  if (e->flag == '!') {
-    menu_mode = e->no;
-    return write_launch_script(nullptr);
+  if (e->kind == APPLICATION) {
+    select_section(e->number);
+    return write_launch_script(nullptr) == LAUNCHED ? MENU_LAUNCHED : MENU_DONE;
   }
-  return 0;
+  return MENU_DONE;
 }
 
 // The first listed entry whose number is the key's character, or -1.
 static int hot_key(uint16_t key) {
   char ch = (char)(key & 0xFF);
   if (ch == '\0') return -1;
-  for (int i = 0; i <= file_items; i++)
-    if (menu_char[i] == ch) return i;
+  for (int i = 0; i < menu.count; i++)
+    if (menu.hot_keys[i] == ch) return i;
   return -1;
 }
 
 // Every key but the cursor keys settles the menu.  The window is closed
 // before the entry is carried out, so that the title it leaves on the bottom
 // border is not covered again by what the window put back.
-static int menu_loop(int cols) {
+static menu_result menu_keys(int last_row) {
   int chosen = -1;
   for (;;) {
-    uint16_t key = key_sense_read();
-    if (key == 0x4800) {
-      m_up(cols);
-    } else if (key == 0x5000) {
-      m_down(cols);
-    } else if (key != 0x4900 && key != 0x5100) {
-      if (key == 0x1C0D)
-        chosen = file_items >= 0 ? start_p_menu + m_cur_y : -1;
-      else if (key != 0x011B)
+    uint16_t key = read_key();
+    if (key == KEY_WORD_UP) {
+      menu_up(last_row);
+    } else if (key == KEY_WORD_DOWN) {
+      menu_down(last_row);
+    } else if (key != KEY_WORD_PGUP && key != KEY_WORD_PGDN) {
+      if (key == KEY_WORD_ENTER)
+        chosen = menu.count > 0 ? scroll + cursor : -1;
+      else if (key != KEY_WORD_ESCAPE)
         chosen = hot_key(key);
       break;
     }
   }
-  r_c_window();
-  return chosen >= 0 ? m_do(chosen) : 0;
+  close_window();
+  return chosen >= 0 ? carry_out(chosen) : MENU_DONE;
 }
 
-// The window of `cols` + 2 rows lies on the screen.
-static bool window_fits(int cols) {
-  int rows = cols + 2;
-  int top = init_v_rows / 2 - rows / 2 - 1;
-  return top >= 0 && top + rows + 1 <= init_v_rows - 1;
+// A window of `last_row` + 3 rows lies on the screen.
+static bool window_fits(int last_row) {
+  int rows = last_row + 2;
+  int top = screen_rows() / 2 - rows / 2 - 1;
+  return top >= 0 && top + rows + 1 <= screen_rows() - 1;
 }
 
-int sel_menu(int mode) {
-  menu_char[0] = '\0';
-  file_items = -1;
-  def_menu = 0;
-  m_cur_y = 0;
-  start_p_menu = 0;
-  read_bat_f(mode);
-  int cols = file_items < MENU_ROWS - 1 ? file_items : MENU_ROWS - 1;
-  while (cols >= 0 && !window_fits(cols)) cols--;
+menu_result run_menu(bool applications_only) {
+  cursor = 0;
+  scroll = 0;
+  read_menu_entries(applications_only, &menu);
+  int last_row = menu.count - 1 < MENU_ROWS - 1 ? menu.count - 1 : MENU_ROWS - 1;
+  while (last_row >= 0 && !window_fits(last_row)) last_row--;
   // A default entry that is not shown leaves the cursor on the first row.
-  m_cur_y = def_menu <= cols ? def_menu : 0;
-  c_window(cols + 2, MENU_WIDTH, 0x7F);
-  print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x78,
-        mode == 0 ? "       【起動バッチの選択】"_cp932 : "    【アプリケーションの起動】"_cp932,
-        0xFF);
-  draw_all_rows(cols);
-  return menu_loop(cols);
+  cursor = menu.default_entry <= last_row ? menu.default_entry : 0;
+  open_window(last_row + 2, MENU_WIDTH, ATTR_WINDOW);
+  draw_text(window_left(), window_top(), ATTR_WINDOW_TEXT,
+            applications_only ? "    【アプリケーションの起動】"_cp932
+                              : "       【起動バッチの選択】"_cp932);
+  draw_menu_rows(last_row);
+  return menu_keys(last_row);
 }

@@ -1,9 +1,13 @@
-// The two menus over the batch template: the batch selection (Ctrl+M) and
-// the application menu (M).
+// The two menus over the batch template: the batch selection (Ctrl+M), every
+// header line, and the application menu (M), the applications alone.
 #pragma once
 
-// mode 0: the batch selection, every header line; mode 1: the application
-// menu, the applications alone.  Returns 1 when an application's launch
-// script is complete, 3 when a launch batch set a new base pattern f_exp,
-// otherwise 0.  The chosen entry's title is left on the bottom border.
-int sel_menu(int mode);
+enum menu_result {
+  MENU_DONE = 0,        // nothing more to do
+  MENU_LAUNCHED = 1,    // an application's launch script is complete
+  MENU_NEW_PATTERN = 3  // a launch batch set a new base pattern
+};
+
+// Runs a menu until a key settles it; the chosen entry's title is left on
+// the bottom border.
+menu_result run_menu(bool applications_only);

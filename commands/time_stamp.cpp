@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "panes/file_list.h"
-#include "panes/pane.h"
+#include "panes/pane_state.h"
 #include "platform/cp932_literal.h"
 #include "platform/platform.h"
 
@@ -27,24 +27,23 @@ static void now_packed(uint16_t* wr_date, uint16_t* wr_time) {
   *wr_date = (uint16_t)((((d.year - 1980) & 0x7F) << 9) | ((d.month & 0x0F) << 5) | (d.day & 0x1F));
 }
 
-void set_time() {
-  int no = start_point[3] + cur_y;
-  if (no < 1 || no > g_f_max[3]) return;
-  struct_file* r = &g_files[no];
-  DOSFILE* f = dos_fopen(r->name, "r");
+void stamp_time_now() {
+  int i = cursor_entry();
+  if (i < 1 || i > file_count()) return;
+  const char* name = file_name(i);
+  DOSFILE* f = dos_fopen(name, "r");
   if (!f) return;
-  uint16_t wr_date, wr_time;
-  now_packed(&wr_date, &wr_time);
-  bool set = dos_setftime(f, wr_date, wr_time) == 0;
+  uint16_t date, time;
+  now_packed(&date, &time);
+  bool set = dos_setftime(f, date, time) == 0;
   if (dos_fclose(f) != 0) set = false;
   // A time that could not be set is told like a file that is gone; the
   // record keeps the time the file still has.
   dos_find ff{};
-  if (!set || dos_findfirst(r->name, 0, &ff) != 0) {
+  if (!set || dos_findfirst(name, 0, &ff) != 0) {
     con_write("タイムスタンプ設定失敗"_cp932);
     return;
   }
   dos_findclose(&ff);
-  r->wr_time = ff.wr_time;
-  r->wr_date = ff.wr_date;
+  set_file_stamp(i, ff.wr_date, ff.wr_time);
 }

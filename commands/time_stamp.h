@@ -2,4 +2,4 @@
 // time, so that it sorts as the newest.
 #pragma once
 
-void set_time();
+void stamp_time_now();

@@ -2,13 +2,15 @@
 
 #include "console/help.h"
 
+#include "console/attributes.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "console/window.h"
 #include "platform/cp932_literal.h"
+#include "platform/key_names.h"
 
 // U+3000 is the ideographic space.
-static const char* const page1[] = {
+static const char* const first_page[] = {
     "    【コマンドの解説 ＜Hit anykey to EXIT＞】"_cp932,
     "< ESC > :終了   (Q or q)"_cp932,
     "< RET > :ファイルの選択・zo_duv起動。"_cp932,
@@ -30,7 +32,7 @@ static const char* const page1[] = {
     "<Ctrl+M>:起動バッチの選択"_cp932,
     "<P or p>:タイムスタンプの表示"_cp932,
 };
-static const char* const page2[] = {
+static const char* const second_page[] = {
     "    【コマンドの解説 2 ＜Hit anykey to EXIT＞】"_cp932,
     "<K or k>:ｻﾌﾞﾃﾞｨﾚｸﾄﾘの作成"_cp932,
     "  ------------------------------------------",
@@ -48,21 +50,24 @@ static const char* const page2[] = {
     " \u3000\u3000\u3000\u3000現カレントディレクトリをセレクタへ追加"_cp932,
 };
 
+enum { HELP_ROWS = 20, HELP_COLS = 52 };
+
 static void show_page(const char* const* lines, int count) {
-  c_window(20, 52, 0x7F);
-  uint8_t x = (uint8_t)w_cur_x, y = (uint8_t)w_cur_y;
-  for (int n = 0; n < count; n++) print(x, (uint8_t)(y + n), n == 0 ? 0x70 : 0x78, lines[n], 0xFF);
+  open_window(HELP_ROWS, HELP_COLS, ATTR_WINDOW);
+  for (int n = 0; n < count; n++)
+    draw_text(window_left(), window_top() + n, n == 0 ? ATTR_WINDOW_TITLE : ATTR_WINDOW_TEXT,
+              lines[n]);
 }
 
-void disp_help() {
-  show_page(page1, (int)(sizeof page1 / sizeof page1[0]));
+void show_help() {
+  show_page(first_page, (int)(sizeof first_page / sizeof first_page[0]));
   // The pointer to the second page stands in the window's bottom border.
-  print((uint8_t)(w_cur_x + 25), (uint8_t)(w_cur_y + 20), 0x78, "NEXT PAGE →<PageDown>"_cp932,
-        0xFF);
-  if (key_sense_read() == 0x5100) {
-    r_c_window();
-    show_page(page2, (int)(sizeof page2 / sizeof page2[0]));
-    key_sense_read();
+  draw_text(window_left() + 25, window_top() + HELP_ROWS, ATTR_WINDOW_TEXT,
+            "NEXT PAGE →<PageDown>"_cp932);
+  if (read_key() == KEY_WORD_PGDN) {
+    close_window();
+    show_page(second_page, (int)(sizeof second_page / sizeof second_page[0]));
+    read_key();
   }
-  r_c_window();
+  close_window();
 }

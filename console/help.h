@@ -1,6 +1,6 @@
-// The help pages.
+// The two help pages, shown by the End key.
 #pragma once
 
-// Shows page 1 and, after PageDown, page 2; the screen is as before when it
-// returns.  The keys read here are consumed.
-void disp_help();
+// Shows the first page and, after PageDown, the second; the screen is as
+// before when it returns.  The keys read here are consumed.
+void show_help();

@@ -4,30 +4,23 @@
 
 #include "platform/platform.h"
 
-uint8_t fep_status = 0;
+// The input method (a front-end processor) could be switched off before each
+// look at the keyboard; no input method is known to the system, so there is
+// nothing to switch off.
+static void release_input_method() {}
 
-// Called before every look at the keyboard.  With fep_status 0 there is no
-// input method to switch off; no other value is ever set.
-void reset_ctrl_xfer() {
-  switch (fep_status) {
-    case 0:
-    default:
-      break;
-  }
-}
-
-uint16_t key_sense_read() {
-  reset_ctrl_xfer();
+uint16_t read_key() {
+  release_input_method();
   return bios_key_read();
 }
 
-void flash_key() {
-  reset_ctrl_xfer();
+void flush_keys() {
+  release_input_method();
   while (bios_key_ready()) bios_key_read();
 }
 
-void set_cur(cur_pos* cur) { bios_set_cursor_pos((uint8_t)(cur->xy & 0xFF), (uint8_t)(cur->xy >> 8)); }
+void place_text_cursor(int col, int row) { bios_set_cursor_pos((uint8_t)col, (uint8_t)row); }
 
-void kill_cur() { bios_set_cursor_shape(0x20, 0x00); }
+void hide_text_cursor() { bios_set_cursor_shape(0x20, 0x00); }
 
-void disp_cur() { bios_set_cursor_shape(0x06, 0x07); }
+void show_text_cursor() { bios_set_cursor_shape(0x06, 0x07); }

@@ -1,26 +1,14 @@
-// The keyboard, the text cursor and the input-method hook.
+// The keyboard and the text cursor.
 #pragma once
 
 #include <cstdint>
 
-// A screen position as the BIOS takes it: column in the low byte, row in the
-// high byte of `xy`.
-union cur_pos {
-  struct {
-    uint8_t x;
-    uint8_t y;
-  } pos;
-  uint16_t xy;
-};
-
-// The input method's state; 0, and nothing changes it.
-extern uint8_t fep_status;
-
-// Waits for a key and returns its key word.
-uint16_t key_sense_read();
+// Waits for a key and returns its key word (scan code high, character low).
+uint16_t read_key();
 // Drops every key typed ahead.
-void flash_key();
-void set_cur(cur_pos* cur);
-void kill_cur();
-void disp_cur();
-void reset_ctrl_xfer();
+void flush_keys();
+
+void place_text_cursor(int col, int row);
+void hide_text_cursor();
+// An underline, as the command interpreter has it.
+void show_text_cursor();

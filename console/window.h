@@ -1,44 +1,49 @@
 // Pop-up windows: a framed box centred on the screen, drawn over what is
-// there and taken away again by putting back the cells it covered; and the
-// yes/no question.  One window is open at a time.
+// there and taken away again by putting back the cells it covered; the yes/no
+// question; and the input window.  One window is open at a time.
 #pragma once
 
 #include <cstdint>
 
-#include "console/keys.h"
-
-struct bchar {
+// One cell of the screen.
+struct screen_cell {
   uint8_t ch;
   uint8_t attr;
 };
 
-struct text_box {
-  cur_pos top;     // left column, top row
-  cur_pos bottom;  // right column, bottom row
+// A rectangle of the screen, both corners inside.
+struct screen_box {
+  int left, top, right, bottom;
 };
 
-// The area the open window saved and its cells, row after row.  The save
-// area holds a whole screen, so no window can overrun it.
-extern text_box p_swap_box;
-extern bchar p_swap_buffer[255 * 255];
+// Copies the cells of `box` from the screen into `cells`, row after row, and
+// back.
+void save_cells(const screen_box& box, screen_cell* cells);
+void restore_cells(const screen_box& box, const screen_cell* cells);
 
-// The open window's first interior cell.
-extern uint16_t w_cur_x, w_cur_y;
+// Opens a window whose inside is `cols` columns by `rows` rows, framed, all
+// in `attr`.
+void open_window(int rows, int cols, uint8_t attr);
+// Puts back every cell the open window covered.
+void close_window();
+// The open window's first inside cell.
+int window_left();
+int window_top();
 
-void c_window(int w_hight, int w_width, uint8_t atr);
-void r_c_window();
-void get_text_box(const text_box* box, bchar* buffer);
-void put_text_box(const text_box* box, const bchar* buffer);
+// Asks `question`: true for Enter, false for any other key.  A question too
+// long for the screen loses its beginning.
+bool confirm(const char* question);
+// The same in a window `cols` wide, which the question fills.
+bool confirm_in_window(int cols, const char* question);
+
 // What an input window takes: any byte a key gives (a search text), or the
 // bytes of a name, without control bytes.
 enum input_kind { INPUT_TEXT, INPUT_NAME };
 
-// An input window of 2 rows by `w_width` columns in 0x7F: `title` on the
-// first row in 0x70, a field of `field` blanks in 0x1E on the second row
-// from `indent` columns in, the text cursor shown there while a line of at
-// most `capacity` - 1 bytes is read into `buffer` (capacity + 2 bytes).  The
-// cursor is hidden and the window closed again; returns the text.
-const char* input_line(int w_width, const char* title, int indent, int field, char* buffer,
-                       int capacity, input_kind kind);
-// Asks `text`; 1 for Enter, 0 for any other key.
-int ok_kakunin(const char* text);
+// An input window of 2 rows by `cols` columns: `title` on the first row, a
+// field of `field` blanks on the second from `indent` columns in, the text
+// cursor shown there while a line of at most `capacity` - 1 bytes is read
+// into `buffer` (capacity + 2 bytes).  The cursor is hidden and the window
+// closed again; returns the text.
+const char* ask_line(int cols, const char* title, int indent, int field, char* buffer, int capacity,
+                     input_kind kind);

@@ -18,11 +18,10 @@
 #include "platform/cp932_literal.h"
 #include "platform/platform.h"
 
-char index_path[INDEX_MAX + 1][INDEX_LINE_SIZE];
-char index_file_name[256];
-char index_exp[4] = "000";
-unsigned char index_ex_flag;
-int index_max;
+static char entries[INDEX_MAX + 1][INDEX_LINE_SIZE];  // entry i in row i
+static int count;
+static char file_name[256];
+static bool changed;
 
 // The entries as read (the base), and for each entry of the list the base
 // entry it is (0: put in since).
@@ -44,16 +43,16 @@ static bool entry_of(const file_line& line, char* text) {
   return true;
 }
 
-static void index_name(const char* dir, char* name, size_t size) {
-  snprintf(name, size, "%s\\ZE_RADA0.%s", dir, index_exp);
+// The extension stays "000": the CAD program knows no other.
+void index_file_of(const char* dir, char* name, size_t size) {
+  snprintf(name, size, "%s\\ZE_RADA0.000", dir);
 }
 
-int read_index_file(const char* dir) {
-  char name[256];
-  index_name(dir, name, sizeof name);
-  snprintf(index_file_name, sizeof index_file_name, "%s", name);
+int read_index(const char* dir) {
+  index_file_of(dir, file_name, sizeof file_name);
   base_count = 0;
-  line_reader r{dos_fopen(name, "rb"), false, false};
+  count = 0;
+  line_reader r{dos_fopen(file_name, "rb"), false, false};
   if (!r.in) {
     con_write("INDEXﾌｧｲﾙがない！zo_duvで作ってﾈ"_cp932);
     return 0;
@@ -64,41 +63,53 @@ int read_index_file(const char* dir) {
     char text[INDEX_LINE_SIZE];
     if (entry_of(line, text)) {
       n++;
-      memcpy(index_path[n], text, strlen(text) + 1);
+      memcpy(entries[n], text, strlen(text) + 1);
       memcpy(base_path[n], text, strlen(text) + 1);
       origin[n] = (int16_t)n;
     }
     finish_file_line(&r, &line, nullptr);
   }
   dos_fclose(r.in);
-  base_count = n;
+  base_count = count = n;
   return n;
 }
 
-void start_index_file(const char* name) {
-  snprintf(index_file_name, sizeof index_file_name, "%s", name);
-  base_count = 0;
+void start_new_index(const char* name) {
+  snprintf(file_name, sizeof file_name, "%s", name);
+  base_count = count = 0;
 }
 
-void index_take(int p, int count, char* out, size_t size) {
-  if (p < 1 || p > count || count > INDEX_MAX) return;
-  snprintf(out, size, "%s", index_path[p]);
+int index_count() { return count; }
+
+const char* index_entry(int i) { return i >= 1 && i <= count ? entries[i] : ""; }
+
+const char* index_file_name() { return file_name; }
+
+bool index_changed() { return changed; }
+void mark_index_changed() { changed = true; }
+void forget_index_changes() { changed = false; }
+
+void take_index_entry(int p, char* out, size_t size) {
+  if (p < 1 || p > count) return;
+  snprintf(out, size, "%s", entries[p]);
   for (int i = p; i < count; i++) {
-    memcpy(index_path[i], index_path[i + 1], sizeof index_path[i]);
+    memcpy(entries[i], entries[i + 1], sizeof entries[i]);
     origin[i] = origin[i + 1];
   }
-  memset(index_path[count], 0, sizeof index_path[count]);
+  memset(entries[count], 0, sizeof entries[count]);
   origin[count] = 0;
+  count--;
 }
 
-void index_put(int p, int count, const char* text) {
+void put_index_entry(int p, const char* text) {
   if (p < 1 || p > count + 1 || count >= INDEX_MAX) return;
   for (int i = count; i >= p; i--) {
-    memcpy(index_path[i + 1], index_path[i], sizeof index_path[i]);
+    memcpy(entries[i + 1], entries[i], sizeof entries[i]);
     origin[i + 1] = origin[i];
   }
-  snprintf(index_path[p], sizeof index_path[p], "%s", text);
+  snprintf(entries[p], sizeof entries[p], "%s", text);
   origin[p] = 0;
+  count++;
 }
 
 // ---------------------------------------------------------------------------
@@ -134,7 +145,7 @@ static unsigned slot_of(const merge* m, const char* text) {
   return h;
 }
 
-static void plan(merge* m, int count) {
+static void plan(merge* m) {
   memset(m, 0, sizeof *m);
   m->count = count;
   m->last_ended = true;
@@ -186,7 +197,7 @@ static void put(merge* m, const char* s, size_t len) {
 
 static void put_entry(merge* m, int j) {
   if (!m->last_ended) put(m, "\r\n", 2);
-  put(m, index_path[j], strlen(index_path[j]));
+  put(m, entries[j], strlen(entries[j]));
   put(m, "\r\n", 2);
   m->last_ended = true;
   m->written[j] = true;
@@ -256,29 +267,28 @@ static void merge_into(merge* m, line_reader* r) {
   if (!over) put_rest(m);
 }
 
-static bool list_edited(int count) {
+static bool list_edited() {
   if (count != base_count) return true;
   for (int j = 1; j <= count; j++)
     if (origin[j] != j) return true;
   return false;
 }
 
-void save_index_file(int count) {
-  if (count < 0 || count > INDEX_MAX || index_file_name[0] == '\0') return;
-  bool edited = list_edited(count);
-  if (!edited) {
+void save_index() {
+  if (file_name[0] == '\0') return;
+  if (!list_edited()) {
     // Nothing to carry in; only a file that is not there yet is made.
-    if (DOSFILE* f = dos_fopen(index_file_name, "rb")) {
+    if (DOSFILE* f = dos_fopen(file_name, "rb")) {
       dos_fclose(f);
       return;
     }
   }
   dos_rewrite w;
-  if (dos_rewrite_begin(index_file_name, "wb", &w) != 0) return;
+  if (dos_rewrite_begin(file_name, "wb", &w) != 0) return;
   static merge m;
-  plan(&m, count);
+  plan(&m);
   m.out = w.file;
-  line_reader r{dos_fopen(index_file_name, "rb"), false, false};
+  line_reader r{dos_fopen(file_name, "rb"), false, false};
   if (r.in) {
     merge_into(&m, &r);
     if (dos_fclose(r.in) != 0) m.failed = true;  // the copy would be cut short
@@ -289,7 +299,7 @@ void save_index_file(int count) {
   if (dos_rewrite_end(&w, !m.failed) != 0 || m.failed) return;
   // The list is what the file now holds of this launcher's.
   for (int j = 1; j <= count; j++) {
-    memcpy(base_path[j], index_path[j], sizeof base_path[j]);
+    memcpy(base_path[j], entries[j], sizeof base_path[j]);
     origin[j] = (int16_t)j;
   }
   base_count = count;

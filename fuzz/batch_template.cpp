@@ -12,13 +12,13 @@
 
 #include "commands/launch.h"
 #include "commands/menu.h"
-#include "console/dosv.h"
+#include "console/screen.h"
+#include "files/start_directory.h"
 #include "fuzz/support.h"
-#include "panes/pane.h"
+#include "panes/file_filter.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/virtual/virtual_console.h"
-#include "shell/ziz002.h"
 
 static const uint16_t menu_keys[] = {0x4800, 0x5000, 0x4900, 0x5100, 0x1C0D, 0x011B};
 
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::string tmpl((const char*)data + 3 + nkeys, size - 3 - nkeys);
   fuzz_write("ZIZ/ROZERE.DAT", tmpl);
-  snprintf(ziz_path, sizeof ziz_path, "C:\\ZIZ");
+  set_start_directory("C:\\ZIZ");
 
   DOSFILE* out = dos_fopen("C:\\ZIZ\\OUT.TXT", "w");
   FUZZ_CHECK(out != nullptr, "output file");
@@ -69,11 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(fuzz_read("ZIZ/OUT.TXT") == section(tmpl, no), "section " + std::to_string(no));
 
   for (int m = 0; m < 2; m++) {
-    file_items = -1;
-    read_bat_f(m);
-    FUZZ_CHECK(file_items >= -1 && file_items < MENU_MAX, "entries");
-    for (int i = 0; i <= file_items; i++)
-      FUZZ_CHECK(memchr(m_d[i].name, '\0', sizeof m_d[i].name), "title");
+    static menu_list list;
+    read_menu_entries(m == 1, &list);
+    FUZZ_CHECK(list.count >= 0 && list.count <= MENU_MAX, "entries");
+    for (int i = 0; i < list.count; i++)
+      FUZZ_CHECK(memchr(list.entries[i].title, '\0', sizeof list.entries[i].title), "title");
   }
 
   // The menu on an 80 x 25 screen; the keys, then Escape.
@@ -82,12 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vc.then(std::vector<uint16_t>(keys.begin(), keys.begin() + 1));
   vc.then(std::vector<uint16_t>(keys.begin() + 1, keys.end()));
   console_attach(&vc, 80, 25);
-  conf_set_dosv();
-  last_line = init_v_rows - 2;
-  snprintf(f_exp, sizeof f_exp, "*.rud");
-  menu_mode = '0';
+  read_screen_size();
+  set_base_pattern("*.rud");
+  select_section('0');
   try {
-    sel_menu(mode);
+    run_menu(mode == 1);
   } catch (const script_ended&) {
   }
   console_detach();

@@ -4,18 +4,18 @@
 // Input: an operation byte (read, delete, insert), a selector number, then
 // the file.
 
-#include "files/config.h"
-
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "files/config_file.h"
+#include "files/start_directory.h"
 #include "fuzz/support.h"
 
 // Row text as the table holds it: the first piece of the line, without its
 // line feed, up to a NUL byte.
 static std::string stored(const std::string& line) {
-  std::string piece = line.substr(0, CFG_LINE_SIZE - 1);
+  std::string piece = line.substr(0, CONFIG_LINE_SIZE - 1);
   if (!piece.empty() && piece.back() == '\n') piece.pop_back();
   return piece.substr(0, piece.find('\0'));
 }
@@ -28,21 +28,24 @@ static std::string joined(const std::vector<std::string>& lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  int op = data[0] % 3, k = data[1] % (SELECT_MAX + 2);
+  int op = data[0] % 3, k = data[1] % (SELECTOR_MAX + 2);
   std::string file((const char*)data + 2, size - 2);
   fuzz_write("ZIZ/ZIZ.CFG", file);
 
-  memset(select_dir, 0, sizeof select_dir);
-  zo_duv_path[0] = '\0';
-  int n = read_kzfcfg("C:\\ZIZ");
+  set_start_directory("C:\\ZIZ");
+  int n = read_config();
 
   std::vector<std::string> rows = lines_of(dos_text(file));
   int want = rows.empty() ? 0 : (int)(rows.size() - 1) / 2;
-  if (want > SELECT_MAX) want = SELECT_MAX;
+  if (want > SELECTOR_MAX) want = SELECTOR_MAX;
   FUZZ_CHECK(n == want, "selectors: " + std::to_string(n) + " for " + std::to_string(want));
-  if (!rows.empty()) FUZZ_CHECK(zo_duv_path == stored(rows[0]), "line 1");
-  for (size_t r = 1; r < rows.size() && r <= 2 * SELECT_MAX; r++)
-    FUZZ_CHECK(select_dir[r] == stored(rows[r]), "row " + std::to_string(r));
+  if (!rows.empty()) FUZZ_CHECK(cad_directory() == stored(rows[0]), "line 1");
+  for (size_t r = 1; r < rows.size() && r <= 2 * (size_t)n + 1 && r <= 2 * SELECTOR_MAX; r++) {
+    int k = (int)(r + 1) / 2;
+    if (k > n) break;
+    const char* held = r % 2 ? selector_name(k) : selector_path(k);
+    FUZZ_CHECK(held == stored(rows[r]), "row " + std::to_string(r));
+  }
 
   // The rewrite works on the bytes as they are, lines split at LF alone.
   // Selector k is found at its place: its lines are the ones the table holds.
@@ -50,16 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> raw = lines_of(file);
   if (file.find('\x1a') != std::string::npos) return 0;
   bool shown = k >= 1 && k <= n;
-  std::string name = shown ? select_dir[2 * k - 1] : "", path = shown ? select_dir[2 * k] : "";
+  std::string name = shown ? selector_name(k) : "", path = shown ? selector_path(k) : "";
   if (op == 1 && n > 1 && k >= 1 && k <= n) {
-    FUZZ_CHECK(cfg_delete_selector("C:\\ZIZ", k, name.c_str(), path.c_str()) == 0,
-               "delete failed");
+    FUZZ_CHECK(delete_selector_from_config(k, name.c_str(), path.c_str()) == 0, "delete failed");
     std::vector<std::string> kept;
     for (size_t i = 0; i < raw.size(); i++)
       if (i + 1 != (size_t)(2 * k) && i + 1 != (size_t)(2 * k + 1)) kept.push_back(raw[i]);
     FUZZ_CHECK(fuzz_read("ZIZ/ZIZ.CFG") == joined(kept), "delete " + std::to_string(k));
-  } else if (op == 2 && n >= 1 && n < SELECT_MAX && k >= 1 && k <= n) {
-    FUZZ_CHECK(cfg_insert_selector("C:\\ZIZ", k, name.c_str(), path.c_str(), "NEW", "C:\\NEW") == 0,
+  } else if (op == 2 && n >= 1 && n < SELECTOR_MAX && k >= 1 && k <= n) {
+    FUZZ_CHECK(insert_selector_into_config(k, name.c_str(), path.c_str(), "NEW", "C:\\NEW") == 0,
                "insert failed");
     std::vector<std::string> lines = raw;
     std::string added = "NEW\r\nC:\\NEW\\\r\n";

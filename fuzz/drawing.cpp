@@ -1,11 +1,10 @@
 // A drawing's header: the two comments at byte offset 40 and the comment
 // line of the file list built from them.
 
-#include "files/drawing.h"
-
 #include <cstring>
 #include <string>
 
+#include "files/drawing_comments.h"
 #include "fuzz/support.h"
 
 // A comment as read: at most `limit` bytes, through a line feed, its text
@@ -31,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(c1 == w1, "comment 1");
   FUZZ_CHECK(c2 == w2, "comment 2");
 
-  char coment[COMENT_LEN + 1];
-  read_coment("C:\\DATA\\X.RUD", coment);
+  char comment_line[COMMENT_LINE_LEN + 1];
+  read_comment_line("C:\\DATA\\X.RUD", comment_line);
   std::string line = w1 + "/" + w2;
-  line.resize(COMENT_LEN, ' ');
-  FUZZ_CHECK(strlen(coment) == COMENT_LEN && coment == line, "comment line");
+  line.resize(COMMENT_LINE_LEN, ' ');
+  FUZZ_CHECK(strlen(comment_line) == COMMENT_LINE_LEN && comment_line == line, "comment line");
   return 0;
 }

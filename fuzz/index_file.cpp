@@ -15,8 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string file((const char*)data, size);
   fuzz_write("ZO_DUV/ZE_RADA0.000", file);
-  memset(index_path, 0, sizeof index_path);
-  int n = read_index_file("C:\\ZO_DUV");
+  int n = read_index("C:\\ZO_DUV");
 
   // The model: each line without its LF, up to a NUL; empty ones and ones
   // longer than an entry holds are no entries.
@@ -35,16 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(n == (int)want.size(), "entries: " + std::to_string(n));
   for (int i = 1; i <= n; i++)
-    FUZZ_CHECK(index_path[i] == want[i - 1], "entry " + std::to_string(i));
+    FUZZ_CHECK(index_entry(i) == want[i - 1], "entry " + std::to_string(i));
 
   // Unchanged, the file is not touched.
-  save_index_file(n);
+  save_index();
   FUZZ_CHECK(fuzz_read("ZO_DUV/ZE_RADA0.000") == file, "an unchanged list rewrote the file");
   if (n == 0 || file.find('\x1a') != std::string::npos) return 0;
 
   char taken[INDEX_LINE_SIZE];
-  index_take(1, n, taken, sizeof taken);
-  save_index_file(n - 1);
+  take_index_entry(1, taken, sizeof taken);
+  save_index();
   std::vector<std::string> raw = lines_of(file);
   std::string expected;
   for (size_t i = 0; i < raw.size(); i++)

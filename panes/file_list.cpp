@@ -5,15 +5,23 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/dbcs.h"
-#include "panes/pane.h"
+#include "files/drawing_comments.h"
+#include "platform/double_byte.h"
 #include "platform/platform.h"
 
-struct_file g_files[G_FILES_MAX + 1];
+struct file_record {
+  char name[13];
+  uint16_t time;
+  uint16_t date;
+  char comment_line[COMMENT_LINE_LEN + 1];  // empty until read: a read one holds its "/"
+};
 
-int res_drive(char dd) {
-  if (dd >= 'a' && dd <= 'o') return dd - 'a';
-  if (dd >= 'A' && dd <= 'O') return dd - 'A';
+static file_record records[FILE_LIST_MAX + 1];  // record 1 first
+static int count;
+
+int drive_number(char letter) {
+  if (letter >= 'a' && letter <= 'o') return letter - 'a';
+  if (letter >= 'A' && letter <= 'O') return letter - 'A';
   return 0;
 }
 
@@ -27,25 +35,26 @@ static bool times_read;
 
 // The file's path in the scanned directory.
 static void scanned_path(const char* name, char* path, size_t size) {
-  if (scan_dir[0] == '\0' || !path_join(path, size, scan_dir, name)) snprintf(path, size, "%s", name);
+  if (scan_dir[0] == '\0' || !join_dos_path(path, size, scan_dir, name))
+    snprintf(path, size, "%s", name);
 }
 
-void write_g_file(int no, const dos_find* ff) {
-  struct_file* r = &g_files[no];
-  snprintf(r->name, sizeof r->name, "%s", ff->name);
-  r->wr_time = ff->wr_time;
-  r->wr_date = ff->wr_date;
-  r->coment[0] = '\0';  // not read yet: a read line always holds its "/"
+static const file_record* record(int i) {
+  static const file_record none = {};
+  return i >= 1 && i <= count ? &records[i] : &none;
 }
 
-const char* g_file_coment(int no) {
-  struct_file* r = &g_files[no];
-  if (r->coment[0] == '\0') {
+const char* file_name(int i) { return record(i)->name; }
+
+const char* file_comment_line(int i) {
+  if (i < 1 || i > count) return "";
+  file_record* r = &records[i];
+  if (r->comment_line[0] == '\0') {
     char path[sizeof scan_dir + sizeof r->name + 1];
     scanned_path(r->name, path, sizeof path);
-    read_coment(path, r->coment);
+    read_comment_line(path, r->comment_line);
   }
-  return r->coment;
+  return r->comment_line;
 }
 
 static unsigned name_hash(const char* name) {
@@ -54,15 +63,17 @@ static unsigned name_hash(const char* name) {
   return h;
 }
 
-void load_g_file_times() {
+// Gives every record its time and date, read with one search of the scanned
+// directory the first time after a scan that they are needed.
+static void read_times() {
   if (times_read) return;
   times_read = true;
   // Names to records: the list may be in any order by now, or shortened.
-  enum { SLOTS = 2 * G_FILES_MAX + 1 };
+  enum { SLOTS = 2 * FILE_LIST_MAX + 1 };
   static int16_t slot[SLOTS];
   memset(slot, 0, sizeof slot);
-  for (int i = 1; i <= g_f_max[3]; i++) {
-    unsigned h = name_hash(g_files[i].name) % SLOTS;
+  for (int i = 1; i <= count; i++) {
+    unsigned h = name_hash(records[i].name) % SLOTS;
     while (slot[h]) h = (h + 1) % SLOTS;
     slot[h] = (int16_t)i;
   }
@@ -71,44 +82,78 @@ void load_g_file_times() {
   dos_find ff{};
   for (int r = dos_findfirst(pattern, 0, &ff); r == 0; r = dos_findnext(&ff)) {
     for (unsigned h = name_hash(ff.name) % SLOTS; slot[h]; h = (h + 1) % SLOTS) {
-      struct_file* rec = &g_files[slot[h]];
+      file_record* rec = &records[slot[h]];
       if (strcmp(rec->name, ff.name) != 0) continue;
-      rec->wr_time = ff.wr_time;
-      rec->wr_date = ff.wr_date;
+      rec->time = ff.wr_time;
+      rec->date = ff.wr_date;
       break;
     }
   }
 }
 
-int set_g_file(const char* extr) {
+uint16_t file_date(int i) {
+  read_times();
+  return record(i)->date;
+}
+
+uint16_t file_time(int i) {
+  read_times();
+  return record(i)->time;
+}
+
+void set_file_stamp(int i, uint16_t date, uint16_t time) {
+  if (i < 1 || i > count) return;
+  records[i].date = date;
+  records[i].time = time;
+}
+
+int file_count() { return count; }
+
+void clear_files() { count = 0; }
+
+int scan_files(const char* pattern) {
   dos_find ff{};
-  int n = 0;
-  if (dos_findfirst(extr, DOS_FIND_NAMES_ONLY, &ff) != 0) return 0;
+  count = 0;
+  if (dos_findfirst(pattern, DOS_FIND_NAMES_ONLY, &ff) != 0) return 0;
   // A directory whose name does not fit leaves the comments to be read
   // from the current directory.
   if (dos_getcwd(scan_dir, sizeof scan_dir) != 0) scan_dir[0] = '\0';
-  snprintf(scan_pattern, sizeof scan_pattern, "%s", extr);
+  snprintf(scan_pattern, sizeof scan_pattern, "%s", pattern);
   times_read = false;
+  int n = 0;
   do {
-    // A larger directory lists its first drawings.
-    if (n == G_FILES_MAX) {
+    if (n == FILE_LIST_MAX) {
       dos_findclose(&ff);
       break;
     }
-    write_g_file(++n, &ff);
+    file_record* r = &records[++n];
+    snprintf(r->name, sizeof r->name, "%s", ff.name);
+    r->time = ff.wr_time;
+    r->date = ff.wr_date;
+    r->comment_line[0] = '\0';
   } while (dos_findnext(&ff) == 0);
+  count = n;
   return n;
 }
 
-void g_f_swap(int a, int b) {
-  struct_file t = g_files[a];
-  g_files[a] = g_files[b];
-  g_files[b] = t;
+void keep_files(bool (*keep)(const char* comment_line, const void* with), const void* with) {
+  int kept = 0;
+  for (int i = 1; i <= count; i++) {
+    if (!keep(file_comment_line(i), with)) continue;
+    if (++kept != i) records[kept] = records[i];
+  }
+  count = kept;
+}
+
+static void swap_records(int a, int b) {
+  file_record t = records[a];
+  records[a] = records[b];
+  records[b] = t;
 }
 
 // The quicksort of both sorts: records with greater keys first.
 template <typename Key>
-static void quick(int left, int right, Key key) {
+static void quicksort_descending(int left, int right, Key key) {
   if (left >= right) return;
   int i = left, j = right;
   auto p = key((left + right) / 2);
@@ -116,80 +161,51 @@ static void quick(int left, int right, Key key) {
     while (key(i) > p) i++;
     while (key(j) < p) j--;
     if (i <= j) {
-      g_f_swap(i, j);
+      swap_records(i, j);
       i++;
       j--;
     }
   } while (i <= j);
-  quick(left, j, key);
-  quick(i, right, key);
+  quicksort_descending(left, j, key);
+  quicksort_descending(i, right, key);
 }
 
-void fil_d_sort(int left, int right) {
-  quick(left, right, [](int r) { return (unsigned)g_files[r].wr_date; });
-}
-
-void fil_n_sort(int left, int right, int jun) {
-  quick(left, right, [jun](int r) { return (int)(signed char)g_files[r].name[jun]; });
-}
-
-void fil_n_sort1(int left, int right, int jun) {
-  if (jun >= (int)sizeof g_files[0].name) return;
-  fil_n_sort(left, right, jun);
+// Records left to right by name from byte `from` on: by that byte, then each
+// run of records equal in it by the bytes after it.
+static void sort_names_from_byte(int left, int right, int from) {
+  if (from >= (int)sizeof records[0].name) return;
+  quicksort_descending(left, right,
+                       [from](int r) { return (int)(signed char)records[r].name[from]; });
   for (int i = left; i < right; i++) {
-    if (g_files[i].name[jun] == g_files[i + 1].name[jun]) {
+    if (records[i].name[from] == records[i + 1].name[from]) {
       int j = i;
-      while (i < right && g_files[i].name[jun] == g_files[i + 1].name[jun]) i++;
-      fil_n_sort1(j, i, jun + 1);
+      while (i < right && records[i].name[from] == records[i + 1].name[from]) i++;
+      sort_names_from_byte(j, i, from + 1);
     }
   }
 }
 
 // Runs of one date go newest time first; equal times keep their order.
 static void sort_times_within_dates() {
-  int n = g_f_max[3];
-  for (int i = 1; i < n; i++) {
-    if (g_files[i].wr_date != g_files[i + 1].wr_date) continue;
+  for (int i = 1; i < count; i++) {
+    if (records[i].date != records[i + 1].date) continue;
     int first = i, last = i;
-    while (last + 1 <= n && g_files[last + 1].wr_date == g_files[first].wr_date) last++;
+    while (last + 1 <= count && records[last + 1].date == records[first].date) last++;
     for (int m = last; m >= first + 1; m--)
       for (int l = first; l <= m - 1; l++)
-        if (g_files[l].wr_time < g_files[l + 1].wr_time) g_f_swap(l, l + 1);
+        if (records[l].time < records[l + 1].time) swap_records(l, l + 1);
     i = last;
   }
 }
 
-// Redraws the visible rows of the file pane from record start + 1 on.
-static void draw_file_rows(uint8_t first_attr) {
-  uint16_t keep = cur_x;
-  cur_x = PANE_FILE;
-  for (int i = 1; start_point[3] + i <= g_f_max[3] && i + 2 < last_line; i++)
-    type_file(i == 1 ? first_attr : 0x1b, (uint8_t)i, start_point[3] + i);
-  cur_x = keep;
+void sort_files_newest_first() {
+  read_times();
+  quicksort_descending(1, count, [](int r) { return (unsigned)records[r].date; });
+  sort_times_within_dates();
 }
 
-void ziz_sort(int s_flag) {
-  if (cur_x == PANE_SELECT) type_file(0x1b, (uint8_t)cur_y, start_point[1] + cur_y);
-  if (cur_x == PANE_INDEX) type_file(0x1a, (uint8_t)cur_y, start_point[2] + cur_y);
-  if (s_flag == 1) {
-    load_g_file_times();
-    fil_d_sort(1, g_f_max[3]);
-    sort_times_within_dates();
-  } else {
-    fil_n_sort1(1, g_f_max[3], 0);
-  }
-  cur_x = PANE_FILE;
-  cur_y = 1;
-  start_point[3] = 0;
-  if (g_f_max[3] <= 0) {
-    type_file(0x9b, 1, 1);
-    return;
-  }
-  draw_file_rows(0x9b);
-}
+void sort_files_by_name_descending() { sort_names_from_byte(1, count, 0); }
 
-void g_f_r() {
-  for (int lo = 1, hi = g_f_max[3]; lo < hi; lo++, hi--) g_f_swap(lo, hi);
-  draw_file_rows(0x1b);
-  if (cur_x == PANE_FILE) type_file(0x9b, (uint8_t)cur_y, start_point[3] + cur_y);
+void reverse_files() {
+  for (int lo = 1, hi = count; lo < hi; lo++, hi--) swap_records(lo, hi);
 }

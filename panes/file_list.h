@@ -1,41 +1,41 @@
 // The file list of the file pane: one record per drawing of the current
-// directory that matches the search pattern, and its orders.
+// directory that matches the search pattern, in the order of the directory
+// or of the last sort.  This is its owner.
 #pragma once
 
 #include <cstdint>
 
-#include "files/drawing.h"
+enum { FILE_LIST_MAX = 4000 };  // a larger directory lists its first drawings
 
-enum { G_FILES_MAX = 4000 };
+// Scans the current directory for the wildcard name `pattern`; the number of
+// records.
+int scan_files(const char* pattern);
+int file_count();
+// The list with no record: its directory could not be entered.
+void clear_files();
 
-struct struct_file {
-  char name[13];
-  uint16_t wr_time;
-  uint16_t wr_date;
-  char coment[COMENT_LEN + 1];
-};
+// Record i (from 1): its name as the directory search gives it (8.3), the
+// packed date and time of its last write, and its comment line (comment 1,
+// "/", comment 2, blanks to 64 bytes), read from the drawing the first time
+// they are asked for.
+const char* file_name(int i);
+uint16_t file_date(int i);
+uint16_t file_time(int i);
+const char* file_comment_line(int i);
+// Record i gets the date and time now on its file.
+void set_file_stamp(int i, uint16_t date, uint16_t time);
 
-struct dos_find;
+// Keeps the records for which `keep` holds, in their order.
+void keep_files(bool (*keep)(const char* comment_line, const void* with), const void* with);
 
-extern struct_file g_files[G_FILES_MAX + 1];  // record 1 first
+// Newest first: by date, and within a day by time; records of equal keys in
+// the order these sorts leave them.
+void sort_files_newest_first();
+// By name, descending; bytes compare as signed, so names beginning with
+// half-width katakana come last.
+void sort_files_by_name_descending();
+void reverse_files();
 
-// Scans the current directory for `extr`; returns the number of records.
-int set_g_file(const char* extr);
-void write_g_file(int no, const dos_find* ff);
-// The comment line of record `no`, read from its drawing in the scanned
-// directory the first time it is asked for.
-const char* g_file_coment(int no);
-// Gives every record its time and date, read with one search of the
-// scanned directory the first time after a scan that they are needed.
-void load_g_file_times();
-// 1: newest first; 2: names descending.  The cursor goes to the first file.
-void ziz_sort(int s_flag);
-void fil_d_sort(int left, int right);
-void fil_n_sort(int left, int right, int jun);
-void fil_n_sort1(int left, int right, int jun);
-void g_f_swap(int a, int b);
-// Reverses the file list and redraws the file pane.
-void g_f_r();
 // The DOS drive number (0 = A:) of a drive letter: A to O in either case;
 // every other character gives drive A:.
-int res_drive(char dd);
+int drive_number(char letter);

@@ -82,3 +82,9 @@ uint16_t key_word_of_name(const char* name) {
   if (strncasecmp(name, "Ctrl+", 5) == 0 && name[5] && !name[6]) return key_word_of_ctrl(name[5]);
   return 0;
 }
+
+uint16_t key_word_folded(uint16_t word) {
+  uint8_t ch = (uint8_t)(word & 0xFF);
+  if (ch < 'a' || ch > 'z' || word != key_word_of_ascii(ch)) return word;
+  return key_word_of_ascii((uint8_t)(ch - 'a' + 'A'));
+}

@@ -33,6 +33,11 @@ uint16_t key_word_of_ascii(uint8_t ch);
 // The key word of Ctrl with a letter (either case): Ctrl+M is 320Dh.
 uint16_t key_word_of_ctrl(char letter);
 
+// The key word of the same key for a lower-case letter (e gives E's key
+// word); any other key word as it is.  Commands are bound to letters in one
+// case.
+uint16_t key_word_folded(uint16_t word);
+
 // The key word of a name: "Enter", "Escape" ("Esc"), "Backspace", "Tab",
 // "Up", "Down", "Left", "Right", "PgUp", "PgDn", "Home", "End", "Ins", "Del",
 // "F1".."F10", "Ctrl+A".."Ctrl+Z", "Space", or a single printable character

@@ -13,7 +13,7 @@
 #include "platform/cp932.h"
 #include "platform/drives.h"
 #include "platform/terminal/terminal.h"
-#include "shell/ziz002.h"
+#include "shell/startup.h"
 
 #ifndef ZIZ_VERSION
 #error "ZIZ_VERSION is the release, from the build"
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     else
       snprintf(why, sizeof why, "the terminal (TERM=%.64s) cannot be driven", getenv("TERM"));
   }
-  int status = ziz_main();
+  int status = run_launcher();
   if (console_attached()) {
     console_detach();
     terminal_close();

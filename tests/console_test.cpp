@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "console/dosv.h"
 #include "console/draw.h"
 #include "console/keys.h"
+#include "console/screen.h"
 #include "console/window.h"
 #include "platform/platform.h"
 #include "tests/harness.h"
@@ -18,14 +18,14 @@ struct screen_fixture : ::testing::Test {
   virtual_console vc;
   void open(int cols, int rows) {
     console_attach(&vc, cols, rows);
-    conf_set_dosv();
+    read_screen_size();
   }
   void TearDown() override { console_detach(); }
   screen_shot shot() const { return screen_shot::of(console_screen()); }
   // A screen full of different cells, so that a restore shows every cell.
   void fill_pattern() {
-    for (int y = 0; y < init_v_rows; y++)
-      for (int x = 0; x < init_v_cols; x++) {
+    for (int y = 0; y < screen_rows(); y++)
+      for (int x = 0; x < screen_cols(); x++) {
         uint8_t pair[2] = {(uint8_t)('A' + (x + y) % 26), (uint8_t)(x * 7 + y)};
         bios_write_cells((uint8_t)x, (uint8_t)y, 1, pair);
       }
@@ -43,16 +43,18 @@ TEST_F(Drawing, AdjustmentCentresOnALargerScreenUnlessTold) {
     int col, row;
   } cases[] = {{0, 10, 3}, {0xFF, 0, 0}, {1, 10, 0}, {2, 0, 3}};
   for (const auto& c : cases) {
-    check_adjust_crt_pos(0, 0, c.adjust);
-    EXPECT_EQ(ex_col_x, c.col) << (int)c.adjust;
-    EXPECT_EQ(ex_row_y, c.row) << (int)c.adjust;
+    blank_area(0, 0, 99, 29, 0x07);
+    draw_text(0, 0, 0x1E, "X", c.adjust);
+    screen_shot s = shot();
+    EXPECT_EQ(text_at(s, c.col, c.row, 1), "X") << (int)c.adjust;
+    EXPECT_EQ(s.attr(c.col, c.row), 0x1E) << (int)c.adjust;
   }
 }
 
 TEST_F(Drawing, PrintAndCprintLeaveTheCursorBehindTheText) {
   open(80, 25);
-  print(4, 0, 0x91, " KZ", 0xFF);
-  cprint(0x98, to_cp932("★").c_str());
+  draw_text(4, 0, 0x91, " KZ");
+  draw_text_at_cursor(0x98, to_cp932("★").c_str());
   uint8_t col, row;
   bios_get_cursor_pos(&col, &row);
   EXPECT_EQ(col, 9);
@@ -63,13 +65,13 @@ TEST_F(Drawing, PrintAndCprintLeaveTheCursorBehindTheText) {
 
   // An empty text changes nothing.
   screen_shot before = shot();
-  print(30, 5, 0x4F, "", 0xFF);
+  draw_text(30, 5, 0x4F, "");
   EXPECT_EQ(shot().cells, before.cells);
 
   // Control bytes are acted on, and a text past the last column goes on at
   // the start of the next row.
-  print(78, 6, 0x1E, "ab\rc", 0xFF);
-  print(78, 8, 0x1E, "xyz", 0xFF);
+  draw_text(78, 6, 0x1E, "ab\rc");
+  draw_text(78, 8, 0x1E, "xyz");
   s = shot();
   EXPECT_EQ(text_at(s, 0, 6, 1), "c");
   EXPECT_EQ(text_at(s, 78, 6, 2), "ab");
@@ -81,8 +83,8 @@ TEST_F(Drawing, BoxesAndBarsWriteOnlyTheirCells) {
   open(80, 25);
   fill_pattern();
   screen_shot before = shot();
-  draw_text_box(0, 0, 79, 23, 0x13, 0xFF);
-  draw_middle_vert_bar(20, 0, 2, 0x13, 0xFF);
+  draw_box(0, 0, 79, 23, 0x13);
+  draw_vertical_divider(20, 0, 2, 0x13);
   screen_shot s = shot();
   for (int y = 1; y <= 22; y++)
     for (int x = 1; x <= 78; x++) {
@@ -96,7 +98,7 @@ TEST_F(Drawing, BoxesAndBarsWriteOnlyTheirCells) {
   EXPECT_EQ(s.ch(20, 3), before.ch(20, 3));
   EXPECT_EQ(row_text(s, 24), row_text(before, 24));
 
-  clear_region(0, 0, 244, 244, 0x13, 0xFF);
+  blank_area(0, 0, 244, 244, 0x13);
   s = shot();
   for (int y = 0; y < 25; y++)
     for (int x = 0; x < 80; x++) ASSERT_TRUE(s.ch(x, y) == ' ' && s.attr(x, y) == 0x13);
@@ -107,25 +109,35 @@ TEST_F(Window, GeometryOfTheCentredBox) {
     int cols, rows, h, w;
     int x1, y1, x2, y2;
   } cases[] = {
-      {80, 25, 20, 52, 13, 1, 66, 22},   // the help window
-      {80, 25, 2, 26, 26, 10, 53, 13},   // a question of 24 bytes or fewer
-      {80, 25, 3, 35, 22, 10, 58, 14},   // odd width: the extra column to the right
+      {80, 25, 20, 52, 13, 1, 66, 22},  // the help window
+      {80, 25, 2, 26, 26, 10, 53, 13},  // a question of 24 bytes or fewer
+      {80, 25, 3, 35, 22, 10, 58, 14},  // odd width: the extra column to the right
       {100, 37, 20, 52, 23, 7, 76, 28},
   };
   for (const auto& c : cases) {
     open(c.cols, c.rows);
-    c_window(c.h, c.w, 0x7F);
+    fill_pattern();
+    screen_shot before = shot();
+    open_window(c.h, c.w, 0x7F);
     screen_shot s = shot();
     EXPECT_EQ(text_at(s, c.x1, c.y1, 1), "┌") << c.w;
     EXPECT_EQ(text_at(s, c.x2, c.y2, 1), "┘") << c.w;
     EXPECT_EQ(s.attr(c.x1 + 1, c.y1 + 1), 0x7F) << c.w;
-    EXPECT_EQ(w_cur_x, c.x1 + 1);
-    EXPECT_EQ(w_cur_y, c.y1 + 1);
-    EXPECT_EQ(p_swap_box.top.pos.x, 0);
-    EXPECT_EQ(p_swap_box.top.pos.y, c.y1);
-    EXPECT_EQ(p_swap_box.bottom.pos.x, c.x2 + 1);
-    EXPECT_EQ(p_swap_box.bottom.pos.y, c.y2);
-    r_c_window();
+    EXPECT_EQ(window_left(), c.x1 + 1);
+    EXPECT_EQ(window_top(), c.y1 + 1);
+    // The saved area is rows y1 to y2, from column 0 to the one right of
+    // the frame: what is written there comes back, what lies beyond stays.
+    const int inside[][2] = {{0, c.y1}, {c.x2 + 1, c.y2}},
+              outside[][2] = {{c.x2 + 2, c.y1}, {0, c.y2 + 1}, {0, c.y1 - 1}};
+    for (const auto& at : inside) draw_text(at[0], at[1], 0x4E, "#");
+    for (const auto& at : outside) draw_text(at[0], at[1], 0x4E, "#");
+    close_window();
+    s = shot();
+    for (const auto& at : inside) {
+      EXPECT_EQ(s.ch(at[0], at[1]), before.ch(at[0], at[1])) << c.w;
+      EXPECT_EQ(s.attr(at[0], at[1]), before.attr(at[0], at[1])) << c.w;
+    }
+    for (const auto& at : outside) EXPECT_EQ(text_at(s, at[0], at[1], 1), "#") << c.w;
     console_detach();
   }
 }
@@ -134,26 +146,26 @@ TEST_F(Window, ClosingPutsBackEveryCoveredCell) {
   open(80, 25);
   fill_pattern();
   screen_shot before = shot();
-  c_window(20, 52, 0x7F);
+  open_window(20, 52, 0x7F);
   EXPECT_NE(shot().cells, before.cells);
-  print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x70, "inside", 0xFF);
-  r_c_window();
+  draw_text(window_left(), window_top(), 0x70, "inside");
+  close_window();
   EXPECT_EQ(shot().cells, before.cells);
 }
 
 TEST_F(Window, TheQuestionTakesEnterForYes) {
   struct {
     const char* key;
-    int answer;
-  } cases[] = {{"Enter", 1}, {"Escape", 0}, {"Space", 0}, {"Y", 0}};
+    bool answer;
+  } cases[] = {{"Enter", true}, {"Escape", false}, {"Space", false}, {"Y", false}};
   for (const auto& c : cases) {
     virtual_console fresh;
     console_attach(&fresh, 80, 25);
-    conf_set_dosv();
+    read_screen_size();
     fill_pattern();
     screen_shot before = shot();
     fresh.then(keys(c.key));
-    EXPECT_EQ(ok_kakunin(to_cp932("ｲﾝﾃﾞｯｸｽを作成しますか？").c_str()), c.answer) << c.key;
+    EXPECT_EQ(confirm(to_cp932("ｲﾝﾃﾞｯｸｽを作成しますか？").c_str()), c.answer) << c.key;
     ASSERT_EQ(fresh.waits.size(), 1u);
     const screen_shot& asked = fresh.waits[0];
     EXPECT_EQ(text_at(asked, 26, 10, 1), "┌");
@@ -172,10 +184,7 @@ std::string line_after(virtual_console& vc, int capacity, const std::vector<uint
   char buf[300];
   buf[0] = (char)capacity;
   vc.then(k);
-  cur_pos p;
-  p.pos.x = 10;
-  p.pos.y = 5;
-  set_cur(&p);
+  place_text_cursor(10, 5);
   const char* text = con_gets(buf);
   EXPECT_EQ((uint8_t)buf[1], strlen(text));
   return text;
@@ -198,7 +207,7 @@ TEST_F(LineInput, KeepsWithinTheCapacity) {
 
 TEST_F(LineInput, BackspaceTakesAWholeDoubleByteCharacter) {
   open(80, 25);
-  clear_region(10, 5, 30, 5, 0x1E, 0xFF);
+  blank_area(10, 5, 30, 5, 0x1E);
   std::vector<uint16_t> k = typed("a図面");
   for (uint16_t w : keys("Backspace Enter")) k.push_back(w);
   EXPECT_EQ(to_utf8(line_after(vc, 21, k)), "a図");

@@ -2,19 +2,18 @@
 // configuration file, on real files.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
 #include <set>
 
-#include "files/config.h"
-#include "files/drawing.h"
+#include "files/config_file.h"
+#include "files/drawing_comments.h"
 #include "files/index_file.h"
-#include "panes/pane.h"
+#include "files/start_directory.h"
 #include "platform/drives.h"
 #include "tests/fixtures.h"
 
@@ -28,7 +27,7 @@ struct drive_fixture : ::testing::Test {
     drives_reset();
     ASSERT_EQ(drive_map('C', d.path.c_str(), err, sizeof err), 0) << err;
     ASSERT_EQ(drive_start(d.path.c_str(), err, sizeof err), 0) << err;
-    dir_index_flag = 0;
+    set_start_directory("C:\\");
   }
   void TearDown() override { drives_reset(); }
 };
@@ -63,25 +62,25 @@ std::set<std::string> names_in(const std::string& dir) {
 
 TEST_F(IndexFile, ReadsEntriesWholeAndSkipsEmptyLines) {
   std::string long_entry = "C:\\" + std::string(200, 'L');
-  d.write("IDX/ZE_RADA0.000", "C:\\DATA\\ONE\r\n\r\nC:\\DATA\\TWO\r\n" + long_entry +
-                                  "\r\nC:\\DATA\\LAST", true);
-  int n = read_index_file("C:\\IDX");
+  d.write("IDX/ZE_RADA0.000",
+          "C:\\DATA\\ONE\r\n\r\nC:\\DATA\\TWO\r\n" + long_entry + "\r\nC:\\DATA\\LAST", true);
+  int n = read_index("C:\\IDX");
   ASSERT_EQ(n, 4);
-  EXPECT_STREQ(index_path[1], "C:\\DATA\\ONE");
-  EXPECT_STREQ(index_path[2], "C:\\DATA\\TWO");
-  EXPECT_EQ(std::string(index_path[3]), long_entry);
-  EXPECT_STREQ(index_path[4], "C:\\DATA\\LAST");  // no line end: nothing dropped
-  EXPECT_STREQ(index_file_name, "C:\\IDX\\ZE_RADA0.000");
+  EXPECT_STREQ(index_entry(1), "C:\\DATA\\ONE");
+  EXPECT_STREQ(index_entry(2), "C:\\DATA\\TWO");
+  EXPECT_EQ(std::string(index_entry(3)), long_entry);
+  EXPECT_STREQ(index_entry(4), "C:\\DATA\\LAST");  // no line end: nothing dropped
+  EXPECT_STREQ(index_file_name(), "C:\\IDX\\ZE_RADA0.000");
 
   // Written back unchanged: the file stays as it is, byte for byte.
   std::string before = d.read("IDX/ZE_RADA0.000");
-  save_index_file(n);
+  save_index();
   EXPECT_EQ(d.read("IDX/ZE_RADA0.000"), before);
 
   // Every entry taken out: only the line that was no entry stays.
   char taken[INDEX_LINE_SIZE];
-  for (int i = n; i >= 1; i--) index_take(1, i, taken, sizeof taken);
-  save_index_file(0);
+  for (int i = n; i >= 1; i--) take_index_entry(1, taken, sizeof taken);
+  save_index();
   EXPECT_EQ(d.read("IDX/ZE_RADA0.000"), "\r\n");
   EXPECT_EQ(names_in(d.path + "/IDX"), std::set<std::string>{"ZE_RADA0.000"});
 }
@@ -90,22 +89,22 @@ TEST_F(IndexFile, EditsGoInByTextAndEveryOtherByteStays) {
   // LF-only lines, a blank line and a line no entry holds stay as they are.
   std::string over = "C:\\" + std::string(300, 'X');
   d.write("IDX/ZE_RADA0.000", "C:\\A\nC:\\B\r\n\r\n" + over + "\r\nC:\\C\r\nC:\\B\r\n", true);
-  int n = read_index_file("C:\\IDX");
+  int n = read_index("C:\\IDX");
   ASSERT_EQ(n, 4);  // A, B, C, B: the long line is no entry
   char taken[INDEX_LINE_SIZE];
-  index_take(2, n, taken, sizeof taken);  // the first B
-  index_put(3, n - 1, taken);             // put back behind C
-  index_put(1, n, "C:\\NEW");             // at the start
-  save_index_file(n + 1);
+  take_index_entry(2, taken, sizeof taken);  // the first B
+  put_index_entry(3, taken);                 // put back behind C
+  put_index_entry(1, "C:\\NEW");             // at the start
+  save_index();
   EXPECT_EQ(d.read("IDX/ZE_RADA0.000"),
             "C:\\NEW\r\nC:\\A\n\r\n" + over + "\r\nC:\\C\r\nC:\\B\r\nC:\\B\r\n");
 }
 
 TEST_F(IndexFile, AMissingFileIsNamedSoThatAWriteCreatesIt) {
   d.mkdir("NEW");
-  EXPECT_EQ(read_index_file("C:\\NEW"), 0);
-  index_put(1, 0, "C:\\A\\B");
-  save_index_file(1);
+  EXPECT_EQ(read_index("C:\\NEW"), 0);
+  put_index_entry(1, "C:\\A\\B");
+  save_index();
   EXPECT_EQ(d.read("NEW/ZE_RADA0.000"), "C:\\A\\B\r\n");
 }
 
@@ -113,38 +112,38 @@ TEST_F(IndexFile, AFileLargerThanTheListKeepsWhatTheListCannotHold) {
   std::string big;
   for (int i = 1; i <= INDEX_MAX + 5; i++) big += "C:\\D\\F" + std::to_string(i) + "\r\n";
   d.write("IDX/ZE_RADA0.000", big, true);
-  EXPECT_EQ(read_index_file("C:\\IDX"), INDEX_MAX);
-  save_index_file(INDEX_MAX);
+  EXPECT_EQ(read_index("C:\\IDX"), INDEX_MAX);
+  save_index();
   EXPECT_EQ(d.read("IDX/ZE_RADA0.000"), big);
 
   // An edit of the list is saved, and the entries past it stay.
   char taken[INDEX_LINE_SIZE];
-  index_take(1, INDEX_MAX, taken, sizeof taken);
-  save_index_file(INDEX_MAX - 1);
+  take_index_entry(1, taken, sizeof taken);
+  save_index();
   EXPECT_EQ(d.read("IDX/ZE_RADA0.000"), big.substr(strlen("C:\\D\\F1\r\n")));
 }
 
 TEST_F(IndexFile, AFailedWriteLeavesTheOldFileWhole) {
   d.write("IDX/ZE_RADA0.000", "C:\\OLD\\ONE\r\n", true);
-  ASSERT_EQ(read_index_file("C:\\IDX"), 1);
-  index_put(1, 1, ("C:\\NEW\\ONE" + std::string(40, 'N')).c_str());
+  ASSERT_EQ(read_index("C:\\IDX"), 1);
+  put_index_entry(1, ("C:\\NEW\\ONE" + std::string(40, 'N')).c_str());
   {
     file_size_limit full(16);
-    save_index_file(2);
+    save_index();
   }
   EXPECT_EQ(d.read("IDX/ZE_RADA0.000"), "C:\\OLD\\ONE\r\n");
   EXPECT_EQ(names_in(d.path + "/IDX"), std::set<std::string>{"ZE_RADA0.000"});
 }
 
-std::string coment_of(const std::string& path) {
-  char c[COMENT_LEN + 1];
-  read_coment(path.c_str(), c);
-  EXPECT_EQ(strlen(c), (size_t)COMENT_LEN);
+std::string comment_line_of(const std::string& path) {
+  char c[COMMENT_LINE_LEN + 1];
+  read_comment_line(path.c_str(), c);
+  EXPECT_EQ(strlen(c), (size_t)COMMENT_LINE_LEN);
   return to_utf8(c);
 }
 
 std::string pad(const std::string& utf8) {
-  return utf8 + std::string(COMENT_LEN - to_cp932(utf8).size(), ' ');
+  return utf8 + std::string(COMMENT_LINE_LEN - to_cp932(utf8).size(), ' ');
 }
 
 TEST_F(DrawingHeader, TwoCommentsJoinedAndPadded) {
@@ -152,7 +151,7 @@ TEST_F(DrawingHeader, TwoCommentsJoinedAndPadded) {
   struct {
     const char* name;
     std::string bytes;
-    std::string coment;
+    std::string comment_line;
   } cases[] = {
       {"a short drawing", "RUD1", pad("/")},
       {"CR LF lines", head + to_cp932("平面図") + "\r\n" + to_cp932("1階") + "\r\nrest",
@@ -166,30 +165,29 @@ TEST_F(DrawingHeader, TwoCommentsJoinedAndPadded) {
   };
   for (const auto& c : cases) {
     std::string p = d.write("DRAW.RUD", c.bytes, true);
-    EXPECT_EQ(coment_of("C:\\DRAW.RUD"), c.coment) << c.name;
+    EXPECT_EQ(comment_line_of("C:\\DRAW.RUD"), c.comment_line) << c.name;
   }
 }
 
 TEST_F(DrawingHeader, AReadOnlyDrawingShowsItsComments) {
   std::string p = write_drawing(d, "RO.RUD", "読取専用", "図面");
   chmod(p.c_str(), 0444);
-  EXPECT_EQ(coment_of("C:\\RO.RUD"), pad("読取専用\n/図面\n"));
-  EXPECT_EQ(coment_of("C:\\GONE.RUD"), pad("/"));
+  EXPECT_EQ(comment_line_of("C:\\RO.RUD"), pad("読取専用\n/図面\n"));
+  EXPECT_EQ(comment_line_of("C:\\GONE.RUD"), pad("/"));
 }
 
 TEST_F(ConfigFile, SelectorsPairNamesAndPathsWhateverTheLineLengths) {
   std::string long_name = std::string(100, 'N');
-  d.write("ZIZ.CFG", "C:\\ZO_DUV\r\n" + long_name + "\r\nC:\\DATA\\\r\n\r\nC:\\WORK\\\r\nLAST\r\nC:\\X",
-          true);
-  char dir[50] = "C:\\";
-  ASSERT_EQ(read_kzfcfg(dir), 3);
-  EXPECT_STREQ(zo_duv_path, "C:\\ZO_DUV");
-  EXPECT_EQ(std::string(select_dir[1]), long_name);
-  EXPECT_STREQ(select_dir[2], "C:\\DATA\\");
-  EXPECT_STREQ(select_dir[3], "");
-  EXPECT_STREQ(select_dir[4], "C:\\WORK\\");
-  EXPECT_STREQ(select_dir[5], "LAST");
-  EXPECT_STREQ(select_dir[6], "C:\\X");  // no line end: its last character stays
+  d.write("ZIZ.CFG",
+          "C:\\ZO_DUV\r\n" + long_name + "\r\nC:\\DATA\\\r\n\r\nC:\\WORK\\\r\nLAST\r\nC:\\X", true);
+  ASSERT_EQ(read_config(), 3);
+  EXPECT_STREQ(cad_directory(), "C:\\ZO_DUV");
+  EXPECT_EQ(std::string(selector_name(1)), long_name);
+  EXPECT_STREQ(selector_path(1), "C:\\DATA\\");
+  EXPECT_STREQ(selector_name(2), "");
+  EXPECT_STREQ(selector_path(2), "C:\\WORK\\");
+  EXPECT_STREQ(selector_name(3), "LAST");
+  EXPECT_STREQ(selector_path(3), "C:\\X");  // no line end: its last character stays
 }
 
 TEST_F(ConfigFile, CountsOnlyCompleteSelectorsAndAtMostTheTable) {
@@ -206,7 +204,7 @@ TEST_F(ConfigFile, CountsOnlyCompleteSelectorsAndAtMostTheTable) {
   };
   for (const auto& c : cases) {
     d.write("ZIZ.CFG", c.text, true);
-    EXPECT_EQ(read_kzfcfg("C:\\"), c.selectors) << c.text;
+    EXPECT_EQ(read_config(), c.selectors) << c.text;
   }
   std::string many = "C:\\Z\r\n";
   for (int i = 1; i <= 60; i++) {
@@ -214,9 +212,8 @@ TEST_F(ConfigFile, CountsOnlyCompleteSelectorsAndAtMostTheTable) {
     many += std::to_string(i) + "\r\nC:\\S\\\r\n";
   }
   d.write("ZIZ.CFG", many, true);
-  char dir[50] = "C:\\";
-  EXPECT_EQ(read_kzfcfg(dir), SELECT_MAX);
-  EXPECT_STREQ(select_dir[2 * SELECT_MAX - 1], "S49");
+  EXPECT_EQ(read_config(), SELECTOR_MAX);
+  EXPECT_STREQ(selector_name(SELECTOR_MAX), "S49");
 }
 
 TEST_F(ConfigFile, RewriteDeletesAndInsertsCopyingEveryOtherLineByteForByte) {
@@ -226,13 +223,13 @@ TEST_F(ConfigFile, RewriteDeletesAndInsertsCopyingEveryOtherLineByteForByte) {
                     "THREE\r\nC:\\THREE\\\r\n";
   d.write("ZIZ.CFG", cfg, true);
 
-  ASSERT_EQ(cfg_delete_selector("C:\\", 1, "ONE", "C:\\ONE\\"), 0);
+  ASSERT_EQ(delete_selector_from_config(1, "ONE", "C:\\ONE\\"), 0);
   EXPECT_EQ(d.read("ZIZ.CFG"),
             "C:\\ZO_DUV\r\n" + odd_name + "\r\nC:\\TWO\\\nTHREE\r\nC:\\THREE\\\r\n");
 
   // The table holds the long name's first 255 bytes.
-  ASSERT_EQ(cfg_insert_selector("C:\\", 1, std::string(255, 'W').c_str(), "C:\\TWO\\", "WORK",
-                                "C:\\WORK"),
+  ASSERT_EQ(insert_selector_into_config(1, std::string(255, 'W').c_str(), "C:\\TWO\\", "WORK",
+                                        "C:\\WORK"),
             0);
   EXPECT_EQ(d.read("ZIZ.CFG"), "C:\\ZO_DUV\r\n" + odd_name +
                                    "\r\nC:\\TWO\\\nWORK\r\nC:\\WORK\\\r\nTHREE\r\nC:\\THREE\\\r\n");
@@ -240,10 +237,10 @@ TEST_F(ConfigFile, RewriteDeletesAndInsertsCopyingEveryOtherLineByteForByte) {
   // After the last selector, also when the last line has no line end; a
   // root directory gives two backslashes.
   d.write("ZIZ.CFG", "C:\\ZO_DUV\r\nONE\r\nC:\\ONE\\", true);
-  ASSERT_EQ(cfg_insert_selector("C:\\", 1, "ONE", "C:\\ONE\\", "ROOT", "D:\\"), 0);
+  ASSERT_EQ(insert_selector_into_config(1, "ONE", "C:\\ONE\\", "ROOT", "D:\\"), 0);
   EXPECT_EQ(d.read("ZIZ.CFG"), "C:\\ZO_DUV\r\nONE\r\nC:\\ONE\\\r\nROOT\r\nD:\\\\\r\n");
-  ASSERT_EQ(read_kzfcfg("C:\\"), 2);
-  EXPECT_STREQ(select_dir[4], "D:\\\\");
+  ASSERT_EQ(read_config(), 2);
+  EXPECT_STREQ(selector_path(2), "D:\\\\");
   EXPECT_EQ(names_in(d.path), std::set<std::string>{"ZIZ.CFG"});
 }
 
@@ -259,8 +256,8 @@ TEST_F(ConfigFile, RewriteFindsTheSelectorByItsLines) {
     int result;
     std::string after;
   } cases[] = {
-      {"moved down by another's insert: the one of those lines goes", false, 2, "C", "C:\\C\\",
-       0, "C:\\Z\r\nA\r\nC:\\A\\\r\nB\r\nC:\\B\\\r\nA\r\nC:\\A\\\r\n"},
+      {"moved down by another's insert: the one of those lines goes", false, 2, "C", "C:\\C\\", 0,
+       "C:\\Z\r\nA\r\nC:\\A\\\r\nB\r\nC:\\B\\\r\nA\r\nC:\\A\\\r\n"},
       {"of two alike, the one at its place", false, 3, "A", "C:\\A\\", 0,
        "C:\\Z\r\nA\r\nC:\\A\\\r\nB\r\nC:\\B\\\r\nC\r\nC:\\C\\\r\n"},
       {"not at its place: the first alike", false, 2, "A", "C:\\A\\", 0,
@@ -274,8 +271,8 @@ TEST_F(ConfigFile, RewriteFindsTheSelectorByItsLines) {
   };
   for (const auto& c : cases) {
     d.write("ZIZ.CFG", cfg, true);
-    int r = c.insert ? cfg_insert_selector("C:\\", c.k, c.name, c.path, "N", "C:\\N")
-                     : cfg_delete_selector("C:\\", c.k, c.name, c.path);
+    int r = c.insert ? insert_selector_into_config(c.k, c.name, c.path, "N", "C:\\N")
+                     : delete_selector_from_config(c.k, c.name, c.path);
     EXPECT_EQ(r, c.result) << c.what;
     EXPECT_EQ(d.read("ZIZ.CFG"), c.after) << c.what;
   }
@@ -286,11 +283,12 @@ TEST_F(ConfigFile, AFailedRewriteLeavesTheOldFile) {
   d.write("ZIZ.CFG", cfg, true);
   {
     file_size_limit full(8);
-    EXPECT_EQ(cfg_insert_selector("C:\\", 1, "ONE", "C:\\ONE\\", "X", "C:\\X"), -1);
+    EXPECT_EQ(insert_selector_into_config(1, "ONE", "C:\\ONE\\", "X", "C:\\X"), -1);
   }
   EXPECT_EQ(d.read("ZIZ.CFG"), cfg);
   EXPECT_EQ(names_in(d.path), std::set<std::string>{"ZIZ.CFG"});
-  EXPECT_EQ(cfg_delete_selector("C:\\GONE", 1, "ONE", "C:\\ONE\\"), -1);
+  set_start_directory("C:\\GONE");
+  EXPECT_EQ(delete_selector_from_config(1, "ONE", "C:\\ONE\\"), -1);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "platform/glyphs.h"
 #include "platform/key_names.h"
 #include "platform/platform.h"
-#include "shell/ziz002.h"
+#include "shell/startup.h"
 
 // Built with AddressSanitizer, the child looks for leaks before it ends:
 // its quick exit would skip the check made at a normal exit.
@@ -193,7 +193,7 @@ static void unlimit_file_size(rlim_t saved) {
   limit_file_size(sc.fsize_limit, &saved);
   if (sc.time_limit > 0) alarm(sc.time_limit);
   try {
-    status = ziz_main();
+    status = run_launcher();
   } catch (const script_ended&) {
     ended = true;
   }

@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "files/config.h"
+#include "files/config_file.h"
+#include "files/start_directory.h"
 #include "platform/drives.h"
 #include "platform/platform.h"
 #include "tests/fixtures.h"
@@ -233,7 +234,8 @@ TEST(SharedDrive, ARewriteWaitsForAnotherProcesssLock) {
   char err[256];
   drives_reset();
   ASSERT_EQ(drive_map('C', d.path.c_str(), err, sizeof err), 0) << err;
-  EXPECT_EQ(cfg_insert_selector("C:\\", 1, "A", "C:\\A\\", "Y", "C:\\Y"), 0);
+  set_start_directory("C:\\");
+  EXPECT_EQ(insert_selector_into_config(1, "A", "C:\\A\\", "Y", "C:\\Y"), 0);
   int ws = 0;
   waitpid(pid, &ws, 0);
   EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);

@@ -1,0 +1,48 @@
+// The comment search.
+
+#include "commands/comment_search.h"
+
+#include <cstring>
+
+#include "console/window.h"
+#include "files/drawing_comments.h"
+#include "panes/file_filter.h"
+#include "panes/file_list.h"
+#include "panes/pane_rows.h"
+#include "panes/pane_state.h"
+#include "platform/cp932_literal.h"
+
+struct search_text {
+  const char* bytes;
+  int len;
+};
+
+// Bytes as they are: case and character boundaries play no part.
+static bool holds(const char* line, const void* with) {
+  const search_text* text = static_cast<const search_text*>(with);
+  int line_len = 0;
+  while (line_len < COMMENT_LINE_LEN && line[line_len]) line_len++;
+  for (int i = 0; i + text->len <= line_len; i++)
+    if (memcmp(line + i, text->bytes, (size_t)text->len) == 0) return true;
+  return false;
+}
+
+void search_comments() {
+  char buffer[2 + 20];
+  const char* typed = ask_line(24, "【検索キーワードの入力】"_cp932, 2, 19, buffer, 20, INPUT_TEXT);
+  search_text text = {typed, (int)strlen(typed)};
+  if (text.len == 0) return;
+
+  keep_files(holds, &text);
+  blank_pane(FILE_PANE);
+  if (file_count() == 0) {
+    set_pane_scroll(FILE_PANE, 0);
+    show_no_files_found();
+    set_file_list_usable(false);
+    return;
+  }
+  // The file pane was blanked and is drawn whole below; another pane's
+  // cursor row loses its highlight.
+  unlight_cursor_outside_files();
+  show_files_from_top();
+}

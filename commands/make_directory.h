@@ -1,0 +1,5 @@
+// K: asks for a name and creates that subdirectory of the current directory.
+// Nothing is redrawn and the current directory stays.
+#pragma once
+
+void make_subdirectory();

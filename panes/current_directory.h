@@ -1,0 +1,11 @@
+// The panes' current directory, as the header row shows it: a directory
+// other than a drive's root without its closing backslash (D:\CAD\DATA); a
+// selector gives a root as the bare drive (D:), the tree as D:\.
+#pragma once
+
+enum { CURRENT_DIRECTORY_SIZE = 100 };
+
+const char* current_directory();
+void set_current_directory(const char* dir);
+// A bare drive (two bytes or fewer) becomes its root: D: gives D:\.
+void complete_bare_drive();

@@ -1,0 +1,196 @@
+// Drawing the panes and the header row.
+
+#include "panes/pane_rows.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/attributes.h"
+#include "console/draw.h"
+#include "console/screen.h"
+#include "files/config_file.h"
+#include "files/drawing_comments.h"
+#include "files/index_file.h"
+#include "panes/current_directory.h"
+#include "panes/directory_tree.h"
+#include "panes/file_filter.h"
+#include "panes/file_list.h"
+#include "panes/pane_state.h"
+#include "platform/cp932_literal.h"
+#include "platform/double_byte.h"
+
+uint8_t normal_attr(pane_id pane) { return pane == INDEX_PANE ? ATTR_INDEX_ROW : ATTR_ROW; }
+uint8_t cursor_attr(pane_id pane) {
+  return pane == INDEX_PANE ? ATTR_INDEX_CURSOR : ATTR_ROW_CURSOR;
+}
+
+// The text of tree entry `entry` as its row shows it: the whole path of the
+// first entry; below it indented names in the whole tree, whole paths in the
+// narrowed one.
+static void tree_text(int entry, char* text, int size) {
+  const tree_entry& e = tree_entry_at(entry);
+  int len = (int)strlen(e.name);
+  if (entry == 1) {
+    snprintf(text, (size_t)size, "%s", e.name);
+  } else if (tree_shown_whole()) {
+    int level = e.level > TREE_MARK ? e.level - TREE_MARK : e.level;
+    char path[64];
+    snprintf(path, sizeof path, "%.*s", len > 0 ? len - 1 : 0, e.name);
+    const char* last = find_last_char(path, '\\');
+    const char* own = last ? last + 1 : path;
+    int blanks = 2 * level > 27 ? 27 : 2 * level;
+    char indented[128];
+    snprintf(indented, sizeof indented, "%*s%s", blanks, "", own);
+    snprintf(text, (size_t)size, "%.*s", whole_chars_length(indented, 30), indented);
+  } else {
+    snprintf(text, (size_t)size, "%.*s", len > 0 ? len - 1 : 0, e.name);
+  }
+}
+
+void blank_pane_row(pane_id pane, int row) {
+  pane_columns c = columns_of(pane);
+  blank_area(c.left, screen_row_of(row), c.right, screen_row_of(row), ATTR_FRAME);
+}
+
+void draw_pane_row(pane_id pane, uint8_t attr, int row, int entry) {
+  int count = pane_count(pane);
+  if (count <= 0) {
+    set_pane_scroll(pane, 0);
+    if (cursor_row() == 0) set_cursor_row(1);
+    if (pane == FILE_PANE)
+      draw_text(FILE_NAME_COL, screen_row_of(1), attr, "   　他を探して‥    "_cp932);
+    if (pane == INDEX_PANE) set_cursor_row(1);
+    return;
+  }
+  if (entry > count) {
+    entry = count;
+    // Never above the pane's first row: a scroll left past the end of a
+    // shorter list would otherwise put the cursor on no row at all.
+    if (pane_scroll(pane) >= count) set_pane_scroll(pane, count - 1);
+    set_cursor_row(entry - pane_scroll(pane));
+    row = cursor_row();
+  }
+  if (entry < 1) return;
+  int y = screen_row_of(row);
+  int left = columns_of(pane).left;
+  switch (pane) {
+    case SELECTOR_PANE:
+      // The name's first cell is written at once.
+      blank_area(left + 1, y, columns_of(pane).right, y, ATTR_FRAME);
+      draw_field(left, y, attr, selector_name(entry), SELECTOR_NAME_SHOWN);
+      break;
+    case INDEX_PANE:
+      blank_pane_row(pane, row);
+      if (!index_pane_shows_tree()) {
+        draw_field(left, y, attr, index_entry(entry), INDEX_TEXT_SHOWN);
+      } else {
+        char text[128];
+        tree_text(entry, text, sizeof text);
+        bool lit = attr != ATTR_INDEX_ROW;
+        uint8_t tree_attr = tree_entry_marked(entry) ? (lit ? ATTR_MARKED_CURSOR : ATTR_MARKED_ROW)
+                                                     : (lit ? ATTR_INDEX_CURSOR : ATTR_INDEX_ROW);
+        // A name may reach over the divider into the file pane.
+        draw_field(left, y, tree_attr, text, (int)sizeof text - 1);
+      }
+      break;
+    case FILE_PANE: {
+      const char* name = file_name(entry);
+      char base[16];
+      const char* dot = strchr(name, '.');
+      int len = dot ? (int)(dot - name) : (int)strlen(name);
+      snprintf(base, sizeof base, "%-8.*s", len, name);
+      draw_field(FILE_NAME_COL, y, attr, base, 8);
+      int width = screen_cols() - 51;
+      if (width > COMMENT_LINE_LEN) width = COMMENT_LINE_LEN;
+      draw_field(FILE_COMMENT_COL, y, attr, file_comment_line(entry), width);
+      break;
+    }
+  }
+}
+
+void draw_cursor_row(bool highlighted) {
+  pane_id pane = cursor_pane();
+  draw_pane_row(pane, highlighted ? cursor_attr(pane) : normal_attr(pane), cursor_row(),
+                cursor_entry());
+}
+
+void draw_pane_rows(pane_id pane, int first, uint8_t attr) {
+  for (int r = first; pane_scroll(pane) + r <= pane_count(pane) && r <= pane_rows(); r++)
+    draw_pane_row(pane, attr, r, pane_scroll(pane) + r);
+}
+
+void blank_pane(pane_id pane) {
+  pane_columns c = columns_of(pane);
+  blank_area(c.left, screen_row_of(1), c.right, bottom_border_row() - 1, ATTR_FRAME);
+}
+
+void draw_index_row(uint8_t attr, int row, int entry) {
+  if (entry == 0) return;
+  int y = screen_row_of(row), left = columns_of(INDEX_PANE).left;
+  draw_text(left, y, attr, "                         ");
+  draw_field(left, y, attr, index_entry(entry), INDEX_TEXT_SHOWN);
+}
+
+void draw_selector_row(uint8_t attr, int row, int k) {
+  draw_field(columns_of(SELECTOR_PANE).left, screen_row_of(row), attr, selector_name(k),
+             SELECTOR_NAME_SHOWN);
+}
+
+void blank_header() {
+  blank_area(SELECTOR_LABEL_COL, HEADER_ROW, HEADER_LEFT_FIELD_END, HEADER_ROW, ATTR_FRAME);
+  blank_area(DIRECTORY_LABEL_COL, HEADER_ROW, screen_cols() - 2, HEADER_ROW, ATTR_FRAME);
+}
+
+void draw_selector_in_header(int k) {
+  draw_text(SELECTOR_LABEL_COL, HEADER_ROW, ATTR_LABEL, "ｾﾚｸﾀ :"_cp932);
+  draw_field(SELECTOR_NAME_COL, HEADER_ROW, ATTR_NAME, selector_name(k), SELECTOR_NAME_SHOWN);
+}
+
+// The pattern ends at column cols - 3 of the header row, written last, so
+// that it covers the end of a long directory.
+void draw_pattern_in_header() {
+  int len = (int)strlen(search_pattern());
+  draw_field(screen_cols() - (len + 2), HEADER_ROW, ATTR_NOTICE, search_pattern(), len);
+}
+
+void draw_directory_in_header() {
+  draw_text(DIRECTORY_LABEL_COL, HEADER_ROW, ATTR_LABEL, "ｶﾚﾝﾄ :"_cp932);
+  // The directory stays inside the header's right field.
+  draw_field(DIRECTORY_COL, HEADER_ROW, ATTR_NAME, current_directory(),
+             screen_cols() - 2 - DIRECTORY_COL + 1);
+  draw_pattern_in_header();
+}
+
+void take_selector_directory(int k) {
+  const char* path = selector_path(k);
+  const char* last = find_last_char(path, '\\');
+  char dir[CURRENT_DIRECTORY_SIZE];
+  if (!last) {
+    snprintf(dir, sizeof dir, "%s", path);
+  } else {
+    snprintf(dir, sizeof dir, "%.*s", (int)(last - path), path);
+    if (last[1] != '\0') pattern_from_selector_tail(last + 1);
+  }
+  set_current_directory(dir);
+  draw_directory_in_header();
+}
+
+void show_files_from_top() {
+  set_cursor_pane(FILE_PANE);
+  set_cursor_row(1);
+  set_pane_scroll(FILE_PANE, 0);
+  draw_pane_row(FILE_PANE, ATTR_ROW_CURSOR, 1, 1);
+  draw_pane_rows(FILE_PANE, 2, ATTR_ROW);
+}
+
+void unlight_cursor_outside_files() {
+  if (cursor_pane() != FILE_PANE) draw_cursor_row(false);
+}
+
+void show_no_files_found() {
+  draw_text(FILE_NAME_COL, screen_row_of(1), ATTR_NOTICE, "該当ファイルなし"_cp932);
+}
+
+void draw_index_list() {
+  for (int i = 1; i <= index_count() && i <= pane_rows(); i++) draw_index_row(ATTR_INDEX_ROW, i, i);
+}

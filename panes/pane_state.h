@@ -1,0 +1,36 @@
+// The state of the panes: which pane holds the cursor, the cursor's row, how
+// far each pane is scrolled, and what the index pane shows.  There is one
+// cursor row for all panes: a change of pane keeps the row.  Pane row r of a
+// pane shows entry scroll + r; the entry under the cursor is the cursor
+// pane's scroll + the cursor row.
+#pragma once
+
+#include "panes/layout.h"
+
+pane_id cursor_pane();
+int cursor_row();
+int pane_scroll(pane_id pane);
+// The entry under the cursor.
+int cursor_entry();
+
+void set_cursor_pane(pane_id pane);
+void set_cursor_row(int row);
+void set_pane_scroll(pane_id pane, int scroll);
+
+// The number of entries of a pane: selectors, index entries or directories
+// of the tree, drawings.
+int pane_count(pane_id pane);
+
+// After a pane's list was replaced or changed its length: its scroll, and
+// the cursor row when the cursor is there, stay within the new list.
+// Nothing is drawn.
+void keep_pane_on_list(pane_id pane);
+
+// The index pane shows the index list or the directory tree.
+bool index_pane_shows_tree();
+void show_index_list_in_pane();
+void show_tree_in_pane();
+// The tree is drawn whole with indented names, or narrowed with whole paths;
+// which one also decides what the next T does.
+bool tree_shown_whole();
+void set_tree_shown_whole(bool whole);

@@ -1,0 +1,58 @@
+// Double-byte text, by the console's lead-byte table.
+
+#include "platform/double_byte.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+
+bool is_lead_byte(uint8_t b) {
+  static const uint8_t* table = nullptr;
+  static const uint8_t japanese[] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0};
+  if (!table) {
+    table = dos_dbcs_lead_table();
+    // Without a double-byte console the texts are still Shift-JIS.
+    if (table[0] == 0 && table[1] == 0) table = japanese;
+  }
+  for (const uint8_t* r = table; r[0] || r[1]; r += 2)
+    if (b >= r[0] && b <= r[1]) return true;
+  return false;
+}
+
+const char* find_last_char(const char* s, char c) {
+  const char* found = nullptr;
+  for (const char* p = s; *p; p++) {
+    if (is_lead_byte((uint8_t)*p) && p[1]) {
+      p++;
+      continue;
+    }
+    if (*p == c) found = p;
+  }
+  return found;
+}
+
+int whole_chars_length(const char* s, int max) {
+  int i = 0;
+  while (i < max && s[i]) {
+    int n = (is_lead_byte((uint8_t)s[i]) && s[i + 1]) ? 2 : 1;
+    if (i + n > max) break;
+    i += n;
+  }
+  return i;
+}
+
+const char* last_whole_chars(const char* s, int max) {
+  int len = (int)strlen(s), from = 0;
+  while (len - from > max) from += (is_lead_byte((uint8_t)s[from]) && s[from + 1]) ? 2 : 1;
+  return s + from;
+}
+
+bool join_dos_path(char* out, size_t size, const char* dir, const char* name) {
+  size_t len = strlen(dir);
+  // A trail byte may be 5Ch: only a backslash of its own ends the directory.
+  const char* last = find_last_char(dir, '\\');
+  bool ends = len > 0 && last == dir + len - 1;
+  int n = snprintf(out, size, "%s%s%s", dir, ends ? "" : "\\", name);
+  return n >= 0 && (size_t)n < size;
+}

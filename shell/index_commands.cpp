@@ -1,0 +1,103 @@
+// E and I: which index file the index pane shows.
+
+#include "shell/index_commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "commands/index_stack.h"
+#include "console/attributes.h"
+#include "console/draw.h"
+#include "console/window.h"
+#include "files/config_file.h"
+#include "files/index_file.h"
+#include "panes/current_directory.h"
+#include "panes/pane_rows.h"
+#include "panes/pane_state.h"
+#include "platform/cp932_literal.h"
+#include "platform/double_byte.h"
+#include "platform/platform.h"
+
+// The index list in the index pane in place of the tree.
+static void leave_tree() {
+  show_index_list_in_pane();
+  set_tree_shown_whole(false);
+}
+
+// Blanks the index pane and draws the new list from its first entry, also
+// when the cursor is in another pane; with the cursor there, it goes to the
+// first entry.
+static void show_new_list() {
+  set_pane_scroll(INDEX_PANE, 0);
+  blank_pane(INDEX_PANE);
+  draw_index_list();
+  if (cursor_pane() == INDEX_PANE && index_count() > 0) {
+    set_cursor_row(1);
+    draw_index_row(ATTR_INDEX_CURSOR, 1, 1);
+  }
+}
+
+// The data directory has no index: made empty when the user wants one.
+static void offer_new_index(const char* name) {
+  if (!confirm("ｲﾝﾃﾞｯｸｽを作成しますか？"_cp932)) return;
+  leave_tree();
+  start_new_index(name);
+  save_index();
+  set_pane_scroll(INDEX_PANE, 0);
+  blank_pane(INDEX_PANE);
+  // The cursor goes on in the file pane, on a row of its list.
+  if (cursor_pane() == INDEX_PANE) {
+    set_cursor_pane(FILE_PANE);
+    keep_pane_on_list(FILE_PANE);
+    draw_cursor_row(true);
+  }
+}
+
+void switch_index() {
+  if (index_changed()) {
+    char question[300];
+    snprintf(question, sizeof question, "%s%s", index_file_name(), "を保存しますか？"_cp932);
+    // A launcher told to end while it asks keeps the changes, as it does
+    // at its end.
+    if (confirm(question) || con_closing()) save_index();
+    clear_stack();
+    forget_index_changes();
+  }
+  char cad_index[256], data_index[256];
+  index_file_of(cad_directory(), cad_index, sizeof cad_index);
+  index_file_of(current_directory(), data_index, sizeof data_index);
+  if (strcmp(index_file_name(), cad_index) == 0) {
+    dos_find ff{};
+    if (dos_findfirst(data_index, 0, &ff) == 0) {
+      dos_findclose(&ff);
+      leave_tree();
+      read_index(current_directory());
+      show_new_list();
+    } else {
+      offer_new_index(data_index);
+    }
+  } else {
+    leave_tree();
+    read_index(cad_directory());
+    show_new_list();
+  }
+  // The index in use is named on the bottom border.
+  int border = bottom_border_row();
+  blank_area(INDEX_NAME_COL + 1, border, INDEX_NAME_COL + INDEX_NAME_SHOWN, border, ATTR_FRAME);
+  char shown[INDEX_NAME_SHOWN + 1];
+  snprintf(shown, sizeof shown, "%.*s", whole_chars_length(index_file_name(), INDEX_NAME_SHOWN),
+           index_file_name());
+  draw_text(INDEX_NAME_COL, border, ATTR_NAME, shown);
+}
+
+void return_to_index_list() {
+  set_tree_shown_whole(false);
+  clear_stack();
+  // The CAD program's index, read anew; unsaved changes are dropped.
+  blank_pane(INDEX_PANE);
+  read_index(cad_directory());
+  draw_index_list();
+  set_pane_scroll(INDEX_PANE, 0);
+  show_index_list_in_pane();
+  if (cursor_pane() == INDEX_PANE) draw_cursor_row(true);
+}

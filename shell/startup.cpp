@@ -1,0 +1,104 @@
+// Start-up, the frame, and shutdown.
+
+#include "shell/startup.h"
+
+#include <cstring>
+
+#include "console/attributes.h"
+#include "console/draw.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "files/config_file.h"
+#include "files/index_file.h"
+#include "files/start_directory.h"
+#include "panes/current_directory.h"
+#include "panes/file_filter.h"
+#include "panes/file_list.h"
+#include "panes/layout.h"
+#include "panes/pane_rows.h"
+#include "panes/pane_state.h"
+#include "platform/cp932_literal.h"
+#include "platform/platform.h"
+#include "shell/command_loop.h"
+
+void draw_frame() {
+  int right = screen_cols() - 1;
+  int bottom = screen_rows() - 2;
+  // A corner past the screen is limited to it: the whole screen.
+  blank_area(0, 0, 244, 244, ATTR_FRAME);
+  draw_box(0, 0, right, bottom, ATTR_FRAME);
+  draw_horizontal_divider(0, HEADER_ROW + 1, right, ATTR_FRAME);
+  draw_vertical_divider(SELECTOR_INDEX_DIVIDER_COL, HEADER_ROW + 1, bottom, ATTR_FRAME);
+  draw_vertical_divider(HEADER_DIVIDER_COL, 0, HEADER_ROW + 1, ATTR_FRAME);
+  draw_vertical_divider(INDEX_FILE_DIVIDER_COL, HEADER_ROW + 1, bottom, ATTR_FRAME);
+  draw_text(4, 0, ATTR_TITLE, " KZ");
+  draw_text_at_cursor(ATTR_TITLE_STAR, "★"_cp932);
+  draw_text_at_cursor(ATTR_TITLE, "Vantro/v ");
+  // The screen's own version text, whatever the release of the program.
+  draw_text(screen_cols() - 15, 0, ATTR_VERSION, " <ver 0.01d> ");
+}
+
+// The first selector's drive and directory become current.
+static void enter_first_selector() {
+  dos_set_drive(drive_number(selector_path(1)[0]));
+  complete_bare_drive();
+  dos_chdir(current_directory());
+}
+
+static void shut_down() {
+  show_text_cursor();
+  const char* start = start_directory();
+  dos_set_drive(start[0] ? drive_number(start[0]) : 2);
+}
+
+// Every file the system names lies in the start directory: one longer than
+// DOS allows is said so, rather than taken for a missing ZIZ.CFG.
+static bool record_start() {
+  char cwd[256];
+  if (dos_getcwd(cwd, sizeof cwd) != 0) return true;
+  if (strlen(cwd) > START_DIR_MAX) {
+    con_write("\x1b[2J");
+    con_write("ziz: the start directory ");
+    con_write(cwd);
+    con_write(" is longer than the 66 bytes of a DOS directory.");
+    return false;
+  }
+  set_start_directory(cwd);
+  return true;
+}
+
+int run_launcher() {
+  set_cursor_pane(FILE_PANE);
+  set_cursor_row(1);
+  flush_keys();
+  if (!console_is_dosv()) {
+    con_write("This is not dos/v");
+    shut_down();
+    return 0;
+  }
+  read_screen_size();
+  draw_frame();
+
+  if (!record_start()) return 0;
+  if (start_directory()[0] == '\0' || read_config() == 0) {
+    con_write("\x1b[2J");
+    con_write("ziz.cfgの読み込みに失敗しました。"_cp932);
+    return 0;
+  }
+
+  draw_selector_in_header(1);
+  take_selector_directory(1);
+  for (int k = 1; k <= selector_count() && k <= pane_rows(); k++) draw_selector_row(ATTR_ROW, k, k);
+
+  read_index(cad_directory());
+  draw_index_list();
+
+  enter_first_selector();
+  scan_files(search_pattern());
+  if (file_count() >= 1) draw_pane_row(FILE_PANE, ATTR_ROW_CURSOR, 1, 1);
+  draw_pane_rows(FILE_PANE, 2, ATTR_ROW);
+  hide_text_cursor();
+  int status = run_command_loop();
+  shut_down();
+  return status;
+}
