@@ -52,6 +52,15 @@ static const char* const second_page[] = {
 
 enum { HELP_ROWS = 20, HELP_COLS = 52 };
 
+const char* const* help_page(int page, int* lines) {
+  if (page == 1) {
+    *lines = (int)(sizeof first_page / sizeof first_page[0]);
+    return first_page;
+  }
+  *lines = (int)(sizeof second_page / sizeof second_page[0]);
+  return second_page;
+}
+
 static void show_page(const char* const* lines, int count) {
   open_window(HELP_ROWS, HELP_COLS, ATTR_WINDOW);
   for (int n = 0; n < count; n++)
@@ -60,13 +69,16 @@ static void show_page(const char* const* lines, int count) {
 }
 
 void show_help() {
-  show_page(first_page, (int)(sizeof first_page / sizeof first_page[0]));
+  int lines;
+  const char* const* page = help_page(1, &lines);
+  show_page(page, lines);
   // The pointer to the second page stands in the window's bottom border.
   draw_text(window_left() + 25, window_top() + HELP_ROWS, ATTR_WINDOW_TEXT,
             "NEXT PAGE →<PageDown>"_cp932);
   if (read_key() == KEY_WORD_PGDN) {
     close_window();
-    show_page(second_page, (int)(sizeof second_page / sizeof second_page[0]));
+    page = help_page(2, &lines);
+    show_page(page, lines);
     read_key();
   }
   close_window();

@@ -2,6 +2,8 @@
 // reads CR LF as LF and stops at a Ctrl+Z, and writes LF as CR LF; the host
 // stream itself is always binary.
 
+#include "platform/dos_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include <cstring>
 #include <new>
 
-#include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/dos_time.h"
 #include "platform/plain_file.h"
@@ -47,6 +48,19 @@ static bool parse_mode(const char* mode, char* kind, bool* update, bool* text) {
   return true;
 }
 
+// A DOSFILE over the open host file `fd`; nullptr, with `fd` closed, when it
+// cannot be had.
+static DOSFILE* adopt(int fd, const char* host_mode, bool text) {
+  FILE* fp = fdopen(fd, host_mode);
+  if (fp == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  DOSFILE* f = new (std::nothrow) DOSFILE{fp, text, false, ACCESS_NONE, false, false, {}};
+  if (f == nullptr) fclose(fp);
+  return f;
+}
+
 DOSFILE* dos_fopen(const char* path, const char* mode) {
   char kind;
   bool update, text;
@@ -65,14 +79,7 @@ DOSFILE* dos_fopen(const char* path, const char* mode) {
     return nullptr;
   }
   char host_mode[3] = {kind, update ? '+' : '\0', '\0'};
-  FILE* fp = fdopen(fd, host_mode);
-  if (fp == nullptr) {
-    close(fd);
-    return nullptr;
-  }
-  DOSFILE* f = new (std::nothrow) DOSFILE{fp, text, false, ACCESS_NONE, false, false, {}};
-  if (f == nullptr) fclose(fp);
-  return f;
+  return adopt(fd, host_mode, text);
 }
 
 // Stores what is buffered for writing.  Only after a write: flushing after
@@ -189,16 +196,7 @@ int dos_setftime(DOSFILE* f, uint16_t wr_date, uint16_t wr_time) {
   return 0;
 }
 
-DOSFILE* dos_file_adopt(int fd, bool text) {
-  FILE* fp = fdopen(fd, "w");
-  if (fp == nullptr) {
-    close(fd);
-    return nullptr;
-  }
-  DOSFILE* f = new (std::nothrow) DOSFILE{fp, text, false, ACCESS_NONE, false, false, {}};
-  if (f == nullptr) fclose(fp);
-  return f;
-}
+DOSFILE* dos_file_adopt(int fd, bool text) { return adopt(fd, "w", text); }
 
 void dos_file_set_time(DOSFILE* f, const struct timespec& mtime) {
   f->time_set = true;

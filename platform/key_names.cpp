@@ -47,12 +47,7 @@ uint16_t key_word_of_ctrl(char letter) {
   return (uint16_t)(scan << 8 | (letter - 'a' + 1));
 }
 
-struct named_key {
-  const char* name;
-  uint16_t word;
-};
-
-static const named_key named_keys[] = {
+static const named_key_word named_keys[] = {
     {"Enter", KEY_WORD_ENTER}, {"Escape", KEY_WORD_ESCAPE},
     {"Esc", KEY_WORD_ESCAPE},  {"Backspace", KEY_WORD_BACKSPACE},
     {"Tab", KEY_WORD_TAB},     {"Up", KEY_WORD_UP},
@@ -69,7 +64,7 @@ uint16_t key_word_of_name(const char* name) {
     uint8_t ch = (uint8_t)name[0];
     return ch >= 0x20 && ch <= 0x7E ? key_word_of_ascii(ch) : 0;
   }
-  for (const named_key& k : named_keys)
+  for (const named_key_word& k : named_keys)
     if (strcasecmp(name, k.name) == 0) return k.word;
   if ((name[0] == 'F' || name[0] == 'f') && name[1] >= '1' && name[1] <= '9') {
     int n = name[1] - '0';

@@ -25,6 +25,12 @@ enum : uint16_t {
   KEY_WORD_CTRL_Z = 0x2C1A,
 };
 
+// A key's name beside its key word, as the tables of names hold them.
+struct named_key_word {
+  const char* name;
+  uint16_t word;
+};
+
 // The key word of a printable ASCII character (20h-7Eh) as typed on a US
 // keyboard, or of a control character 01h-1Ah as Ctrl+letter (0Dh is Enter,
 // 08h Backspace, 09h Tab, 1Bh Escape); 0 for anything else.

@@ -13,16 +13,8 @@
 #include <cmath>
 #include <initializer_list>
 
-enum : short {
-  BLACK = 0,
-  RED = 1,
-  GREEN = 2,
-  YELLOW = 3,
-  BLUE = 4,
-  MAGENTA = 5,
-  CYAN = 6,
-  WHITE = 7
-};
+// The terminal's eight colours, in their order.
+enum : short { BLACK, RED, GREEN, YELLOW, BLUE, MAGENTA, CYAN, WHITE };
 
 // PC colour order (black blue green cyan red magenta brown grey) onto ANSI's.
 static const short ansi_of_pc[8] = {BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, YELLOW, WHITE};

@@ -36,7 +36,7 @@ static uint8_t seen[SCREEN_MAX_ROWS][SCREEN_MAX_COLS][2];
 static bool row_seen[SCREEN_MAX_ROWS];
 static int seen_cols = -1;  // the grid width the rows were seen at
 
-static int cur_attr = -1;  // what the terminal writes in; -1 when not known
+static int cur_attr = -1;      // what the terminal writes in; -1 when not known
 static int cur_line_set = -1;  // the line-drawing set is on (1) or off (0); -1 when not known
 static int cur_row = -1, cur_col = -1;
 static bool fresh;  // just cleared: a clear in the grid's own colour may pay

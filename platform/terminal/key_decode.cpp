@@ -308,14 +308,9 @@ void key_decode_byte(key_decoder* d, uint8_t b) {
   }
 }
 
-struct name_key {
-  const char* name;
-  uint16_t word;
-};
-
 // The curses names of the keys the BIOS knows; shifted and keypad variants
 // are the plain keys.
-static const name_key curses_keys[] = {
+static const named_key_word curses_keys[] = {
     {"KEY_UP", KEY_WORD_UP},          {"KEY_DOWN", KEY_WORD_DOWN},
     {"KEY_LEFT", KEY_WORD_LEFT},      {"KEY_RIGHT", KEY_WORD_RIGHT},
     {"KEY_SR", KEY_WORD_UP},          {"KEY_SF", KEY_WORD_DOWN},
@@ -334,7 +329,7 @@ static const name_key curses_keys[] = {
 };
 
 // Extended terminfo keys carry the modifier as a digit: kUP5 is Ctrl+Up.
-static const name_key extended_keys[] = {
+static const named_key_word extended_keys[] = {
     {"kUP", KEY_WORD_UP},     {"kDN", KEY_WORD_DOWN},  {"kLFT", KEY_WORD_LEFT},
     {"kRIT", KEY_WORD_RIGHT}, {"kPRV", KEY_WORD_PGUP}, {"kNXT", KEY_WORD_PGDN},
     {"kHOM", KEY_WORD_HOME},  {"kEND", KEY_WORD_END},  {"kIC", KEY_WORD_INS},
@@ -342,7 +337,7 @@ static const name_key extended_keys[] = {
 };
 
 static uint16_t word_of_name(const char* name) {
-  for (const name_key& k : curses_keys)
+  for (const named_key_word& k : curses_keys)
     if (strcmp(name, k.name) == 0) return k.word;
   if (strncmp(name, "KEY_F(", 6) == 0) {
     int n = 0, i = 6;
@@ -350,7 +345,7 @@ static uint16_t word_of_name(const char* name) {
     if (i > 6 && name[i] == ')' && !name[i + 1] && n >= 1 && n <= 10) return f_key(n);
     return 0;
   }
-  for (const name_key& k : extended_keys) {
+  for (const named_key_word& k : extended_keys) {
     size_t len = strlen(k.name);
     if (strncmp(name, k.name, len) != 0) continue;
     const char* rest = name + len;

@@ -19,7 +19,7 @@
 #include "platform/terminal/terminal.h"
 
 enum : uint8_t { OUTSIDE_ATTR = 0x07 };  // what lies outside the grid: grey on black
-enum { PROGRESS_MS = 40 };  // a long operation shows the screen this often
+enum { PROGRESS_MS = 40 };               // a long operation shows the screen this often
 
 static term_codes codes;
 static bool repaint_all = true;

@@ -8,6 +8,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -238,4 +239,14 @@ unsigned attr_paper(const term_codes& tc, uint8_t attr) {
   unsigned line = a.underline ? 0x400u : 0;
   if (a.reverse) return line | 0x100u | (unsigned)(a.fg & 0xFF) | (a.bold ? 0x200u : 0);
   return line | (unsigned)(a.bg & 0xFF);
+}
+
+void term_write(const char* s, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(STDOUT_FILENO, s, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    s += w;
+    n -= (size_t)w;
+  }
 }

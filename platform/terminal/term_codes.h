@@ -49,6 +49,10 @@ struct term_codes {
 // takes from terminfo, plain or built by tiparm, goes through here.
 size_t term_string(const char* s, char* out, size_t size);
 
+// Writes all `n` bytes of `s` to the terminal (standard output), however
+// often the write is cut short or interrupted; safe in a signal handler.
+void term_write(const char* s, size_t n);
+
 // The terminal database has an entry for the terminal type `term` and it can
 // place the cursor.  Needs no terminal; the entry is let go again.
 bool term_places_cursor(const char* term);

@@ -71,17 +71,7 @@ static struct sigaction old_actions[sizeof taken_signals / sizeof taken_signals[
 static std::terminate_handler old_terminate;
 static bool exit_hook_set;
 
-static void write_all(const char* s, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(STDOUT_FILENO, s, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    s += w;
-    n -= (size_t)w;
-  }
-}
-
-static void write_str(const char* s) { write_all(s, strlen(s)); }
+static void write_str(const char* s) { term_write(s, strlen(s)); }
 
 // A terminfo string as it is sent into out; its length, or 0 when the
 // terminal has none or it does not fit.
@@ -125,7 +115,7 @@ static void build_restore_seq() {
 // Async-signal-safe: the precomputed strings and the saved terminal modes.
 static void restore_terminal() {
   if (csi_u_pushed) write_str(CSI_U_POP);
-  write_all(restore_seq, restore_len);
+  term_write(restore_seq, restore_len);
   if (have_tio) tcsetattr(STDIN_FILENO, TCSANOW, &saved_tio);
 }
 
@@ -204,7 +194,7 @@ static void on_continue_signal(int) {
   if (!taken || given_back) return;
   int saved_errno = errno;
   if (have_raw_tio) tcsetattr(STDIN_FILENO, TCSANOW, &raw_tio);
-  write_all(retake_seq, retake_len);
+  term_write(retake_seq, retake_len);
   if (csi_u_pushed) write_str(CSI_U_PUSH);
   repaint_asked = 1;
   errno = saved_errno;
@@ -523,7 +513,7 @@ console_frontend* terminal_open(ambiguous_width widths) {
   render_ambiguous_wide(wide);
   write_str(MOK_ON);
   char sgr0[64];
-  write_all(sgr0, capability("sgr0", sgr0, sizeof sgr0));
+  term_write(sgr0, capability("sgr0", sgr0, sizeof sgr0));
   write_str(CSI_U_QUERY);
   return &frontend;
 }

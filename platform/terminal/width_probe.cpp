@@ -16,16 +16,6 @@
 
 #include "platform/terminal/term_codes.h"
 
-static void write_all(const char* s, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(STDOUT_FILENO, s, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    s += w;
-    n -= (size_t)w;
-  }
-}
-
 // A cursor position report ESC [ row ; col R in buf[0, len): where it starts
 // and ends and its column; false when there is none.
 static bool find_report(const char* buf, size_t len, size_t* from, size_t* to, int* col) {
@@ -69,7 +59,7 @@ bool probe_ambiguous_wide(int wait_ms) {
     memcpy(out + n, "\033[6n", 4);
     ask = 4;
   }
-  write_all(out, n + ask);
+  term_write(out, n + ask);
 
   char got[256];
   size_t len = 0;
