@@ -58,23 +58,23 @@ TEST_F(Drawing, PrintAndCprintLeaveTheCursorBehindTheText) {
   EXPECT_EQ(col, 9);
   EXPECT_EQ(row, 0);
   screen_shot s = shot();
-  EXPECT_EQ(text_at(s, 4, 0, 5), " KZ★");
+  EXPECT_SHOWS(s, cells_at(4, 0, 5), " KZ★");
   EXPECT_EQ(attrs_at(s, 7, 0, 2), "98 98");
 
   // An empty text changes nothing.
   screen_shot before = shot();
   print(30, 5, 0x4F, "", 0xFF);
-  EXPECT_EQ(shot().cells, before.cells);
+  EXPECT_SAME_SCREEN(shot(), before);
 
   // Control bytes are acted on, and a text past the last column goes on at
   // the start of the next row.
   print(78, 6, 0x1E, "ab\rc", 0xFF);
   print(78, 8, 0x1E, "xyz", 0xFF);
   s = shot();
-  EXPECT_EQ(text_at(s, 0, 6, 1), "c");
-  EXPECT_EQ(text_at(s, 78, 6, 2), "ab");
-  EXPECT_EQ(text_at(s, 78, 8, 2), "xy");
-  EXPECT_EQ(text_at(s, 0, 9, 1), "z");
+  EXPECT_SHOWS(s, cells_at(0, 6, 1), "c");
+  EXPECT_SHOWS(s, cells_at(78, 6, 2), "ab");
+  EXPECT_SHOWS(s, cells_at(78, 8, 2), "xy");
+  EXPECT_SHOWS(s, cells_at(0, 9, 1), "z");
 }
 
 TEST_F(Drawing, BoxesAndBarsWriteOnlyTheirCells) {
@@ -90,11 +90,11 @@ TEST_F(Drawing, BoxesAndBarsWriteOnlyTheirCells) {
       ASSERT_EQ(s.ch(x, y), before.ch(x, y)) << x << "," << y;
       ASSERT_EQ(s.attr(x, y), before.attr(x, y)) << x << "," << y;
     }
-  EXPECT_EQ(text_at(s, 20, 0, 1), "┬");
-  EXPECT_EQ(text_at(s, 20, 1, 1), "│");
-  EXPECT_EQ(text_at(s, 20, 2, 1), "┴");
+  EXPECT_SHOWS(s, cells_at(20, 0, 1), "┬");
+  EXPECT_SHOWS(s, cells_at(20, 1, 1), "│");
+  EXPECT_SHOWS(s, cells_at(20, 2, 1), "┴");
   EXPECT_EQ(s.ch(20, 3), before.ch(20, 3));
-  EXPECT_EQ(row_text(s, 24), row_text(before, 24));
+  EXPECT_SHOWS(s, whole_row(24), row_text(before, 24));
 
   clear_region(0, 0, 244, 244, 0x13, 0xFF);
   s = shot();
@@ -107,17 +107,17 @@ TEST_F(Window, GeometryOfTheCentredBox) {
     int cols, rows, h, w;
     int x1, y1, x2, y2;
   } cases[] = {
-      {80, 25, 20, 52, 13, 1, 66, 22},   // the help window
-      {80, 25, 2, 26, 26, 10, 53, 13},   // a question of 24 bytes or fewer
-      {80, 25, 3, 35, 22, 10, 58, 14},   // odd width: the extra column to the right
+      {80, 25, 20, 52, 13, 1, 66, 22},  // the help window
+      {80, 25, 2, 26, 26, 10, 53, 13},  // a question of 24 bytes or fewer
+      {80, 25, 3, 35, 22, 10, 58, 14},  // odd width: the extra column to the right
       {100, 37, 20, 52, 23, 7, 76, 28},
   };
   for (const auto& c : cases) {
     open(c.cols, c.rows);
     c_window(c.h, c.w, 0x7F);
     screen_shot s = shot();
-    EXPECT_EQ(text_at(s, c.x1, c.y1, 1), "┌") << c.w;
-    EXPECT_EQ(text_at(s, c.x2, c.y2, 1), "┘") << c.w;
+    EXPECT_SHOWS(s, cells_at(c.x1, c.y1, 1), "┌") << c.w;
+    EXPECT_SHOWS(s, cells_at(c.x2, c.y2, 1), "┘") << c.w;
     EXPECT_EQ(s.attr(c.x1 + 1, c.y1 + 1), 0x7F) << c.w;
     EXPECT_EQ(w_cur_x, c.x1 + 1);
     EXPECT_EQ(w_cur_y, c.y1 + 1);
@@ -138,7 +138,7 @@ TEST_F(Window, ClosingPutsBackEveryCoveredCell) {
   EXPECT_NE(shot().cells, before.cells);
   print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x70, "inside", 0xFF);
   r_c_window();
-  EXPECT_EQ(shot().cells, before.cells);
+  EXPECT_SAME_SCREEN(shot(), before);
 }
 
 TEST_F(Window, TheQuestionTakesEnterForYes) {
@@ -156,13 +156,13 @@ TEST_F(Window, TheQuestionTakesEnterForYes) {
     EXPECT_EQ(ok_kakunin(to_cp932("ｲﾝﾃﾞｯｸｽを作成しますか？").c_str()), c.answer) << c.key;
     ASSERT_EQ(fresh.waits.size(), 1u);
     const screen_shot& asked = fresh.waits[0];
-    EXPECT_EQ(text_at(asked, 26, 10, 1), "┌");
-    EXPECT_EQ(text_at(asked, 53, 13, 1), "┘");
-    EXPECT_EQ(text_at(asked, 27, 11, 23), "ｲﾝﾃﾞｯｸｽを作成しますか？");
+    EXPECT_SHOWS(asked, cells_at(26, 10, 1), "┌");
+    EXPECT_SHOWS(asked, cells_at(53, 13, 1), "┘");
+    EXPECT_SHOWS(asked, cells_at(27, 11, 23), "ｲﾝﾃﾞｯｸｽを作成しますか？");
     EXPECT_EQ(asked.attr(27, 11), 0x71);
-    EXPECT_EQ(text_at(asked, 27, 12, 24), "    OK > RET  NO >AnyKey");
+    EXPECT_SHOWS(asked, cells_at(27, 12, 24), "    OK > RET  NO >AnyKey");
     EXPECT_EQ(asked.attr(27, 12), 0x79);
-    EXPECT_EQ(shot().cells, before.cells) << c.key;
+    EXPECT_SAME_SCREEN(shot(), before) << c.key;
     console_detach();
   }
 }
@@ -203,7 +203,7 @@ TEST_F(LineInput, BackspaceTakesAWholeDoubleByteCharacter) {
   for (uint16_t w : keys("Backspace Enter")) k.push_back(w);
   EXPECT_EQ(to_utf8(line_after(vc, 21, k)), "a図");
   screen_shot s = shot();
-  EXPECT_EQ(text_at(s, 10, 5, 5), "a図  ");
+  EXPECT_SHOWS(s, cells_at(10, 5, 5), "a図  ");
   EXPECT_EQ(attrs_at(s, 10, 5, 5), "1E 1E 1E 1E 1E");
   uint8_t col, row;
   bios_get_cursor_pos(&col, &row);
