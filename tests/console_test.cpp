@@ -64,7 +64,7 @@ TEST_F(Drawing, PrintAndCprintLeaveTheCursorBehindTheText) {
   // An empty text changes nothing.
   screen_shot before = shot();
   print(30, 5, 0x4F, "", 0xFF);
-  EXPECT_SAME_SCREEN(shot(), before);
+  EXPECT_EQ(shot().cells, before.cells);
 
   // Control bytes are acted on, and a text past the last column goes on at
   // the start of the next row.
@@ -138,7 +138,7 @@ TEST_F(Window, ClosingPutsBackEveryCoveredCell) {
   EXPECT_NE(shot().cells, before.cells);
   print((uint8_t)w_cur_x, (uint8_t)w_cur_y, 0x70, "inside", 0xFF);
   r_c_window();
-  EXPECT_SAME_SCREEN(shot(), before);
+  EXPECT_EQ(shot().cells, before.cells);
 }
 
 TEST_F(Window, TheQuestionTakesEnterForYes) {
