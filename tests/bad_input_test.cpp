@@ -17,22 +17,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Raw bytes: the files of these rows are not what our own tools would write.
-std::string lines(const std::vector<std::string>& each) {
-  std::string out;
-  for (const std::string& l : each) out += l + "\r\n";
-  return out;
-}
-
+// The files of these rows are not what our own tools would write: dos_lines
+// puts the broken bytes of their lines in as they are.
 const std::string kb(1000, 'N');
 
 // A drive with two selectors (DATA, WORK), a drawing in each, and whatever
 // the row puts on it.  The cursor starts on the drawing in C:\DATA.
 struct bad_drive : small_drive {
   bad_drive() : small_drive("") {
-    root.write("ZIZ/ZIZ.CFG", lines({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "WORK", "C:\\WORK\\"}),
+    root.write("ZIZ/ZIZ.CFG", dos_lines({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "WORK", "C:\\WORK\\"}),
                true);
-    root.write("ZIZ/ROZERE.DAT", lines({"#0% std", "run %zivedo%", "##"}), true);
+    root.write("ZIZ/ROZERE.DAT", dos_lines({"#0% std", "run %zivedo%", "##"}), true);
     write_drawing(root, "DATA/P.RUD", "plan", "one");
     write_drawing(root, "WORK/W.RUD", "work", "");
   }
@@ -41,24 +36,19 @@ struct bad_drive : small_drive {
   bool has(const std::string& rel) const { return fs::exists(root.path + "/" + rel); }
 };
 
-// Each burst is a list of key names; the first holds one key.
+// Each burst is a list of key names; the first holds one key.  The screen
+// each leaves is called after it: "after Down Del".
 scenario with(const bad_drive& d, const std::vector<std::string>& bursts) {
   scenario s = d.run();
-  for (const std::string& b : bursts) s.then(keys(b));
+  for (const std::string& b : bursts) s.then("after " + b, keys(b));
   return s;
 }
 
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-std::string selector_row(const screen_shot& s, int row) {
-  return trimmed(text_at(s, 1, row + 2, 11));
-}
-std::string index_row(const screen_shot& s, int row) {
-  return trimmed(text_at(s, 13, row + 2, 27));
-}
-std::string file_row(const screen_shot& s, int row) { return trimmed(text_at(s, 41, row + 2, 38)); }
+// The rows of the panes, from 1.
+cells selector_row(int row) { return cells_at(1, row + 2, 11); }
+cells index_row(int row) { return cells_at(13, row + 2, 27); }
+cells file_row(int row) { return cells_at(41, row + 2, 38); }
+
 bool screen_has(const screen_shot& s, const std::string& text) {
   for (int row = 0; row < s.rows; row++)
     if (row_text(s, row).find(text) != std::string::npos) return true;
@@ -91,11 +81,11 @@ void run_cases(const std::vector<bad_case>& cases) {
 // ---------------------------------------------------------------------------
 
 TEST(BadInput, ConfigurationFile) {
-  const std::string nul = lines({"C:\\ZO_DUV", std::string("DA\0TA", 5), "C:\\DATA\\", "WORK",
-                                 "C:\\WORK\\", "TOOLS", "C:\\TOOLS\\"});
-  const std::string odd = lines({"C:\\ZO_DUV", "\x81\x20\x07\x1b\xff", "C:\\DATA\\"});
+  const std::string nul = dos_lines({"C:\\ZO_DUV", std::string("DA\0TA", 5), "C:\\DATA\\", "WORK",
+                                     "C:\\WORK\\", "TOOLS", "C:\\TOOLS\\"});
+  const std::string odd = dos_lines({"C:\\ZO_DUV", "\x81\x20\x07\x1b\xff", "C:\\DATA\\"});
   const std::string long_name =
-      lines({"C:\\ZO_DUV", kb, "C:\\DATA\\", "WORK", "C:\\WORK\\", "TOOLS", "C:\\TOOLS\\"});
+      dos_lines({"C:\\ZO_DUV", kb, "C:\\DATA\\", "WORK", "C:\\WORK\\", "TOOLS", "C:\\TOOLS\\"});
   const std::string no_end = "C:\\ZO_DUV\r\nDATA\r\nC:\\DATA\\";
   std::vector<std::string> many = {"C:\\ZO_DUV"};
   for (int i = 1; i <= 149; i++) {
@@ -104,8 +94,8 @@ TEST(BadInput, ConfigurationFile) {
     many.push_back(i % 2 ? "C:\\DATA\\" : "C:\\WORK\\");
   }
   many.push_back("LAST");  // 300 lines
-  const std::string three_hundred = lines(many);
-  std::string huge = lines({"C:\\ZO_DUV", "DATA", "C:\\DATA\\"});
+  const std::string three_hundred = dos_lines(many);
+  std::string huge = dos_lines({"C:\\ZO_DUV", "DATA", "C:\\DATA\\"});
   while (huge.size() < 10'000'000) huge += std::string(98, 'x') + "\r\n";
 
   // Del on selector 2, then Enter to the question.
@@ -115,45 +105,46 @@ TEST(BadInput, ConfigurationFile) {
       {"a NUL byte in a name: the name ends there, the lines after stay in step",
        [&](bad_drive& d) { d.put("ZIZ/ZIZ.CFG", nul); }, del_2,
        [&](const bad_drive& d, const run_result& r) {
-         EXPECT_EQ(selector_row(r.waits[1], 1), "DA");
-         EXPECT_EQ(selector_row(r.waits[1], 2), "WORK");
-         EXPECT_EQ(selector_row(r.waits[1], 3), "TOOLS");
-         EXPECT_EQ(file_row(r.waits[0], 1).substr(0, 1), "P");
-         EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"), lines({"C:\\ZO_DUV", std::string("DA\0TA", 5),
-                                                 "C:\\DATA\\", "TOOLS", "C:\\TOOLS\\"}));
+         const screen_shot& s = r.screen("after Right");
+         EXPECT_SHOWS(s, selector_row(1), "DA");
+         EXPECT_SHOWS(s, selector_row(2), "WORK");
+         EXPECT_SHOWS(s, selector_row(3), "TOOLS");
+         EXPECT_SHOWS(r.screen("start"), cells_at(41, 3, 1), "P");
+         EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"), dos_lines({"C:\\ZO_DUV", std::string("DA\0TA", 5),
+                                                     "C:\\DATA\\", "TOOLS", "C:\\TOOLS\\"}));
        }},
       {"invalid CP932 and control bytes in a name: shown as placeholders, kept as bytes",
        [&](bad_drive& d) { d.put("ZIZ/ZIZ.CFG", odd); }, ins_new,
        [&](const bad_drive& d, const run_result& r) {
-         EXPECT_EQ(file_row(r.waits[0], 1).substr(0, 1), "P");
-         EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"), odd + lines({"NEW", "C:\\DATA\\"}));
+         EXPECT_SHOWS(r.screen("start"), cells_at(41, 3, 1), "P");
+         EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"), odd + dos_lines({"NEW", "C:\\DATA\\"}));
        }},
       {"a name line of 1 KB: its start is shown, the line is kept whole",
        [&](bad_drive& d) { d.put("ZIZ/ZIZ.CFG", long_name); }, del_2,
        [&](const bad_drive& d, const run_result& r) {
-         EXPECT_EQ(selector_row(r.waits[1], 1), kb.substr(0, 11));
-         EXPECT_EQ(selector_row(r.waits[1], 2), "WORK");
+         EXPECT_SHOWS(r.screen("after Right"), selector_row(1), kb.substr(0, 11));
+         EXPECT_SHOWS(r.screen("after Right"), selector_row(2), "WORK");
          EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"),
-                   lines({"C:\\ZO_DUV", kb, "C:\\DATA\\", "TOOLS", "C:\\TOOLS\\"}));
+                   dos_lines({"C:\\ZO_DUV", kb, "C:\\DATA\\", "TOOLS", "C:\\TOOLS\\"}));
        }},
       {"no line end after the last line: a new selector goes on a line of its own",
        [&](bad_drive& d) { d.put("ZIZ/ZIZ.CFG", no_end); }, ins_new,
        [&](const bad_drive& d, const run_result& r) {
-         EXPECT_EQ(file_row(r.waits[0], 1).substr(0, 1), "P");
-         EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"), no_end + "\r\n" + lines({"NEW", "C:\\DATA\\"}));
+         EXPECT_SHOWS(r.screen("start"), cells_at(41, 3, 1), "P");
+         EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"), no_end + "\r\n" + dos_lines({"NEW", "C:\\DATA\\"}));
        }},
       {"300 lines: the pane lists the first 49 selectors, the rest stay in the file",
        [&](bad_drive& d) { d.put("ZIZ/ZIZ.CFG", three_hundred); }, del_2,
        [&](const bad_drive& d, const run_result& r) {
-         EXPECT_EQ(selector_row(r.waits[1], 1), "S1");
+         EXPECT_SHOWS(r.screen("after Right"), selector_row(1), "S1");
          std::vector<std::string> kept = many;
          kept.erase(kept.begin() + 3, kept.begin() + 5);
-         EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"), lines(kept));
+         EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"), dos_lines(kept));
        }},
       {"10 MB: read to its end, rewritten whole", [&](bad_drive& d) { d.put("ZIZ/ZIZ.CFG", huge); },
        del_2,
        [&](const bad_drive& d, const run_result& r) {
-         EXPECT_EQ(selector_row(r.waits[1], 1), "DATA");
+         EXPECT_SHOWS(r.screen("after Right"), selector_row(1), "DATA");
          std::string want = huge;
          want.erase(want.find("xxx"), 2 * 100);  // selector 2: two lines of junk
          EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"), want);
@@ -163,8 +154,8 @@ TEST(BadInput, ConfigurationFile) {
 
 TEST(BadInput, IndexFile) {
   const std::string nul = std::string("C:\\DATA\\A\0B\r\n", 13) + "C:\\DATA\\C\r\n";
-  const std::string odd = lines({"C:\\DATA\\\x07\x81", "C:\\DATA\\C"});
-  const std::string long_line = lines({"C:\\" + kb, "C:\\DATA\\C"});
+  const std::string odd = dos_lines({"C:\\DATA\\\x07\x81", "C:\\DATA\\C"});
+  const std::string long_line = dos_lines({"C:\\" + kb, "C:\\DATA\\C"});
   std::string five_thousand;
   for (int i = 1; i <= 5000; i++) five_thousand += "C:\\DATA\\D" + std::to_string(i) + "\r\n";
   std::string huge;
@@ -185,21 +176,21 @@ TEST(BadInput, IndexFile) {
        "line whole",
        [&](bad_drive& d) { d.put("ZO_DUV/ZE_RADA0.000", nul); }, del_first,
        [&](const bad_drive& d, const run_result& r) {
-         EXPECT_EQ(index_row(r.waits[1], 1), "C:\\DATA\\A");
-         EXPECT_EQ(index_row(r.waits[1], 2), "C:\\DATA\\C");
+         EXPECT_SHOWS(r.screen("after Left"), index_row(1), "C:\\DATA\\A");
+         EXPECT_SHOWS(r.screen("after Left"), index_row(2), "C:\\DATA\\C");
          first_line_gone(nul)(d, r);
        }},
       {"control bytes and invalid CP932: shown, and written back as they are",
        [&](bad_drive& d) { d.put("ZO_DUV/ZE_RADA0.000", odd); },
        {"Left", "Down Del", "q"},
        [&](const bad_drive& d, const run_result& r) {
-         EXPECT_EQ(d.file("ZO_DUV/ZE_RADA0.000"), lines({"C:\\DATA\\\x07\x81"}));
+         EXPECT_EQ(d.file("ZO_DUV/ZE_RADA0.000"), dos_lines({"C:\\DATA\\\x07\x81"}));
        }},
       {"a line of 1 KB: no entry, kept as it is when the entries around it change",
        [&](bad_drive& d) { d.put("ZO_DUV/ZE_RADA0.000", long_line); }, del_first,
        [&](const bad_drive& d, const run_result& r) {
-         EXPECT_EQ(index_row(r.waits[0], 1), "C:\\DATA\\C");
-         EXPECT_EQ(d.file("ZO_DUV/ZE_RADA0.000"), lines({"C:\\" + kb}));
+         EXPECT_SHOWS(r.screen("start"), index_row(1), "C:\\DATA\\C");
+         EXPECT_EQ(d.file("ZO_DUV/ZE_RADA0.000"), dos_lines({"C:\\" + kb}));
        }},
       {"5000 entries: the list shows 999, a change keeps the others",
        [&](bad_drive& d) { d.put("ZO_DUV/ZE_RADA0.000", five_thousand); }, del_first,
@@ -242,19 +233,19 @@ TEST(BadInput, BatchTemplate) {
        script_is(std::string("run\0x\r\n", 7))},
       {"a header line of 1 KB: none of it goes into the script",
        [](bad_drive& d) {
-         d.put("ZIZ/ROZERE.DAT", lines({"#0% " + kb, "run", "##"}));
+         d.put("ZIZ/ROZERE.DAT", dos_lines({"#0% " + kb, "run", "##"}));
        },
        {"Enter"},
        script_is("run\r\n")},
       {"a body line of 1 KB: copied whole",
        [](bad_drive& d) {
-         d.put("ZIZ/ROZERE.DAT", lines({"#0% a", "run " + kb, "##"}));
+         d.put("ZIZ/ROZERE.DAT", dos_lines({"#0% a", "run " + kb, "##"}));
        },
        {"Enter"},
        script_is("run " + kb + "\r\n")},
       {"control bytes and invalid CP932 in the titles: the menu shows and closes",
        [](bad_drive& d) {
-         d.put("ZIZ/ROZERE.DAT", lines({"#0%\x07\x1b\x81 t", "run", "#1!\xff\xfe", "x", "##"}));
+         d.put("ZIZ/ROZERE.DAT", dos_lines({"#0%\x07\x1b\x81 t", "run", "#1!\xff\xfe", "x", "##"}));
        },
        {"Ctrl+M", "Escape", "M", "Escape", "Enter"},
        script_is("run\r\n")},
@@ -264,7 +255,7 @@ TEST(BadInput, BatchTemplate) {
        script_is("run")},
       {"10 MB before the first section",
        [&](bad_drive& d) {
-         d.put("ZIZ/ROZERE.DAT", huge + lines({"#0% a", "run", "##"}));
+         d.put("ZIZ/ROZERE.DAT", huge + dos_lines({"#0% a", "run", "##"}));
        },
        {"Enter"},
        script_is("run\r\n")},
@@ -289,13 +280,15 @@ TEST(BadInput, DrawingHeaders) {
          EXPECT_EQ(r.status, 0);
          // Bell and line feed show as blanks, ESC and a broken pair as
          // placeholders; comment 1 of E takes 32 bytes, the pane shows 29.
-         std::vector<std::string> rows;
-         for (int i = 1; i <= 6; i++) rows.push_back(file_row(r.waits[1], i));
-         EXPECT_EQ(rows,
-                   (std::vector<std::string>{
-                       "A         ␛· c/second", "B        /", "C        /", "D        big /file",
-                       "E        " + std::string(29, 'c'), "P        plan /one"}));
-         EXPECT_TRUE(screen_has(r.waits[2], "A.RUD"));  // P on A
+         const std::string rows[] = {"A         ␛· c/second",
+                                     "B        /",
+                                     "C        /",
+                                     "D        big /file",
+                                     "E        " + std::string(29, 'c'),
+                                     "P        plan /one"};
+         for (int i = 1; i <= 6; i++) EXPECT_SHOWS(r.screen("after A"), file_row(i), rows[i - 1]);
+         EXPECT_TRUE(screen_has(r.screen("after P"), "A.RUD"))  // P on A
+             << screen_text(r.screen("after P"));
          EXPECT_EQ(d.file("DATA/D.RUD"), huge);
        }},
   });
@@ -323,8 +316,8 @@ TEST(BadInput, LargeAndEndlessDirectories) {
            if (names.size() < 4000) names.push_back(e.path().stem().string());
          std::sort(names.begin(), names.end());
          for (int row = 1; row <= 20; row++) {
-           EXPECT_EQ(trimmed(file_row(r.waits[1], row).substr(0, 8)), names[row - 1]);
-           EXPECT_EQ(trimmed(file_row(r.waits[2], row).substr(0, 8)), names[4000 - row]);
+           EXPECT_SHOWS(r.screen("after A"), cells_at(41, row + 2, 8), names[row - 1]);
+           EXPECT_SHOWS(r.screen("after R"), cells_at(41, row + 2, 8), names[4000 - row]);
          }
        }},
       {"a tree deeper than any path can hold: T ends, every entry whole",
@@ -380,7 +373,7 @@ TEST(BadInput, FilesThatCannotBeReadWrittenOrAreGone) {
     std::vector<std::string> bursts;
     std::function<void(const bad_drive&, const run_result&)> check;
     std::function<void(const bad_drive&)> meanwhile;  // done while the screen is up
-    int at_wait = 0;                                  // ... at this wait for keys
+    const char* at = "start";                         // ... at this screen
   };
   auto chmod = [](const bad_drive& d, const std::string& rel, fs::perms p) {
     fs::permissions(d.root.path + "/" + rel, p);
@@ -390,9 +383,10 @@ TEST(BadInput, FilesThatCannotBeReadWrittenOrAreGone) {
        [](bad_drive&) {},
        {"P", "Enter"},
        [](const bad_drive& d, const run_result& r) {
-         EXPECT_EQ(r.waits[1].cells, r.waits[0].cells);
+         EXPECT_SAME_SCREEN(r.screen("after P"), r.screen("start"));
          EXPECT_EQ(r.status, 1);
-         EXPECT_EQ(d.file("ZIZ/vaduzu.bat"), "set zivedo=C:\\DATA\\P.RUD\r\nrun %zivedo%\r\n");
+         EXPECT_EQ(d.file("ZIZ/vaduzu.bat"),
+                   dos_lines({"set zivedo=C:\\DATA\\P.RUD", "run %zivedo%"}));
        },
        [](const bad_drive& d) { fs::remove(d.root.path + "/DATA/P.RUD"); }},
       {"a drawing removed after the scan: D makes no new file",
@@ -412,12 +406,12 @@ TEST(BadInput, FilesThatCannotBeReadWrittenOrAreGone) {
          EXPECT_FALSE(d.has("ZIZ/tmp.rud"));
        },
        [](const bad_drive& d) { fs::remove(d.root.path + "/DATA/OLD.BAK"); },
-       1},
+       "after B"},
       {"an unreadable drawing: listed without comments",
        [&](bad_drive& d) { chmod(d, "DATA/P.RUD", fs::perms::none); },
        {"q"},
        [](const bad_drive& d, const run_result& r) {
-         EXPECT_EQ(file_row(r.waits[0], 1), "P        /");
+         EXPECT_SHOWS(r.screen("start"), file_row(1), "P        /");
        },
        nullptr},
       {"an unreadable directory as selector: nothing listed, the program goes on",
@@ -425,8 +419,9 @@ TEST(BadInput, FilesThatCannotBeReadWrittenOrAreGone) {
        {"Right", "Down Enter", "q"},
        [](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_TRUE(screen_has(r.waits[2], "該当ファイルなし") ||
-                     screen_has(r.waits[2], "ディレクトリ選択失敗"));
+         const screen_shot& s = r.screen("after Down Enter");
+         EXPECT_TRUE(screen_has(s, "該当ファイルなし") || screen_has(s, "ディレクトリ選択失敗"))
+             << screen_text(s);
        },
        nullptr},
       {"an unreadable ZIZ.CFG: the message, status 0",
@@ -434,7 +429,8 @@ TEST(BadInput, FilesThatCannotBeReadWrittenOrAreGone) {
        {},
        [](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_TRUE(screen_has(r.last, "ziz.cfgの読み込みに失敗しました。"));
+         EXPECT_TRUE(screen_has(r.last, "ziz.cfgの読み込みに失敗しました。"))
+             << screen_text(r.last);
        },
        nullptr},
       {"an unreadable batch template: no launch, no script",
@@ -466,7 +462,8 @@ TEST(BadInput, FilesThatCannotBeReadWrittenOrAreGone) {
        {"Enter"},
        [](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(r.status, 1);
-         EXPECT_EQ(d.file("ZIZ/vaduzu.bat"), "set zivedo=C:\\DATA\\P.RUD\r\nrun %zivedo%\r\n");
+         EXPECT_EQ(d.file("ZIZ/vaduzu.bat"),
+                   dos_lines({"set zivedo=C:\\DATA\\P.RUD", "run %zivedo%"}));
        },
        nullptr},
       {"a read-only start directory with a writable ZIZ.CFG: a new selector is written in place",
@@ -474,8 +471,8 @@ TEST(BadInput, FilesThatCannotBeReadWrittenOrAreGone) {
        {"Right", "Ins", "N Enter", "q"},
        [](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"), lines({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "N",
-                                                 "C:\\DATA\\", "WORK", "C:\\WORK\\"}));
+         EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"), dos_lines({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "N",
+                                                     "C:\\DATA\\", "WORK", "C:\\WORK\\"}));
        },
        nullptr},
   };
@@ -493,11 +490,8 @@ TEST(BadInput, FilesThatCannotBeReadWrittenOrAreGone) {
     s.as_nobody = true;
     if (c.meanwhile) {
       auto act = c.meanwhile;
-      int when = c.at_wait;
       const bad_drive* dp = &d;
-      s.at_wait = [act, when, dp](int n) {
-        if (n == when) act(*dp);
-      };
+      s.meanwhile(c.at, [act, dp] { act(*dp); });
     }
     run_result r = run_ziz(s);
     open_to_all(d.root.path);  // so that the checks and the clean-up can read
@@ -528,18 +522,19 @@ TEST(BadInput, FullDiskKeepsTheOldFileWhole) {
        },
        1000},
       {"the configuration file",
-       [&](bad_drive& d) { d.put("ZIZ/ZIZ.CFG", lines(cfg)); },
+       [&](bad_drive& d) { d.put("ZIZ/ZIZ.CFG", dos_lines(cfg)); },
        {"Right", "Down Del", "Enter", "q"},
        [&](const bad_drive& d, const run_result& r) {
-         EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"), lines(cfg));
+         EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"), dos_lines(cfg));
          EXPECT_FALSE(d.has("ZIZ/ZIZ.$$$"));
-         EXPECT_EQ(selector_row(r.waits[3], 2), "SELECTOR2");  // the pane follows the file
+         // The pane follows the file.
+         EXPECT_SHOWS(r.screen("after Enter"), selector_row(2), "SELECTOR2");
        },
        1000},
       {"the launch script: no launch",
        [&](bad_drive& d) {
          d.put("ZIZ/vaduzu.bat", "old\r\n");
-         d.put("ZIZ/ROZERE.DAT", lines({"#0% a", std::string(1200, 'r'), "##"}));
+         d.put("ZIZ/ROZERE.DAT", dos_lines({"#0% a", std::string(1200, 'r'), "##"}));
        },
        {"Enter", "q"},
        [&](const bad_drive& d, const run_result& r) {

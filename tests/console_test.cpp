@@ -60,7 +60,7 @@ TEST_F(Drawing, PrintAndCprintLeaveTheCursorBehindTheText) {
   EXPECT_EQ(col, 9);
   EXPECT_EQ(row, 0);
   screen_shot s = shot();
-  EXPECT_EQ(text_at(s, 4, 0, 5), " KZ★");
+  EXPECT_SHOWS(s, cells_at(4, 0, 5), " KZ★");
   EXPECT_EQ(attrs_at(s, 7, 0, 2), "98 98");
 
   // An empty text changes nothing.
@@ -73,10 +73,10 @@ TEST_F(Drawing, PrintAndCprintLeaveTheCursorBehindTheText) {
   draw_text(78, 6, 0x1E, "ab\rc");
   draw_text(78, 8, 0x1E, "xyz");
   s = shot();
-  EXPECT_EQ(text_at(s, 0, 6, 1), "c");
-  EXPECT_EQ(text_at(s, 78, 6, 2), "ab");
-  EXPECT_EQ(text_at(s, 78, 8, 2), "xy");
-  EXPECT_EQ(text_at(s, 0, 9, 1), "z");
+  EXPECT_SHOWS(s, cells_at(0, 6, 1), "c");
+  EXPECT_SHOWS(s, cells_at(78, 6, 2), "ab");
+  EXPECT_SHOWS(s, cells_at(78, 8, 2), "xy");
+  EXPECT_SHOWS(s, cells_at(0, 9, 1), "z");
 }
 
 TEST_F(Drawing, BoxesAndBarsWriteOnlyTheirCells) {
@@ -92,11 +92,11 @@ TEST_F(Drawing, BoxesAndBarsWriteOnlyTheirCells) {
       ASSERT_EQ(s.ch(x, y), before.ch(x, y)) << x << "," << y;
       ASSERT_EQ(s.attr(x, y), before.attr(x, y)) << x << "," << y;
     }
-  EXPECT_EQ(text_at(s, 20, 0, 1), "┬");
-  EXPECT_EQ(text_at(s, 20, 1, 1), "│");
-  EXPECT_EQ(text_at(s, 20, 2, 1), "┴");
+  EXPECT_SHOWS(s, cells_at(20, 0, 1), "┬");
+  EXPECT_SHOWS(s, cells_at(20, 1, 1), "│");
+  EXPECT_SHOWS(s, cells_at(20, 2, 1), "┴");
   EXPECT_EQ(s.ch(20, 3), before.ch(20, 3));
-  EXPECT_EQ(row_text(s, 24), row_text(before, 24));
+  EXPECT_SHOWS(s, whole_row(24), row_text(before, 24));
 
   blank_area(0, 0, 244, 244, 0x13);
   s = shot();
@@ -120,8 +120,8 @@ TEST_F(Window, GeometryOfTheCentredBox) {
     screen_shot before = shot();
     open_window(c.h, c.w, 0x7F);
     screen_shot s = shot();
-    EXPECT_EQ(text_at(s, c.x1, c.y1, 1), "┌") << c.w;
-    EXPECT_EQ(text_at(s, c.x2, c.y2, 1), "┘") << c.w;
+    EXPECT_SHOWS(s, cells_at(c.x1, c.y1, 1), "┌") << c.w;
+    EXPECT_SHOWS(s, cells_at(c.x2, c.y2, 1), "┘") << c.w;
     EXPECT_EQ(s.attr(c.x1 + 1, c.y1 + 1), 0x7F) << c.w;
     EXPECT_EQ(window_left(), c.x1 + 1);
     EXPECT_EQ(window_top(), c.y1 + 1);
@@ -168,13 +168,13 @@ TEST_F(Window, TheQuestionTakesEnterForYes) {
     EXPECT_EQ(confirm(to_cp932("ｲﾝﾃﾞｯｸｽを作成しますか？").c_str()), c.answer) << c.key;
     ASSERT_EQ(fresh.waits.size(), 1u);
     const screen_shot& asked = fresh.waits[0];
-    EXPECT_EQ(text_at(asked, 26, 10, 1), "┌");
-    EXPECT_EQ(text_at(asked, 53, 13, 1), "┘");
-    EXPECT_EQ(text_at(asked, 27, 11, 23), "ｲﾝﾃﾞｯｸｽを作成しますか？");
+    EXPECT_SHOWS(asked, cells_at(26, 10, 1), "┌");
+    EXPECT_SHOWS(asked, cells_at(53, 13, 1), "┘");
+    EXPECT_SHOWS(asked, cells_at(27, 11, 23), "ｲﾝﾃﾞｯｸｽを作成しますか？");
     EXPECT_EQ(asked.attr(27, 11), 0x71);
-    EXPECT_EQ(text_at(asked, 27, 12, 24), "    OK > RET  NO >AnyKey");
+    EXPECT_SHOWS(asked, cells_at(27, 12, 24), "    OK > RET  NO >AnyKey");
     EXPECT_EQ(asked.attr(27, 12), 0x79);
-    EXPECT_EQ(shot().cells, before.cells) << c.key;
+    EXPECT_SAME_SCREEN(shot(), before) << c.key;
     console_detach();
   }
 }
@@ -212,7 +212,7 @@ TEST_F(LineInput, BackspaceTakesAWholeDoubleByteCharacter) {
   for (uint16_t w : keys("Backspace Enter")) k.push_back(w);
   EXPECT_EQ(to_utf8(line_after(vc, 21, k)), "a図");
   screen_shot s = shot();
-  EXPECT_EQ(text_at(s, 10, 5, 5), "a図  ");
+  EXPECT_SHOWS(s, cells_at(10, 5, 5), "a図  ");
   EXPECT_EQ(attrs_at(s, 10, 5, 5), "1E 1E 1E 1E 1E");
   uint8_t col, row;
   bios_get_cursor_pos(&col, &row);

@@ -28,7 +28,8 @@ struct filter_drive : small_drive {
   filter_drive() : small_drive(cfg_text) {
     for (const char* n : {"PLAN.RUD", "PLAN.BAK", "ALPHA.RUD", "ABC.RUD", "LONGNAME.RUD"})
       write_drawing(root, std::string("DATA/") + n, n, "");
-    for (const char* n : {"AB1.RUD", "AB2.BAK", "W.RUD"}) write_drawing(root, std::string("WORK/") + n, n, "");
+    for (const char* n : {"AB1.RUD", "AB2.BAK", "W.RUD"})
+      write_drawing(root, std::string("WORK/") + n, n, "");
     write_drawing(root, "ONLYRUD/R.RUD", "r", "");
     write_drawing(root, "ONLYBAK/K.BAK", "k", "");
   }
@@ -54,7 +55,8 @@ std::vector<std::string> files(const screen_shot& s) {
 // The header's pattern field, columns 64 to 77.
 std::string pattern(const screen_shot& s) {
   std::string t = text_at(s, 64, 1, 14);
-  return t.substr(t.find_first_not_of(' ') == std::string::npos ? t.size() : t.find_first_not_of(' '));
+  return t.substr(t.find_first_not_of(' ') == std::string::npos ? t.size()
+                                                                : t.find_first_not_of(' '));
 }
 
 std::vector<uint16_t> line(const std::string& text) {
@@ -80,12 +82,12 @@ TEST(Filter, XListsTheTypedNameWithTheModesExtension) {
     filter_drive d;
     scenario sc = d.run();
     if (c.before[0]) sc.then(keys(c.before));
-    sc.then(keys("X")).then(line(c.text)).then(keys("q"));
+    sc.then("asked", keys("X")).then("listed", line(c.text)).then(keys("q"));
     run_result r = run_ziz(sc);
     ASSERT_EQ(r.crash, "") << c.text;
-    const screen_shot& ask = r.waits[r.waits.size() - 2];
-    const screen_shot& s = r.waits.back();
-    EXPECT_EQ(text_at(ask, 28, 11, 24), "【検索ファイル名の入力】");
+    const screen_shot& ask = r.screen("asked");
+    const screen_shot& s = r.screen("listed");
+    EXPECT_SHOWS(ask, cells_at(28, 11, 24), "【検索ファイル名の入力】");
     EXPECT_EQ(attrs_at(ask, 36, 12, 1), "1E");
     EXPECT_TRUE(ask.cursor_visible);
     EXPECT_EQ(ask.cursor_col, 36);
@@ -102,10 +104,10 @@ TEST(Filter, XWithNothingOrAPathTypedChangesNothing) {
   for (const char* text : {"", "..\\P*", "C:PLAN"}) {
     filter_drive d;
     d.root.write("P1.RUD", "x");
-    run_result r = run_ziz(d.run().then(keys("X")).then(line(text)).then(keys("q")));
+    run_result r = run_ziz(d.run().then(keys("X")).then("typed", line(text)).then(keys("q")));
     ASSERT_EQ(r.waits.size(), 3u) << text;
-    EXPECT_EQ(r.waits[2].cells, r.waits[0].cells) << text;
-    EXPECT_FALSE(r.waits[2].cursor_visible) << text;
+    EXPECT_SAME_SCREEN(r.screen("typed"), r.screen("start")) << text;
+    EXPECT_FALSE(r.screen("typed").cursor_visible) << text;
   }
 }
 
@@ -130,10 +132,12 @@ TEST(Filter, BSwitchesTheExtensionAndZReturnsToTheBase) {
       for (int i = 0; i < c.selector; i++) sc.then(keys("Down"));
       sc.then(keys("Enter"));
     }
-    for (uint16_t k : keys(c.keys_)) sc.then({k});
+    std::vector<uint16_t> each = keys(c.keys_);
+    for (size_t k = 0; k < each.size(); k++)
+      sc.then(k + 1 == each.size() ? "switched" : "", {each[k]});
     run_result r = run_ziz(sc.then(keys("q")));
     ASSERT_EQ(r.crash, "") << c.keys_;
-    const screen_shot& s = r.waits.back();
+    const screen_shot& s = r.screen("switched");
     EXPECT_EQ(pattern(s), c.pattern) << c.keys_;
     EXPECT_EQ(files(s), c.files) << c.keys_;
     // The cursor is on the first file, wherever it was.
@@ -165,13 +169,14 @@ TEST(Filter, NothingFoundShowsDifferentlyForBXAndZ) {
       for (int i = 0; i < c.selector; i++) sc.then(keys("Down"));
       sc.then(keys("Enter"));
     }
-    for (const auto& b : c.then) sc.then(b);
+    for (size_t k = 0; k < c.then.size(); k++)
+      sc.then(k + 1 == c.then.size() ? "nothing found" : "", c.then[k]);
     run_result r = run_ziz(sc.then(keys("q")));
     ASSERT_EQ(r.crash, "") << c.pattern;
-    const screen_shot& s = r.waits.back();
+    const screen_shot& s = r.screen("nothing found");
     int row = 2 + 1 + c.selector;
-    EXPECT_EQ(trimmed(text_at(s, 41, 3, 20)), c.first_row) << c.selector;
-    EXPECT_EQ(trimmed(text_at(s, 41, 4, 20)), "") << c.selector;
+    EXPECT_SHOWS(s, cells_at(41, 3, 20), c.first_row) << c.selector;
+    EXPECT_SHOWS(s, cells_at(41, 4, 20), "") << c.selector;
     EXPECT_EQ(pattern(s), c.pattern) << c.selector;
     EXPECT_EQ(s.attr(1, row), c.selector_attr) << c.selector;
   }
@@ -181,20 +186,23 @@ TEST(Filter, AfterAFailedDirectoryChangeOnlyZOrCtrlZBringXAndBBack) {
   for (const char* back : {"Z", "Ctrl+Z"}) {
     filter_drive d;
     scenario sc = d.run();
-    sc.then(keys("Right")).then(keys("Down Down Down Down")).then(keys("Enter"));
-    sc.then(keys("X")).then(keys("B")).then(keys(back)).then(keys("X")).then(line("PLAN"));
+    sc.then(keys("Right")).then(keys("Down Down Down Down")).then("failed", keys("Enter"));
+    sc.then("after X", keys("X")).then("after B", keys("B")).then("back", keys(back));
+    sc.then("asked", keys("X")).then("listed", line("PLAN"));
     run_result r = run_ziz(sc.then(keys("q")));
     ASSERT_EQ(r.crash, "") << back;
     ASSERT_EQ(r.waits.size(), 9u) << back;
-    const screen_shot& failed = r.waits[3];
-    EXPECT_EQ(trimmed(text_at(failed, 41, 3, 20)), "ディレクトリ選択失敗");
+    const screen_shot& failed = r.screen("failed");
+    EXPECT_SHOWS(failed, cells_at(41, 3, 20), "ディレクトリ選択失敗");
     // X and B do nothing at all.
-    EXPECT_EQ(r.waits[4].cells, failed.cells) << back;
-    EXPECT_EQ(r.waits[5].cells, failed.cells) << back;
+    EXPECT_SAME_SCREEN(r.screen("after X"), failed) << back;
+    EXPECT_SAME_SCREEN(r.screen("after B"), failed) << back;
     // Z lists the directory still current, and X asks again.
-    EXPECT_EQ(files(r.waits[6]), (std::vector<std::string>{"ABC", "ALPHA", "LONGNAME", "PLAN"})) << back;
-    EXPECT_EQ(text_at(r.waits[7], 28, 11, 24), "【検索ファイル名の入力】") << back;
-    EXPECT_EQ(files(r.waits[8]), (std::vector<std::string>{"PLAN"})) << back;
+    EXPECT_EQ(files(r.screen("back")),
+              (std::vector<std::string>{"ABC", "ALPHA", "LONGNAME", "PLAN"}))
+        << back;
+    EXPECT_SHOWS(r.screen("asked"), cells_at(28, 11, 24), "【検索ファイル名の入力】") << back;
+    EXPECT_EQ(files(r.screen("listed")), (std::vector<std::string>{"PLAN"})) << back;
   }
 }
 
@@ -202,15 +210,21 @@ TEST(Filter, ZKeepsABasePatternFromTheBatchSelectionAndCtrlZDropsIt) {
   filter_drive d;
   d.root.write("ZIZ/ROZERE.DAT", "#0% 標準\necho zero\n#1%DXF DXF\necho one\n##\n");
   write_drawing(d.root, "DATA/X.DXF", "", "");
-  run_result r = run_ziz(d.run().then(keys("Ctrl+M")).then(keys("1")).then(keys("B")).then(keys("Z"))
-                             .then(keys("Ctrl+Z")).then(keys("q")));
+  run_result r = run_ziz(d.run()
+                             .then(keys("Ctrl+M"))
+                             .then("DXF", keys("1"))
+                             .then(keys("B"))
+                             .then("Z", keys("Z"))
+                             .then("Ctrl+Z", keys("Ctrl+Z"))
+                             .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 6u);
-  EXPECT_EQ(files(r.waits[2]), (std::vector<std::string>{"X"}));
-  EXPECT_EQ(pattern(r.waits[4]), pattern(r.waits[2]));
-  EXPECT_EQ(files(r.waits[4]), (std::vector<std::string>{"X"}));
-  EXPECT_EQ(pattern(r.waits[5]), "*.rud");
-  EXPECT_EQ(files(r.waits[5]), (std::vector<std::string>{"ABC", "ALPHA", "LONGNAME", "PLAN"}));
+  EXPECT_EQ(files(r.screen("DXF")), (std::vector<std::string>{"X"}));
+  EXPECT_EQ(pattern(r.screen("Z")), pattern(r.screen("DXF")));
+  EXPECT_EQ(files(r.screen("Z")), (std::vector<std::string>{"X"}));
+  EXPECT_EQ(pattern(r.screen("Ctrl+Z")), "*.rud");
+  EXPECT_EQ(files(r.screen("Ctrl+Z")),
+            (std::vector<std::string>{"ABC", "ALPHA", "LONGNAME", "PLAN"}));
 }
 
 }  // namespace

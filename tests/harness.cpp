@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,6 +153,19 @@ static void unlimit_file_size(rlim_t saved) {
   setrlimit(RLIMIT_FSIZE, &rl);
 }
 
+// The number of the wait for keys at which the named screen is up: 0 for
+// the start, k + 1 for the one after burst k; -1 when no screen or more than
+// one is called so.
+static int screen_number(const scenario& sc, const std::string& name) {
+  int found = name == "start" ? 0 : -1, count = name == "start";
+  for (size_t k = 0; k < sc.screen_names.size(); k++)
+    if (!name.empty() && sc.screen_names[k] == name) {
+      found = (int)k + 1;
+      count++;
+    }
+  return count == 1 ? found : -1;
+}
+
 [[noreturn]] static void child(const scenario& sc, const std::string& result_path,
                                const std::string& out_path, const std::string& err_path) {
   redirect(1, out_path);
@@ -178,7 +192,10 @@ static void unlimit_file_size(rlim_t saved) {
   vc.type_ahead(sc.ahead);
   for (const auto& b : sc.bursts) vc.then(b);
   if (sc.close_at_end) vc.close_when_done();
-  vc.at_wait = sc.at_wait;
+  vc.at_wait = [&sc](int n) {
+    for (const auto& m : sc.meanwhile_acts)
+      if (screen_number(sc, m.first) == n) m.second();
+  };
   if (sc.dosv) console_attach(&vc, sc.cols, sc.rows);
   if (sc.in_child) sc.in_child();
   if (sc.as_nobody && geteuid() == 0 &&
@@ -244,6 +261,11 @@ static std::string slurp(const std::string& path) {
 }
 
 run_result run_ziz(const scenario& sc) {
+  if (sc.screen_names.size() != sc.bursts.size())
+    throw std::invalid_argument("bursts go into a scenario through then()");
+  for (const auto& m : sc.meanwhile_acts)
+    if (screen_number(sc, m.first) < 0)
+      throw std::invalid_argument("no one screen of the scenario is called \"" + m.first + "\"");
   char pattern[] = "/tmp/ziz-run-XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
   std::string dir = pattern;
@@ -255,6 +277,12 @@ run_result run_ziz(const scenario& sc) {
   if (pid == 0) child(sc, result_path, out_path, err_path);
 
   run_result r;
+  r.screen_names.push_back("start");
+  r.screen_names.insert(r.screen_names.end(), sc.screen_names.begin(), sc.screen_names.end());
+  r.blank_.cols = sc.cols;
+  r.blank_.rows = sc.rows;
+  r.blank_.cells.assign((size_t)sc.cols * sc.rows * 2, 0);
+  for (size_t k = 0; k < r.blank_.cells.size(); k += 2) r.blank_.cells[k] = ' ';
   int ws = 0;
   waitpid(pid, &ws, 0);
   if (WIFSIGNALED(ws) && WTERMSIG(ws) == SIGALRM)
@@ -287,6 +315,26 @@ run_result run_ziz(const scenario& sc) {
   return r;
 }
 
+const screen_shot& run_result::screen(const std::string& name) const {
+  size_t found = 0;
+  int count = 0;
+  for (size_t k = 0; k < screen_names.size(); k++)
+    if (!name.empty() && screen_names[k] == name) {
+      found = k;
+      count++;
+    }
+  if (count == 0)
+    ADD_FAILURE() << "no screen of the scenario is called \"" << name << "\"";
+  else if (count > 1)
+    ADD_FAILURE() << count << " screens of the scenario are called \"" << name << "\"";
+  else if (found >= waits.size())
+    ADD_FAILURE() << "the program never showed the screen \"" << name << "\": it waited for keys "
+                  << waits.size() << " times";
+  else
+    return waits[found];
+  return blank_;
+}
+
 // ---------------------------------------------------------------------------
 
 std::string text_at(const screen_shot& s, int col, int row, int n) {
@@ -299,6 +347,71 @@ std::string text_at(const screen_shot& s, int col, int row, int n) {
 }
 
 std::string row_text(const screen_shot& s, int row) { return text_at(s, 0, row, s.cols); }
+
+std::string text_at(const screen_shot& s, cells where) {
+  return text_at(s, where.col, where.row, where.n < 0 ? s.cols - where.col : where.n);
+}
+
+static std::string without_end_blanks(std::string t) {
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+std::string screen_text(const screen_shot& s, const std::vector<int>& marked) {
+  std::string out;
+  char line[64];
+  snprintf(line, sizeof line, "%d x %d, the cursor at column %d, row %d, %s\n", s.cols, s.rows,
+           s.cursor_col, s.cursor_row, s.cursor_visible ? "shown" : "hidden");
+  out += line;
+  std::string tens = "       ", units = "       ";
+  for (int x = 0; x < s.cols; x++) {
+    tens += x % 10 == 0 ? (char)('0' + x / 10 % 10) : ' ';
+    units += (char)('0' + x % 10);
+  }
+  out += tens + "\n" + units + "\n";
+  for (int row = 0; row < s.rows; row++) {
+    bool mark = false;
+    for (int m : marked) mark = mark || m == row;
+    snprintf(line, sizeof line, "%s %3d  ", mark ? ">" : " ", row);
+    out += line + without_end_blanks(row_text(s, row)) + "\n";
+  }
+  return out;
+}
+
+::testing::AssertionResult screen_shows(const char* screen_expr, const char* where_expr,
+                                        const char*, const screen_shot& s, cells where,
+                                        const std::string& text) {
+  std::string shown = without_end_blanks(text_at(s, where));
+  std::string wanted = without_end_blanks(text);
+  bool on_screen = where.row >= 0 && where.row < s.rows && where.col >= 0 &&
+                   where.col + std::max(where.n, 0) <= s.cols;
+  if (on_screen && shown == wanted) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << screen_expr << " at " << where_expr
+                                       << (on_screen ? "" : ", not all on the screen") << "\n"
+                                       << "  shows:  \"" << shown << "\"\n"
+                                       << "  wanted: \"" << wanted << "\"\n"
+                                       << "the screen:\n"
+                                       << screen_text(s, {where.row});
+}
+
+::testing::AssertionResult same_screen(const char* a_expr, const char* b_expr, const screen_shot& a,
+                                       const screen_shot& b) {
+  if (a.cells == b.cells) return ::testing::AssertionSuccess();
+  std::vector<int> differ;
+  if (a.cols == b.cols && a.rows == b.rows) {
+    size_t row_bytes = (size_t)a.cols * 2;
+    for (int row = 0; row < a.rows; row++)
+      if (!std::equal(a.cells.begin() + row * row_bytes, a.cells.begin() + (row + 1) * row_bytes,
+                      b.cells.begin() + row * row_bytes))
+        differ.push_back(row);
+  }
+  return ::testing::AssertionFailure()
+         << a_expr << " and " << b_expr << " differ"
+         << (differ.empty() ? " in size" : ", in the rows pointed at (text or attributes)") << "\n"
+         << a_expr << ":\n"
+         << screen_text(a, differ) << b_expr << ":\n"
+         << screen_text(b, differ);
+}
 
 std::string attrs_at(const screen_shot& s, int col, int row, int n) {
   std::string out;
@@ -335,14 +448,15 @@ std::string temp_dir::mkdir(const std::string& rel) const {
 std::string temp_dir::write(const std::string& rel, const std::string& text, bool raw) const {
   std::string p = path + "/" + rel;
   std::filesystem::create_directories(std::filesystem::path(p).parent_path());
-  std::string bytes = raw ? text : to_cp932(text);
+  std::string bytes = text;
   if (!raw) {
-    std::string crlf;
-    for (char c : bytes) {
-      if (c == '\n') crlf += '\r';
-      crlf += c;
-    }
-    bytes = crlf;
+    // Every "\n" ends a line; what follows the last one is a line without
+    // its end.
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
+      lines.push_back(text.substr(from, nl - from));
+    bytes = dos_lines(lines) + to_cp932(text.substr(from));
   }
   std::ofstream f(p, std::ios::binary);
   f.write(bytes.data(), (std::streamsize)bytes.size());
@@ -369,5 +483,20 @@ std::string to_cp932(const std::string& utf8) {
   int n = utf8_to_cp932(utf8.data(), utf8.size(), out.data(), out.size());
   if (n < 0) throw std::invalid_argument("no CP932 form");
   out.resize((size_t)n);
+  return out;
+}
+
+std::string dos_lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) {
+    bool utf8 = true;
+    for (size_t i = 0; i < l.size() && utf8;) {
+      uint32_t cp;
+      int len = utf8_decode((const uint8_t*)l.data() + i, l.size() - i, &cp);
+      utf8 = len > 0;
+      i += len > 0 ? (size_t)len : 0;
+    }
+    out += (utf8 ? to_cp932(l) : l) + "\r\n";
+  }
   return out;
 }

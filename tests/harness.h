@@ -3,9 +3,12 @@
 // starts from the program's initial state.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/virtual/virtual_console.h"
@@ -26,6 +29,7 @@ struct scenario {
   bool dosv = true;
   std::vector<uint16_t> ahead;                // typed before start-up
   std::vector<std::vector<uint16_t>> bursts;  // each arrives at one wait
+  std::vector<std::string> screen_names;      // of the screen each burst leaves ("": none)
   // After the last burst the console closes (a hung-up terminal) instead of
   // ending the run: every later key is Escape.
   bool close_at_end = false;
@@ -34,31 +38,54 @@ struct scenario {
   long fsize_limit = 0;
   // Runs in the child just before the program (the harness's own tests).
   void (*in_child)() = nullptr;
-  // Runs in the child at each wait for keys, with its number from 0, before
-  // the next burst arrives: files can change while the screen is up.
-  std::function<void(int)> at_wait;
   // Tests that run as root: the program runs as the user nobody, so that
   // file permissions hold.  The folders it uses must be open to that user.
   bool as_nobody = false;
   // The child is ended by SIGALRM after this many seconds, so that a run that
   // blocks or spins fails its test instead of hanging the tests.  0: none.
   unsigned time_limit = 0;
+  // What happens in the child while a named screen is up (see meanwhile).
+  std::vector<std::pair<std::string, std::function<void()>>> meanwhile_acts;
 
-  scenario& then(const std::vector<uint16_t>& k) {
+  // The next burst of keys.  `screen` names the screen the program shows
+  // when it next waits for keys, after the burst, for run_result::screen:
+  // s.then("help", keys("End")).  The screen before the first burst is
+  // called "start".
+  scenario& then(const std::vector<uint16_t>& k) { return then("", k); }
+  scenario& then(const std::string& screen, const std::vector<uint16_t>& k) {
     bursts.push_back(k);
+    screen_names.push_back(screen);
+    return *this;
+  }
+  // Runs `act` in the child while the named screen is up, before the next
+  // burst arrives: files can change while the person looks.
+  scenario& meanwhile(const std::string& screen, std::function<void()> act) {
+    meanwhile_acts.emplace_back(screen, std::move(act));
     return *this;
   }
 };
 
 struct run_result {
-  int status = -1;            // the system's exit status; -1 if the script ran out first
-  bool script_ended = false;  // the program was still waiting for keys
+  int status = -1;                 // the system's exit status; -1 if the script ran out first
+  bool script_ended = false;       // the program was still waiting for keys
   std::vector<screen_shot> waits;  // the screen at each wait for keys
   screen_shot last;                // the screen at the end
   std::string out;                 // what went to the process's standard output
   int drive = -1;                  // the current drive at the end
   std::string cwd;                 // its current directory at the end
   std::string crash;               // how the child died, if it did
+  // The names of the screens in the order they came: "start", then the
+  // scenario's name for the screen after each burst.
+  std::vector<std::string> screen_names;
+
+  // The screen of that name.  A name that no screen or more than one has,
+  // or a screen the program never came to, fails the test, and a blank
+  // screen stands in for it.
+  const screen_shot& screen(const std::string& name) const;
+
+ private:
+  screen_shot blank_;
+  friend run_result run_ziz(const scenario& s);
 };
 
 // Runs the scenario.  A child that did not end cleanly (a crash, a
@@ -77,6 +104,35 @@ std::string text_at(const screen_shot& s, int col, int row, int n);
 // The attributes of cells col to col + n - 1 of a row, as hex pairs "1B 1B 9B".
 std::string attrs_at(const screen_shot& s, int col, int row, int n);
 
+// A run of cells on one row: n of them from col; a whole row when n < 0.
+struct cells {
+  int col, row, n;
+};
+inline cells cells_at(int col, int row, int n) { return cells{col, row, n}; }
+inline cells whole_row(int row) { return cells{0, row, -1}; }
+std::string text_at(const screen_shot& s, cells where);
+
+// The whole screen as a person sees it, for a failure message: the cursor,
+// a ruler of column numbers, and each row after its number; the rows in
+// `marked` are pointed at.
+std::string screen_text(const screen_shot& s, const std::vector<int>& marked = {});
+
+// EXPECT_SHOWS(screen, where, text): the cells show `text`, blanks at their
+// end not counting, as a person cannot see them.  A failure prints the
+// whole screen.
+//   EXPECT_SHOWS(r.screen("help"), cells_at(14, 3, 24), "< ESC > :終了   (Q or q)");
+//   EXPECT_SHOWS(r.screen("start"), whole_row(24), "");
+#define EXPECT_SHOWS(screen, where, text) EXPECT_PRED_FORMAT3(screen_shows, screen, where, text)
+::testing::AssertionResult screen_shows(const char* screen_expr, const char* where_expr,
+                                        const char* text_expr, const screen_shot& s, cells where,
+                                        const std::string& text);
+
+// EXPECT_SAME_SCREEN(a, b): both screens hold the same cells, characters and
+// attributes.  A failure prints both, the rows that differ pointed at.
+#define EXPECT_SAME_SCREEN(a, b) EXPECT_PRED_FORMAT2(same_screen, a, b)
+::testing::AssertionResult same_screen(const char* a_expr, const char* b_expr, const screen_shot& a,
+                                       const screen_shot& b);
+
 // A temporary folder that removes itself.
 struct temp_dir {
   std::string path;
@@ -92,3 +148,8 @@ struct temp_dir {
 // A CP932 text as UTF-8, and back.
 std::string to_utf8(const std::string& cp932);
 std::string to_cp932(const std::string& utf8);
+
+// The bytes of a DOS text file holding these lines: each line in CP932 and
+// ended by CR LF.  The lines are UTF-8 text; a line that is no UTF-8 (the
+// broken bytes a test plants) goes into the file as the bytes it is.
+std::string dos_lines(const std::vector<std::string>& lines);

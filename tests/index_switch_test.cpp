@@ -26,13 +26,14 @@ struct index_drive : small_drive {
 
 TEST(IndexSwitch, DecliningToCreateKeepsTheCadIndexAndNamesIt) {
   index_drive d;
-  run_result r = run_ziz(d.run().then(keys("E")).then(keys("Escape")).then(keys("q")));
+  run_result r =
+      run_ziz(d.run().then("asked", keys("E")).then("declined", keys("Escape")).then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 3u);
-  EXPECT_EQ(text_at(r.waits[1], 27, 11, 23), "ｲﾝﾃﾞｯｸｽを作成しますか？");
-  const screen_shot& s = r.waits[2];
-  EXPECT_EQ(text_at(s, 13, 3, 12), "C:\\DATA\\CAD1");
-  EXPECT_EQ(text_at(s, 12, 23, 29), "┴─C:\\ZO_DUV\\ZE_RADA0.000   ─┴");
+  EXPECT_SHOWS(r.screen("asked"), cells_at(27, 11, 23), "ｲﾝﾃﾞｯｸｽを作成しますか？");
+  const screen_shot& s = r.screen("declined");
+  EXPECT_SHOWS(s, cells_at(13, 3, 12), "C:\\DATA\\CAD1");
+  EXPECT_SHOWS(s, cells_at(12, 23, 29), "┴─C:\\ZO_DUV\\ZE_RADA0.000   ─┴");
   EXPECT_EQ(s.attr(14, 23), 0x1E);
   EXPECT_EQ(s.attr(36, 23), 0x13);
   EXPECT_FALSE(std::filesystem::exists(d.root.path + "/DATA/ZE_RADA0.000"));
@@ -41,32 +42,41 @@ TEST(IndexSwitch, DecliningToCreateKeepsTheCadIndexAndNamesIt) {
 
 TEST(IndexSwitch, CreatesAnEmptyDataIndexThenTurnsBack) {
   index_drive d;
-  run_result r = run_ziz(
-      d.run().then(keys("E")).then(keys("Enter")).then(keys("E")).then(keys("I")).then(keys("q")));
+  run_result r = run_ziz(d.run()
+                             .then(keys("E"))
+                             .then("created", keys("Enter"))
+                             .then("E again", keys("E"))
+                             .then("I", keys("I"))
+                             .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 5u);
   EXPECT_EQ(d.root.read("DATA/ZE_RADA0.000"), "");
-  EXPECT_EQ(text_at(r.waits[2], 13, 3, 27), std::string(27, ' '));
-  EXPECT_EQ(text_at(r.waits[2], 14, 23, 20), "C:\\DATA\\ZE_RADA0.000");
+  EXPECT_SHOWS(r.screen("created"), cells_at(13, 3, 27), std::string(27, ' '));
+  EXPECT_SHOWS(r.screen("created"), cells_at(14, 23, 20), "C:\\DATA\\ZE_RADA0.000");
   // E again: back to the CAD program's index.
-  EXPECT_EQ(text_at(r.waits[3], 13, 4, 12), "C:\\DATA\\CAD2");
-  EXPECT_EQ(text_at(r.waits[3], 14, 23, 22), "C:\\ZO_DUV\\ZE_RADA0.000");
-  EXPECT_EQ(text_at(r.waits[4], 13, 3, 12), "C:\\DATA\\CAD1");
+  EXPECT_SHOWS(r.screen("E again"), cells_at(13, 4, 12), "C:\\DATA\\CAD2");
+  EXPECT_SHOWS(r.screen("E again"), cells_at(14, 23, 22), "C:\\ZO_DUV\\ZE_RADA0.000");
+  EXPECT_SHOWS(r.screen("I"), cells_at(13, 3, 12), "C:\\DATA\\CAD1");
   EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), cad_index);
 }
 
 TEST(IndexSwitch, ReadsTheDataIndexAndIAlwaysGoesBackToTheCadIndex) {
   index_drive d;
   d.root.write("DATA/ZE_RADA0.000", "C:\\DATA\\MINE\n");
-  run_result r = run_ziz(d.run().then(keys("Left")).then(keys("E")).then(keys("I")).then(keys("q")));
+  run_result r = run_ziz(d.run()
+                             .then(keys("Left"))
+                             .then("data index", keys("E"))
+                             .then("I", keys("I"))
+                             .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 4u);
   // With the cursor in the index pane its first entry is highlighted.
-  EXPECT_EQ(text_at(r.waits[2], 13, 3, 27), "C:\\DATA\\MINE" + std::string(15, ' '));
-  EXPECT_EQ(r.waits[2].attr(13, 3), 0x9A);
-  EXPECT_EQ(text_at(r.waits[2], 13, 4, 12), std::string(12, ' '));
-  EXPECT_EQ(text_at(r.waits[3], 13, 3, 12), "C:\\DATA\\CAD1");
-  EXPECT_EQ(r.waits[3].attr(13, 3), 0x9A);
+  const screen_shot& data = r.screen("data index");
+  EXPECT_SHOWS(data, cells_at(13, 3, 27), "C:\\DATA\\MINE" + std::string(15, ' '));
+  EXPECT_EQ(data.attr(13, 3), 0x9A);
+  EXPECT_SHOWS(data, cells_at(13, 4, 12), std::string(12, ' '));
+  EXPECT_SHOWS(r.screen("I"), cells_at(13, 3, 12), "C:\\DATA\\CAD1");
+  EXPECT_EQ(r.screen("I").attr(13, 3), 0x9A);
   EXPECT_EQ(r.status, 0);
 }
 
@@ -97,13 +107,14 @@ TEST(IndexSwitch, UnsavedChangesAreAskedAboutFirst) {
     run_result r = run_ziz(d.run()
                                .then(keys("Left"))
                                .then(keys("Del"))
-                               .then(keys("E"))
+                               .then("asked", keys("E"))
                                .then(keys(c.answer))
                                .then(keys("Escape"))  // no data index is made
                                .then(keys("q")));
     ASSERT_EQ(r.crash, "");
     ASSERT_EQ(r.waits.size(), 6u);
-    EXPECT_EQ(text_at(r.waits[3], 20, 11, 22 + 16), "C:\\ZO_DUV\\ZE_RADA0.000を保存しますか？")
+    EXPECT_SHOWS(r.screen("asked"), cells_at(20, 11, 22 + 16),
+                 "C:\\ZO_DUV\\ZE_RADA0.000を保存しますか？")
         << c.answer;
     EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), c.left) << c.answer;
   }

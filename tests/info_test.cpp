@@ -19,26 +19,26 @@ TEST(Info, FilePaneShowsNameDateAndTime) {
   write_drawing(d.root, "DATA/LATE.RUD", "a", "", "2023-12-31 23:59:58");
   write_drawing(d.root, "DATA/EARLY.RUD", "b", "", "1980-01-01 09:05:08");
   run_result r = run_ziz(d.run()
-                             .then(keys("S"))
-                             .then(keys("P"))
-                             .then(keys("Escape"))
-                             .then(keys("Down P"))
+                             .then("newest first", keys("S"))
+                             .then("late", keys("P"))
+                             .then("closed", keys("Escape"))
+                             .then("early", keys("Down P"))
                              .then(keys("Escape"))
                              .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 6u);
-  const screen_shot& late = r.waits[2];
-  EXPECT_EQ(text_at(late, 25, 11, 27), "ファイル名:    LATE.RUD    ");
-  EXPECT_EQ(text_at(late, 25, 12, 25), "作成日  　:    2023/12/31");
-  EXPECT_EQ(text_at(late, 25, 13, 23), "作成時刻　:    23:59:58");
+  const screen_shot& late = r.screen("late");
+  EXPECT_SHOWS(late, cells_at(25, 11, 27), "ファイル名:    LATE.RUD    ");
+  EXPECT_SHOWS(late, cells_at(25, 12, 25), "作成日  　:    2023/12/31");
+  EXPECT_SHOWS(late, cells_at(25, 13, 23), "作成時刻　:    23:59:58");
   EXPECT_EQ(late.attr(25, 11), 0x79);
   EXPECT_EQ(attrs_at(late, 40, 13, 2), "78 78");
   // Escape closes the window and goes no further.
-  EXPECT_EQ(r.waits[3].cells, r.waits[1].cells);
-  const screen_shot& early = r.waits[4];
-  EXPECT_EQ(text_at(early, 40, 11, 9), "EARLY.RUD");
-  EXPECT_EQ(text_at(early, 40, 12, 10), "1980/1/1  ");
-  EXPECT_EQ(text_at(early, 40, 13, 10), "9:5:8     ");
+  EXPECT_SAME_SCREEN(r.screen("closed"), r.screen("newest first"));
+  const screen_shot& early = r.screen("early");
+  EXPECT_SHOWS(early, cells_at(40, 11, 9), "EARLY.RUD");
+  EXPECT_SHOWS(early, cells_at(40, 12, 10), "1980/1/1  ");
+  EXPECT_SHOWS(early, cells_at(40, 13, 10), "9:5:8     ");
 }
 
 // The index pane's window: 5 rows of 50 columns, the name's last 37 bytes,
@@ -53,25 +53,26 @@ TEST(Info, IndexPaneShowsTheEntryUnderTheCursor) {
                 "1999-07-04 12:30:00");
   run_result r = run_ziz(d.run()
                              .then(keys("Left"))
-                             .then(down(21))
-                             .then(keys("P"))
-                             .then(keys("Escape"))
-                             .then(keys("Up"))
-                             .then(keys("P"))
+                             .then("entry 22", down(21))
+                             .then("window", keys("P"))
+                             .then("closed", keys("Escape"))
+                             .then("entry 21", keys("Up"))
+                             .then("no window", keys("P"))
                              .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 7u);
-  const screen_shot& s = r.waits[3];
-  EXPECT_EQ(text_at(s, 14, 9, 1) + text_at(s, 65, 15, 1), "┌┘");
-  EXPECT_EQ(text_at(s, 15, 10, 50), "ファイル名:  SUBDIR01\\SUBDIR02\\SUBDIR03\\PLAN01.rud");
+  const screen_shot& s = r.screen("window");
+  EXPECT_SHOWS(s, cells_at(14, 9, 1), "┌");
+  EXPECT_SHOWS(s, cells_at(65, 15, 1), "┘");
+  EXPECT_SHOWS(s, cells_at(15, 10, 50), "ファイル名:  SUBDIR01\\SUBDIR02\\SUBDIR03\\PLAN01.rud");
   EXPECT_EQ(attrs_at(s, 27, 10, 2), "79 78");
-  EXPECT_EQ(text_at(s, 15, 11, 20), "コメント１:  平面図 ");
-  EXPECT_EQ(text_at(s, 15, 12, 17), "コメント２:  1階 ");
-  EXPECT_EQ(text_at(s, 15, 13, 23), "作成日  　:    1999/7/4");
-  EXPECT_EQ(text_at(s, 15, 14, 22), "作成時刻　:    12:30:0");
-  EXPECT_EQ(r.waits[4].cells, r.waits[2].cells);
+  EXPECT_SHOWS(s, cells_at(15, 11, 20), "コメント１:  平面図 ");
+  EXPECT_SHOWS(s, cells_at(15, 12, 17), "コメント２:  1階 ");
+  EXPECT_SHOWS(s, cells_at(15, 13, 23), "作成日  　:    1999/7/4");
+  EXPECT_SHOWS(s, cells_at(15, 14, 22), "作成時刻　:    12:30:0");
+  EXPECT_SAME_SCREEN(r.screen("closed"), r.screen("entry 22"));
   // An entry whose drawing does not exist opens no window.
-  EXPECT_EQ(r.waits[6].cells, r.waits[5].cells);
+  EXPECT_SAME_SCREEN(r.screen("no window"), r.screen("entry 21"));
 }
 
 }  // namespace

@@ -41,12 +41,12 @@ TEST(Interruption, ClosingConsoleEndsEveryWindowAndWritesTheIndex) {
     ASSERT_EQ(r.crash, "");
     EXPECT_FALSE(r.script_ended) << "still waiting for keys";
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), "C:\\DATA\\B\r\n");
+    EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), dos_lines({"C:\\DATA\\B"}));
     // Nothing that a window was about to do is done.
     EXPECT_FALSE(std::filesystem::exists(d.root.path + "/DATA/NEW"));
     EXPECT_FALSE(std::filesystem::exists(d.start + "/vaduzu.bat"));
     EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"),
-              "C:\\ZO_DUV\r\nDATA\r\nC:\\DATA\\\r\nWORK\r\nC:\\WORK\\\r\n");
+              dos_lines({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "WORK", "C:\\WORK\\"}));
   }
 }
 

@@ -25,16 +25,6 @@ const char* const two_sections =
     "other\n"
     "##\n";
 
-// UTF-8 lines as the script holds them: CP932, every line ending in CR LF.
-std::string crlf(const std::string& utf8) {
-  std::string out;
-  for (char c : to_cp932(utf8)) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 std::set<std::string> names_in(const std::string& dir) {
   std::set<std::string> out;
   for (const auto& e : std::filesystem::directory_iterator(dir)) out.insert(e.path().filename());
@@ -57,7 +47,8 @@ TEST(Launch, DrawingInTheFilePane) {
   ASSERT_EQ(r.crash, "");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.waits.size(), 1u);
-  EXPECT_EQ(d.script(), crlf("set zivedo=C:\\DATA\\PLAN01.RUD\nzo_duv %zivedo%\necho 起動\n"));
+  EXPECT_EQ(d.script(),
+            dos_lines({"set zivedo=C:\\DATA\\PLAN01.RUD", "zo_duv %zivedo%", "echo 起動"}));
   // Only the finished script is left behind.
   EXPECT_EQ(names_in(d.start), (std::set<std::string>{"ZIZ.CFG", "ROZERE.DAT", "vaduzu.bat"}));
 }
@@ -68,7 +59,8 @@ TEST(Launch, EntryInTheIndexPaneGetsTheDrawingExtension) {
   run_result r = run_ziz(d.run().then(keys("Left")).then(keys("Down Enter")));
   ASSERT_EQ(r.crash, "");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(d.script(), crlf("set zivedo=C:\\DATA\\PLAN02.rud\nzo_duv %zivedo%\necho 起動\n"));
+  EXPECT_EQ(d.script(),
+            dos_lines({"set zivedo=C:\\DATA\\PLAN02.rud", "zo_duv %zivedo%", "echo 起動"}));
 }
 
 TEST(Launch, BackupIsLaunchedThroughItsCopyInTheStartDirectory) {
@@ -78,7 +70,7 @@ TEST(Launch, BackupIsLaunchedThroughItsCopyInTheStartDirectory) {
   run_result r = run_ziz(d.run().then(keys("B")).then(keys("Enter")));
   ASSERT_EQ(r.crash, "");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(d.script(), crlf("set zivedo=C:\\ZIZ\\tmp.rud\nzo_duv %zivedo%\necho 起動\n"));
+  EXPECT_EQ(d.script(), dos_lines({"set zivedo=C:\\ZIZ\\tmp.rud", "zo_duv %zivedo%", "echo 起動"}));
   EXPECT_EQ(d.root.read("ZIZ/tmp.rud"), d.root.read("DATA/OLD.BAK"));
 }
 
@@ -99,7 +91,7 @@ TEST(Launch, DrawingInARootDirectoryHasOneBackslash) {
   write_drawing(d.root, "TOP.RUD", "", "");
   run_result r = run_ziz(d.run().then(keys("Enter")));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(d.script(), crlf("set zivedo=C:\\TOP.RUD\nzo_duv %zivedo%\necho 起動\n"));
+  EXPECT_EQ(d.script(), dos_lines({"set zivedo=C:\\TOP.RUD", "zo_duv %zivedo%", "echo 起動"}));
 }
 
 TEST(Launch, EmptyPanesTouchNothingAndTheLoopGoesOn) {
@@ -118,22 +110,22 @@ TEST(Launch, SectionsAreLookedUpFromTheTop) {
   struct {
     const char* why;
     const char* rozere;
-    const char* body;  // what follows the set line
+    const char* body;  // the bytes that follow the set line
   } cases[] = {
       {"begins with the end line", "##\n#0% a\nA\n", ""},
       {"no section 0", "#1% a\nA\n##\n", ""},
-      {"the upper of two", "#0% a\nA\n#0% b\nB\n##\n", "A\n"},
-      {"lines above the first header", "top\n#0% a\nA\n##\n", "A\n"},
-      {"an application's section", "#1% x\nX\n#0! a\nA\n#2% y\nY\n##\n", "A\n"},
-      {"no end line", "#0% a\nA\n", "A\n"},
-      {"ends in the section, no line end", "#0% a\nA\nB", "A\nB"},
+      {"the upper of two", "#0% a\nA\n#0% b\nB\n##\n", "A\r\n"},
+      {"lines above the first header", "top\n#0% a\nA\n##\n", "A\r\n"},
+      {"an application's section", "#1% x\nX\n#0! a\nA\n#2% y\nY\n##\n", "A\r\n"},
+      {"no end line", "#0% a\nA\n", "A\r\n"},
+      {"ends in the section, no line end", "#0% a\nA\nB", "A\r\nB"},
   };
   for (const auto& c : cases) {
     launch_drive d(c.rozere);
     write_drawing(d.root, "DATA/P.RUD", "", "");
     run_result r = run_ziz(d.run().then(keys("Enter")));
     EXPECT_EQ(r.status, 1) << c.why;
-    EXPECT_EQ(d.script(), crlf(std::string("set zivedo=C:\\DATA\\P.RUD\n") + c.body)) << c.why;
+    EXPECT_EQ(d.script(), dos_lines({"set zivedo=C:\\DATA\\P.RUD"}) + c.body) << c.why;
   }
 }
 
@@ -145,11 +137,11 @@ TEST(Launch, LongBodyLinesArriveWholeAndNeverEndASection) {
   write_drawing(d.root, "DATA/P.RUD", "", "");
   run_result r = run_ziz(d.run().then(keys("Enter")));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(d.script(), crlf("set zivedo=C:\\DATA\\P.RUD\n" + in_zero + "\nlast\n"));
+  EXPECT_EQ(d.script(), dos_lines({"set zivedo=C:\\DATA\\P.RUD", in_zero, "last"}));
 }
 
 TEST(Launch, FailuresLeaveTheOldScriptAndTheSystemRunning) {
-  const std::string old = crlf("set zivedo=C:\\DATA\\OLD.RUD\nold\n");
+  const std::string old = dos_lines({"set zivedo=C:\\DATA\\OLD.RUD", "old"});
   {
     // No batch template: no new script.
     launch_drive d("");

@@ -27,7 +27,7 @@ void thirty(const small_drive& d) {
   }
 }
 
-std::string pane_row(const screen_shot& s, int pane_row) { return text_at(s, 41, pane_row + 2, 21); }
+cells pane_row(int row) { return cells_at(41, row + 2, 21); }
 
 // The search reads the comments no row has shown yet; S then sorts the
 // shortened list by dates that were never read before.  (Comment 1 is read
@@ -37,20 +37,20 @@ TEST(LazyList, SearchAndSortReachWhatWasNotShown) {
   thirty(d);
   run_result r = run_ziz(d.run()
                              .then(keys("A"))
-                             .then(keys("F") + typed("KEY") + keys("Enter"))
-                             .then(keys("S"))
+                             .then("found", keys("F") + typed("KEY") + keys("Enter"))
+                             .then("newest first", keys("S"))
                              .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 4u);
-  const screen_shot& found = r.waits[2];
-  EXPECT_EQ(pane_row(found, 1), "D27      図面 27 /KEY");
-  EXPECT_EQ(pane_row(found, 2), "D28      図面 28 /KEY");
-  EXPECT_EQ(pane_row(found, 3), "D29      図面 29 /KEY");
-  EXPECT_EQ(text_at(found, 41, 6, 8), "        ") << "three found, no more";
-  const screen_shot& newest = r.waits[3];
-  EXPECT_EQ(pane_row(newest, 1), "D29      図面 29 /KEY");
-  EXPECT_EQ(pane_row(newest, 2), "D28      図面 28 /KEY");
-  EXPECT_EQ(pane_row(newest, 3), "D27      図面 27 /KEY");
+  const screen_shot& found = r.screen("found");
+  EXPECT_SHOWS(found, pane_row(1), "D27      図面 27 /KEY");
+  EXPECT_SHOWS(found, pane_row(2), "D28      図面 28 /KEY");
+  EXPECT_SHOWS(found, pane_row(3), "D29      図面 29 /KEY");
+  EXPECT_SHOWS(found, cells_at(41, 6, 8), "        ") << "three found, no more";
+  const screen_shot& newest = r.screen("newest first");
+  EXPECT_SHOWS(newest, pane_row(1), "D29      図面 29 /KEY");
+  EXPECT_SHOWS(newest, pane_row(2), "D28      図面 28 /KEY");
+  EXPECT_SHOWS(newest, pane_row(3), "D27      図面 27 /KEY");
 }
 
 }  // namespace

@@ -151,30 +151,35 @@ TEST(PaneInvariant, EveryListReplacingCommandFromEveryPane) {
           at = c.changes;
         }
         burst(moves(at, from));
-        s.then(c.typing);
-        size_t after_command = s.bursts.size();
+        s.then("after the command", c.typing);
 
         int cursor = c.cursor_after ? c.cursor_after : from;
         // The selector edits leave the cursor row dark until the next move.
         bool dark = c.changes == SELECTORS;
 
         // Into the pane that has the new list: one row lit, on an entry.
-        burst(moves(cursor, c.changes) + (dark ? keys("Down Up") : std::vector<uint16_t>{}));
+        // The cursor may be in that pane already.
+        std::vector<uint16_t> into =
+            moves(cursor, c.changes) + (dark ? keys("Down Up") : std::vector<uint16_t>{});
+        if (!into.empty()) s.then("in the pane", into);
+        const char* in_pane = into.empty() ? "after the command" : "in the pane";
         size_t entered = s.bursts.size();
         bool tree = c.typing == keys("T") || c.typing == keys("T T");
-        if (c.changes == FILES) s.then(keys("P")).then(keys("Escape Enter"));
-        if (c.changes == INDEX && !tree) s.then(keys("P")).then(keys("Escape Del q"));
-        if (c.changes == INDEX && tree) s.then(keys("Enter")).then(keys("q"));
-        if (c.changes == SELECTORS) s.then(keys("Enter")).then(keys("q"));
+        if (c.changes == FILES) s.then("acted on", keys("P")).then(keys("Escape Enter"));
+        if (c.changes == INDEX && !tree) s.then("acted on", keys("P")).then(keys("Escape Del q"));
+        if (c.changes == INDEX && tree) s.then("acted on", keys("Enter")).then(keys("q"));
+        if (c.changes == SELECTORS) s.then("acted on", keys("Enter")).then(keys("q"));
         run_result r = run_ziz(s);
         ASSERT_EQ(r.crash, "");
         ASSERT_GT(r.waits.size(), entered + 1);
+        const screen_shot& start = r.screen("start");
+        const screen_shot& acted_on = r.screen("acted on");
 
         // Right after the command: nothing outside the frame, the cursor row
         // lit in the pane the cursor is in.
-        const screen_shot& shown = r.waits[after_command];
+        const screen_shot& shown = r.screen("after the command");
         for (int col = 0; col < shown.cols; col++)
-          ASSERT_EQ(shown.ch(col, 24), r.waits[0].ch(col, 24)) << "row 24, column " << col;
+          ASSERT_EQ(shown.ch(col, 24), start.ch(col, 24)) << "row 24, column " << col;
         std::vector<std::pair<int, int>> lit = highlighted(shown);
         if (dark) {
           EXPECT_EQ(lit.size(), 0u);
@@ -183,14 +188,14 @@ TEST(PaneInvariant, EveryListReplacingCommandFromEveryPane) {
           EXPECT_EQ(lit[0].first, cursor);
         }
 
-        const screen_shot& in = r.waits[entered];
+        const screen_shot& in = r.screen(in_pane);
         lit = highlighted(in);
         ASSERT_EQ(lit.size(), 1u);
         ASSERT_EQ(lit[0].first, c.changes);
         std::string entry = row_of(in, c.changes, lit[0].second);
         ASSERT_NE(entry, "");
         for (int col = 0; col < in.cols; col++)
-          ASSERT_EQ(in.ch(col, 24), r.waits[0].ch(col, 24)) << "row 24, column " << col;
+          ASSERT_EQ(in.ch(col, 24), start.ch(col, 24)) << "row 24, column " << col;
 
         if (c.changes == INDEX && !tree) {
           std::vector<std::string> cad, data;
@@ -201,8 +206,9 @@ TEST(PaneInvariant, EveryListReplacingCommandFromEveryPane) {
         if (c.changes == FILES) {
           std::string name = entry.substr(0, entry.find(' '));
           bool backups = c.typing == keys("B");
-          EXPECT_TRUE(screen_has(r.waits[entered + 1], name + (backups ? ".BAK" : ".RUD")))
-              << "P shows another drawing than " << name;
+          EXPECT_TRUE(screen_has(acted_on, name + (backups ? ".BAK" : ".RUD")))
+              << "P shows another drawing than " << name << "\n"
+              << screen_text(acted_on);
           EXPECT_EQ(r.status, 1);
           if (backups) {
             EXPECT_EQ(d.root.read("ZIZ/tmp.rud"), "backup " + name);
@@ -212,7 +218,8 @@ TEST(PaneInvariant, EveryListReplacingCommandFromEveryPane) {
           }
         } else if (c.changes == INDEX && !tree) {
           // The index entry shown is the one P shows and Del takes.
-          EXPECT_TRUE(screen_has(r.waits[entered + 1], entry + ".rud")) << entry;
+          EXPECT_TRUE(screen_has(acted_on, entry + ".rud")) << entry << "\n"
+                                                            << screen_text(acted_on);
           std::string cad = d.root.read("ZO_DUV/ZE_RADA0.000");
           std::string data = d.root.read("DATA/ZE_RADA0.000");
           std::string line = entry + "\r\n";
@@ -223,15 +230,15 @@ TEST(PaneInvariant, EveryListReplacingCommandFromEveryPane) {
           EXPECT_TRUE(gone) << entry << " is still in its index";
         } else if (c.changes == INDEX) {
           // Enter on a tree entry goes to the directory shown.
-          std::string header = row_text(r.waits[entered + 1], 1);
+          std::string header = row_text(acted_on, 1);
           // A narrowed tree shows whole paths, a whole tree the names.
           std::string dir = entry.find(':') != std::string::npos ? entry : "\\" + entry;
           if (entry.find("親") == std::string::npos) {
-            EXPECT_NE(header.find(dir), std::string::npos) << header;
+            EXPECT_NE(header.find(dir), std::string::npos) << screen_text(acted_on, {1});
           }
         } else {
-          std::string header = row_text(r.waits[entered + 1], 1);
-          EXPECT_NE(header.find("ｾﾚｸﾀ :" + entry), std::string::npos) << header;
+          std::string header = row_text(acted_on, 1);
+          EXPECT_NE(header.find("ｾﾚｸﾀ :" + entry), std::string::npos) << screen_text(acted_on, {1});
         }
       }
     }
@@ -248,12 +255,12 @@ TEST(PaneInvariant, EFromTheFilePaneLeavesNoScrollBehind) {
                              .then(keys("PgDn PgDn"))  // scrolled by 40
                              .then(keys("Right"))      // file pane
                              .then(keys("E"))          // back to the CAD index of 22
-                             .then(keys("Left"))
+                             .then("back", keys("Left"))
                              .then(keys("Del"))
                              .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   EXPECT_EQ(r.status, 0);
-  const screen_shot& back = r.waits[6];
+  const screen_shot& back = r.screen("back");
   std::vector<std::pair<int, int>> lit = highlighted(back);
   ASSERT_EQ(lit.size(), 1u);
   EXPECT_EQ(lit[0].first, INDEX);

@@ -67,24 +67,24 @@ TEST(Panes, StartUpFillsAllThreePanes) {
   write_drawing(d.root, "DATA/SAMPLE.RUD", "平面図", "1階");
   run_result r = run_ziz(d.run().then(keys("q")));
   ASSERT_EQ(r.crash, "");
-  const screen_shot& s = r.waits[0];
+  const screen_shot& s = r.screen("start");
 
   // Index pane: 25 blanks and the entry, cut at 27 bytes.
-  EXPECT_EQ(text_at(s, 13, 3, 27), "C:\\DATA\\SAMPLE" + std::string(13, ' '));
+  EXPECT_SHOWS(s, cells_at(13, 3, 27), "C:\\DATA\\SAMPLE" + std::string(13, ' '));
   EXPECT_EQ(attrs_at(s, 13, 3, 27).substr(0, 2), "1A");
   EXPECT_EQ(s.attr(37, 3), 0x1A);
   EXPECT_EQ(s.attr(38, 3), 0x13);
-  EXPECT_EQ(text_at(s, 13, 4, 27), "C:\\DATA\\HOUSE\\A_VERY_LONG_E");
+  EXPECT_SHOWS(s, cells_at(13, 4, 27), "C:\\DATA\\HOUSE\\A_VERY_LONG_E");
 
   // File pane: the name in 41-48, column 49 untouched, the comment from 50.
-  EXPECT_EQ(text_at(s, 41, 3, 8), "SAMPLE  ");
+  EXPECT_SHOWS(s, cells_at(41, 3, 8), "SAMPLE  ");
   EXPECT_EQ(attrs_at(s, 41, 3, 8), "9B 9B 9B 9B 9B 9B 9B 9B");
   EXPECT_EQ(s.attr(49, 3), 0x13);
   // The line feeds the comments were read with show as blanks.
-  EXPECT_EQ(text_at(s, 50, 3, 29), "平面図 /1階" + std::string(18, ' '));
+  EXPECT_SHOWS(s, cells_at(50, 3, 29), "平面図 /1階" + std::string(18, ' '));
   EXPECT_EQ(s.attr(78, 3), 0x9B);
-  EXPECT_EQ(text_at(s, 79, 3, 1), "│");
-  EXPECT_EQ(text_at(s, 41, 4, 8), "        ");
+  EXPECT_SHOWS(s, cells_at(79, 3, 1), "│");
+  EXPECT_SHOWS(s, cells_at(41, 4, 8), "        ");
   EXPECT_EQ(s.attr(41, 4), 0x13);
   EXPECT_EQ(r.status, 0);
 }
@@ -96,13 +96,13 @@ TEST(Panes, OnlyAPageOfEachPaneIsDrawn) {
   d.root.write("ZO_DUV/ZE_RADA0.000", idx);
   drawings(d, 25);
   run_result r = run_ziz(d.run().then(keys("q")));
-  const screen_shot& s = r.waits[0];
-  EXPECT_EQ(text_at(s, 13, 22, 10), "C:\\DATA\\E2");
-  EXPECT_EQ(text_at(s, 13, 23, 1), "─");
+  const screen_shot& s = r.screen("start");
+  EXPECT_SHOWS(s, cells_at(13, 22, 10), "C:\\DATA\\E2");
+  EXPECT_SHOWS(s, cells_at(13, 23, 1), "─");
   int drawn = 0;
   for (const std::string& n : file_names(s)) drawn += !n.empty();
   EXPECT_EQ(drawn, 20);
-  EXPECT_EQ(text_at(s, 41, 23, 1), "─");
+  EXPECT_SHOWS(s, cells_at(41, 23, 1), "─");
 }
 
 TEST(Panes, NewestFirstThenTimeWithinADay) {
@@ -110,25 +110,31 @@ TEST(Panes, NewestFirstThenTimeWithinADay) {
   write_drawing(d.root, "DATA/B1.RUD", "a", "", "1995-03-01 10:00:00");
   write_drawing(d.root, "DATA/B2.RUD", "b", "", "1995-03-02 09:00:00");
   write_drawing(d.root, "DATA/B3.RUD", "c", "", "1995-03-01 12:00:00");
-  run_result r = run_ziz(d.run().then(keys("S")).then(keys("R")).then(keys("q")));
+  run_result r =
+      run_ziz(d.run().then("newest first", keys("S")).then("reversed", keys("R")).then(keys("q")));
   ASSERT_EQ(r.waits.size(), 3u);
-  EXPECT_EQ(file_names(r.waits[1]), names({"B2", "B3", "B1"}));
-  EXPECT_EQ(cursor_row(r.waits[1]), 1);
-  EXPECT_EQ(file_names(r.waits[2]), names({"B1", "B3", "B2"}));
+  EXPECT_EQ(file_names(r.screen("newest first")), names({"B2", "B3", "B1"}));
+  EXPECT_EQ(cursor_row(r.screen("newest first")), 1);
+  EXPECT_EQ(file_names(r.screen("reversed")), names({"B1", "B3", "B2"}));
 }
 
 TEST(Panes, NameOrderAndItsReverse) {
   small_drive d(cfg_text);
-  for (const char* n : {"B", "AB1", "A", "AB", "ｱ", "9"}) write_drawing(d.root, std::string("DATA/") + n + ".RUD", n, "");
-  run_result r =
-      run_ziz(d.run().then(keys("Left")).then(keys("A")).then(keys("R")).then(keys("R")).then(keys("q")));
+  for (const char* n : {"B", "AB1", "A", "AB", "ｱ", "9"})
+    write_drawing(d.root, std::string("DATA/") + n + ".RUD", n, "");
+  run_result r = run_ziz(d.run()
+                             .then(keys("Left"))
+                             .then("by name", keys("A"))
+                             .then("reversed", keys("R"))
+                             .then("reversed again", keys("R"))
+                             .then(keys("q")));
   ASSERT_EQ(r.waits.size(), 5u);
   std::vector<std::string> order = names({"ｱ", "9", "A", "AB", "AB1", "B"});
-  EXPECT_EQ(file_names(r.waits[2]), order);
+  EXPECT_EQ(file_names(r.screen("by name")), order);
   // The cursor went to the first file, and the index pane keeps no highlight.
-  EXPECT_EQ(cursor_row(r.waits[2]), 1);
-  EXPECT_EQ(file_names(r.waits[3]), names({"B", "AB1", "AB", "A", "9", "ｱ"}));
-  EXPECT_EQ(file_names(r.waits[4]), order);
+  EXPECT_EQ(cursor_row(r.screen("by name")), 1);
+  EXPECT_EQ(file_names(r.screen("reversed")), names({"B", "AB1", "AB", "A", "9", "ｱ"}));
+  EXPECT_EQ(file_names(r.screen("reversed again")), order);
 }
 
 TEST(Panes, DownScrollsByOneAtTheBottomRow) {
@@ -136,13 +142,14 @@ TEST(Panes, DownScrollsByOneAtTheBottomRow) {
   drawings(d, 25);
   std::vector<uint16_t> k;
   for (int i = 0; i < 19; i++) k.push_back(keys("Down")[0]);
-  run_result r = run_ziz(d.run().then(keys("A")).then(k).then(keys("Down")).then(keys("q")));
+  run_result r = run_ziz(
+      d.run().then(keys("A")).then("bottom row", k).then("scrolled", keys("Down")).then(keys("q")));
   ASSERT_EQ(r.waits.size(), 4u);
-  EXPECT_EQ(cursor_row(r.waits[2]), 20);
-  EXPECT_EQ(file_names(r.waits[2]), d_range(1, 20));
-  EXPECT_EQ(file_names(r.waits[3]), d_range(2, 21));
-  EXPECT_EQ(cursor_row(r.waits[3]), 20);
-  EXPECT_EQ(r.waits[3].attr(41, 22), 0x9B);
+  EXPECT_EQ(cursor_row(r.screen("bottom row")), 20);
+  EXPECT_EQ(file_names(r.screen("bottom row")), d_range(1, 20));
+  EXPECT_EQ(file_names(r.screen("scrolled")), d_range(2, 21));
+  EXPECT_EQ(cursor_row(r.screen("scrolled")), 20);
+  EXPECT_EQ(r.screen("scrolled").attr(41, 22), 0x9B);
 }
 
 TEST(Panes, PagesDownAndUpWithTheirUnequalSteps) {
@@ -150,25 +157,25 @@ TEST(Panes, PagesDownAndUpWithTheirUnequalSteps) {
   drawings(d, 45);
   run_result r = run_ziz(d.run()
                              .then(keys("A"))
-                             .then(keys("Down Down"))
-                             .then(keys("PgDn"))
-                             .then(keys("PgDn"))
-                             .then(keys("PgDn"))
-                             .then(keys("PgUp"))
-                             .then(keys("PgUp"))
-                             .then(keys("PgUp"))
+                             .then("row 3", keys("Down Down"))
+                             .then("down 1", keys("PgDn"))
+                             .then("down 2", keys("PgDn"))
+                             .then("down 3", keys("PgDn"))
+                             .then("up 1", keys("PgUp"))
+                             .then("up 2", keys("PgUp"))
+                             .then("up 3", keys("PgUp"))
                              .then(keys("q")));
   ASSERT_EQ(r.waits.size(), 9u);
-  EXPECT_EQ(cursor_row(r.waits[2]), 3);
-  EXPECT_EQ(file_names(r.waits[3]), d_range(21, 40));
-  EXPECT_EQ(cursor_row(r.waits[3]), 3);  // drawing 23
-  EXPECT_EQ(file_names(r.waits[4]), names(d_range(41, 45)));
-  EXPECT_EQ(cursor_row(r.waits[4]), 3);  // drawing 43
-  EXPECT_EQ(cursor_row(r.waits[5]), 5);  // drawing 45
-  EXPECT_EQ(file_names(r.waits[6]), d_range(18, 37));
-  EXPECT_EQ(file_names(r.waits[7]), d_range(1, 20));
-  EXPECT_EQ(cursor_row(r.waits[7]), 5);
-  EXPECT_EQ(cursor_row(r.waits[8]), 1);
+  EXPECT_EQ(cursor_row(r.screen("row 3")), 3);
+  EXPECT_EQ(file_names(r.screen("down 1")), d_range(21, 40));
+  EXPECT_EQ(cursor_row(r.screen("down 1")), 3);  // drawing 23
+  EXPECT_EQ(file_names(r.screen("down 2")), names(d_range(41, 45)));
+  EXPECT_EQ(cursor_row(r.screen("down 2")), 3);  // drawing 43
+  EXPECT_EQ(cursor_row(r.screen("down 3")), 5);  // drawing 45
+  EXPECT_EQ(file_names(r.screen("up 1")), d_range(18, 37));
+  EXPECT_EQ(file_names(r.screen("up 2")), d_range(1, 20));
+  EXPECT_EQ(cursor_row(r.screen("up 2")), 5);
+  EXPECT_EQ(cursor_row(r.screen("up 3")), 1);
 }
 
 TEST(Panes, LeftAndRightWrapAndEnterEmptyPanes) {
@@ -186,38 +193,42 @@ TEST(Panes, LeftAndRightWrapAndEnterEmptyPanes) {
   std::vector<uint16_t> down14;
   for (int i = 0; i < 14; i++) down14.push_back(keys("Down")[0]);
   run_result r = run_ziz(d.run()
-                             .then(keys("Right"))     // file pane -> selector pane
-                             .then(down14)            // selector row 15
-                             .then(keys("Right"))     // index pane: its 10th entry
-                             .then(keys("Right"))     // the empty file pane
-                             .then(keys("Left Left Left"))  // round to the file pane again
+                             .then("selectors", keys("Right"))  // file pane -> selector pane
+                             .then("selector 15", down14)
+                             .then("index", keys("Right"))  // its 10th entry
+                             .then("empty files", keys("Right"))
+                             .then("round", keys("Left Left Left"))  // to the file pane again
                              .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 6u);
   // WORK holds no drawing: start-up highlights nothing; leaving the empty
   // pane draws its notice on the first row.
-  EXPECT_EQ(text_at(r.waits[0], 41, 3, 17), std::string(17, ' '));
-  EXPECT_EQ(text_at(r.waits[1], 41, 3, 17), "   　他を探して‥");
-  EXPECT_EQ(r.waits[1].attr(41, 3), 0x1B);
-  EXPECT_EQ(r.waits[1].attr(1, 3), 0x9B);
-  EXPECT_EQ(r.waits[2].attr(1, 17), 0x9B);
-  EXPECT_EQ(r.waits[2].attr(1, 3), 0x1B);
-  EXPECT_EQ(text_at(r.waits[3], 13, 12, 11), "C:\\DATA\\E10");
-  EXPECT_EQ(r.waits[3].attr(13, 12), 0x9A);
-  EXPECT_EQ(r.waits[3].attr(1, 17), 0x1B);
-  EXPECT_EQ(r.waits[4].attr(41, 3), 0x9B);
-  EXPECT_EQ(r.waits[4].attr(13, 12), 0x1A);
-  EXPECT_EQ(r.waits[5].attr(41, 3), 0x9B);
+  EXPECT_SHOWS(r.screen("start"), cells_at(41, 3, 17), std::string(17, ' '));
+  EXPECT_SHOWS(r.screen("selectors"), cells_at(41, 3, 17), "   　他を探して‥");
+  EXPECT_EQ(r.screen("selectors").attr(41, 3), 0x1B);
+  EXPECT_EQ(r.screen("selectors").attr(1, 3), 0x9B);
+  EXPECT_EQ(r.screen("selector 15").attr(1, 17), 0x9B);
+  EXPECT_EQ(r.screen("selector 15").attr(1, 3), 0x1B);
+  EXPECT_SHOWS(r.screen("index"), cells_at(13, 12, 11), "C:\\DATA\\E10");
+  EXPECT_EQ(r.screen("index").attr(13, 12), 0x9A);
+  EXPECT_EQ(r.screen("index").attr(1, 17), 0x1B);
+  EXPECT_EQ(r.screen("empty files").attr(41, 3), 0x9B);
+  EXPECT_EQ(r.screen("empty files").attr(13, 12), 0x1A);
+  EXPECT_EQ(r.screen("round").attr(41, 3), 0x9B);
   EXPECT_EQ(r.status, 0);
 }
 
 TEST(Panes, UpOnTheFirstRowAndDownOnTheLastDoNothing) {
   small_drive d(cfg_text);
   drawings(d, 2);
-  run_result r = run_ziz(d.run().then(keys("A")).then(keys("Up")).then(keys("Down Down Down")).then(keys("q")));
+  run_result r = run_ziz(d.run()
+                             .then("first row", keys("A"))
+                             .then("up", keys("Up"))
+                             .then("down past the last", keys("Down Down Down"))
+                             .then(keys("q")));
   ASSERT_EQ(r.waits.size(), 4u);
-  EXPECT_EQ(r.waits[2].cells, r.waits[1].cells);
-  EXPECT_EQ(cursor_row(r.waits[3]), 2);
+  EXPECT_SAME_SCREEN(r.screen("up"), r.screen("first row"));
+  EXPECT_EQ(cursor_row(r.screen("down past the last")), 2);
 }
 
 }  // namespace
@@ -230,8 +241,8 @@ TEST(Panes, CommentsOfADirectoryWhoseNameEndsInByte5C) {
   write_drawing(d.root, "表/T1.RUD", "表の図面", "");
   run_result r = run_ziz(d.run().then(keys("q")));
   ASSERT_EQ(r.waits.size(), 1u);
-  EXPECT_EQ(text_at(r.waits[0], 41, 3, 8), "T1      ");
-  EXPECT_EQ(text_at(r.waits[0], 50, 3, 10), "表の図面 /");
+  EXPECT_SHOWS(r.screen("start"), cells_at(41, 3, 8), "T1      ");
+  EXPECT_SHOWS(r.screen("start"), cells_at(50, 3, 10), "表の図面 /");
 }
 
 }  // namespace

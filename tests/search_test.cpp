@@ -54,18 +54,18 @@ TEST(Search, NarrowsTheListAndPutsTheCursorOnItsFirstRow) {
     run_result r = run_ziz(d.run()
                                .then(keys("A"))
                                .then(keys(c.move))
-                               .then(keys("F"))
-                               .then(c.typing + keys("Enter"))
+                               .then("asked", keys("F"))
+                               .then("found", c.typing + keys("Enter"))
                                .then(keys("q")));
     ASSERT_EQ(r.crash, "");
     ASSERT_EQ(r.waits.size(), 5u);
-    const screen_shot& input = r.waits[3];
-    EXPECT_EQ(text_at(input, 28, 11, 24), "【検索キーワードの入力】");
+    const screen_shot& input = r.screen("asked");
+    EXPECT_SHOWS(input, cells_at(28, 11, 24), "【検索キーワードの入力】");
     EXPECT_EQ(attrs_at(input, 30, 12, 2), "1E 1E");
     EXPECT_EQ(input.cursor_col, 30);
     EXPECT_TRUE(input.cursor_visible);
 
-    const screen_shot& s = r.waits[4];
+    const screen_shot& s = r.screen("found");
     EXPECT_EQ(file_names(s), c.names);
     EXPECT_EQ(s.attr(41, 3), 0x9B);
     EXPECT_EQ(s.attr(41, 4) & 0x80, 0);
@@ -87,28 +87,34 @@ TEST(Search, NothingFoundEmptiesThePane) {
     SCOPED_TRACE(c.what);
     small_drive d(cfg_text);
     if (c.drawings) five_drawings(d);
-    run_result r = run_ziz(
-        d.run().then(keys("F")).then(c.typing + keys("Enter")).then(keys("Left")).then(keys("q")));
+    run_result r = run_ziz(d.run()
+                               .then(keys("F"))
+                               .then("nothing found", c.typing + keys("Enter"))
+                               .then("left", keys("Left"))
+                               .then(keys("q")));
     ASSERT_EQ(r.crash, "");
     ASSERT_EQ(r.waits.size(), 4u);
-    const screen_shot& s = r.waits[2];
-    EXPECT_EQ(text_at(s, 41, 3, 38), "該当ファイルなし" + std::string(22, ' '));
+    const screen_shot& s = r.screen("nothing found");
+    EXPECT_SHOWS(s, cells_at(41, 3, 38), "該当ファイルなし" + std::string(22, ' '));
     EXPECT_EQ(s.attr(41, 3), 0x1C);
     for (int row = 4; row <= 22; row++)
-      EXPECT_EQ(text_at(s, 41, row, 38), std::string(38, ' ')) << row;
+      EXPECT_SHOWS(s, cells_at(41, row, 38), std::string(38, ' ')) << row;
     // The empty list is still an empty list for the next key.
-    EXPECT_EQ(text_at(r.waits[3], 41, 3, 21), "   　他を探して‥    ");
+    EXPECT_SHOWS(r.screen("left"), cells_at(41, 3, 21), "   　他を探して‥    ");
   }
 }
 
 TEST(Search, AnEmptyTextChangesNothing) {
   small_drive d(cfg_text);
   five_drawings(d);
-  run_result r =
-      run_ziz(d.run().then(keys("Down")).then(keys("F")).then(keys("Enter")).then(keys("q")));
+  run_result r = run_ziz(d.run()
+                             .then("row 2", keys("Down"))
+                             .then(keys("F"))
+                             .then("empty text", keys("Enter"))
+                             .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 4u);
-  EXPECT_EQ(r.waits[3].cells, r.waits[1].cells);
+  EXPECT_SAME_SCREEN(r.screen("empty text"), r.screen("row 2"));
 }
 
 }  // namespace

@@ -49,7 +49,9 @@ std::string trimmed(std::string t) {
   return t;
 }
 
-std::string header_dir(const screen_shot& s) { return trimmed(text_at(s, 28, 1, 36)); }
+// The header's directory and selector fields.
+const cells header_dir = cells_at(28, 1, 36);
+const cells header_selector = cells_at(1, 1, 19);
 
 std::vector<std::string> tree_rows(const screen_shot& s) {
   std::vector<std::string> out;
@@ -70,30 +72,32 @@ std::vector<uint16_t> downs(int n) {
 
 TEST(SelectDir, ASelectorShowsItsDirectoryFromTheFirstRecord) {
   two_drives t;
-  for (int i = 1; i <= 25; i++) write_drawing(t.root, "DATA/D" + std::to_string(100 + i) + ".RUD", "", "");
+  for (int i = 1; i <= 25; i++)
+    write_drawing(t.root, "DATA/D" + std::to_string(100 + i) + ".RUD", "", "");
   run_result r = run_ziz(t.run()
-                             .then(keys("PgDn"))    // the file pane scrolled
-                             .then(keys("Right"))   // selector 1
-                             .then(keys("Down"))    // CADDATA
-                             .then(keys("Enter"))
-                             .then(keys("Left"))    // into the file pane, row 2
+                             .then(keys("PgDn"))   // the file pane scrolled
+                             .then(keys("Right"))  // selector 1
+                             .then(keys("Down"))   // CADDATA
+                             .then("chosen", keys("Enter"))
+                             .then("files", keys("Left"))  // into the file pane, row 2
                              .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 6u);
-  const screen_shot& s = r.waits[4];
-  EXPECT_EQ(trimmed(text_at(s, 1, 1, 19)), "ｾﾚｸﾀ :CADDATA");
-  EXPECT_EQ(header_dir(s), "D:\\CAD\\DATA");
-  EXPECT_EQ(text_at(s, 73, 1, 5), "*.rud");
+  const screen_shot& s = r.screen("chosen");
+  EXPECT_SHOWS(s, header_selector, "ｾﾚｸﾀ :CADDATA");
+  EXPECT_SHOWS(s, header_dir, "D:\\CAD\\DATA");
+  EXPECT_SHOWS(s, cells_at(73, 1, 5), "*.rud");
   std::vector<std::string> files = {trimmed(text_at(s, 41, 3, 8)), trimmed(text_at(s, 41, 4, 8))};
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"P1", "P2"}));
   EXPECT_EQ(attrs_at(s, 41, 3, 1) + attrs_at(s, 41, 4, 1), "1B1B");
-  EXPECT_EQ(text_at(s, 41, 5, 8), std::string(8, ' '));
+  EXPECT_SHOWS(s, cells_at(41, 5, 8), std::string(8, ' '));
   // The cursor stays on the selector.
   EXPECT_EQ(s.attr(1, 4), 0x9B);
-  EXPECT_EQ(r.waits[5].attr(41, 4), 0x9B);
-  EXPECT_EQ(text_at(r.waits[5], 41, 4, 38), text_at(s, 41, 4, 38));
-  EXPECT_EQ(r.waits[5].attr(41, 3), 0x1B);
+  const screen_shot& files_pane = r.screen("files");
+  EXPECT_EQ(files_pane.attr(41, 4), 0x9B);
+  EXPECT_SHOWS(files_pane, cells_at(41, 4, 38), text_at(s, 41, 4, 38));
+  EXPECT_EQ(files_pane.attr(41, 3), 0x1B);
 }
 
 TEST(SelectDir, TheRootOfADriveAndADirectoryThatIsNotThere) {
@@ -108,34 +112,42 @@ TEST(SelectDir, TheRootOfADriveAndADirectoryThatIsNotThere) {
   };
   for (const auto& c : cases) {
     two_drives t;
-    run_result r = run_ziz(t.run().then(keys("Right")).then(downs(c.down)).then(keys("Enter")).then(keys("q")));
+    run_result r = run_ziz(t.run()
+                               .then(keys("Right"))
+                               .then(downs(c.down))
+                               .then("chosen", keys("Enter"))
+                               .then(keys("q")));
     ASSERT_EQ(r.crash, "");
     ASSERT_EQ(r.waits.size(), 4u);
-    const screen_shot& s = r.waits[3];
-    EXPECT_EQ(header_dir(s), c.header);
-    EXPECT_EQ(trimmed(text_at(s, 41, 3, 20)), c.first_row) << c.header;
+    const screen_shot& s = r.screen("chosen");
+    EXPECT_SHOWS(s, header_dir, c.header);
+    EXPECT_SHOWS(s, cells_at(41, 3, 20), c.first_row) << c.header;
     EXPECT_EQ(s.attr(41, 3), c.attr) << c.header;
-    EXPECT_EQ(text_at(s, 41, 4, 20), std::string(20, ' ')) << c.header;
+    EXPECT_SHOWS(s, cells_at(41, 4, 20), std::string(20, ' ')) << c.header;
   }
 }
 
 TEST(SelectDir, EnterInTheTreeGoesThereAndReadsTheTreeAround) {
   struct {
-    int selector;            // Down presses from selector 1
-    std::string tree_keys;   // after T
+    int selector;           // Down presses from selector 1
+    std::string tree_keys;  // after T
     std::string header;
     std::string first_file;
     std::vector<std::string> tree;
     int cursor_row;
   } cases[] = {
       // The parent entry climbs one level.
-      {1, "Up", "D:\\CAD", "該当ファイルなし", {"＜親ディレクトリ＞", "  CAD", "    DATA", "      OLD"}, 4},
+      {1,
+       "Up",
+       "D:\\CAD",
+       "該当ファイルなし",
+       {"＜親ディレクトリ＞", "  CAD", "    DATA", "      OLD"},
+       4},
       // An entry without drawings: the message, and the tree around it.
       {1, "Down", "D:\\CAD\\DATA\\OLD", "該当ファイルなし", {"＜親ディレクトリ＞", "  OLD"}, 4},
       // In the narrowed tree the parent entry still stands for the
       // directory above the tree's own.
-      {2, "T Up", "D:\\", "ROOTP    root /",
-       {"D:\\", "    CAD", "      DATA", "        OLD"}, 4},
+      {2, "T Up", "D:\\", "ROOTP    root /", {"D:\\", "    CAD", "      DATA", "        OLD"}, 4},
       // A root without subdirectories: its one entry leads to itself.
       {5, "", "E:\\", "該当ファイルなし", {"E:\\"}, 3},
   };
@@ -145,13 +157,13 @@ TEST(SelectDir, EnterInTheTreeGoesThereAndReadsTheTreeAround) {
     sc.then(keys("Right")).then(downs(c.selector)).then(keys("Enter")).then(keys("T"));
     std::vector<uint16_t> moves = keys(c.tree_keys);
     for (uint16_t k : moves) sc.then({k});
-    run_result r = run_ziz(sc.then(keys("Enter")).then(keys("q")));
+    run_result r = run_ziz(sc.then("entered", keys("Enter")).then(keys("q")));
     ASSERT_EQ(r.crash, "") << c.header;
     ASSERT_EQ(r.waits.size(), 6u + moves.size()) << c.header;
-    const screen_shot& s = r.waits.back();
-    EXPECT_EQ(trimmed(text_at(s, 1, 1, 19)), "ｾﾚｸﾀ :") << c.header;
-    EXPECT_EQ(header_dir(s), c.header);
-    EXPECT_EQ(trimmed(text_at(s, 41, 3, 20)), c.first_file) << c.header;
+    const screen_shot& s = r.screen("entered");
+    EXPECT_SHOWS(s, header_selector, "ｾﾚｸﾀ :") << c.header;
+    EXPECT_SHOWS(s, header_dir, c.header);
+    EXPECT_SHOWS(s, cells_at(41, 3, 20), c.first_file) << c.header;
     EXPECT_EQ(tree_rows(s), c.tree) << c.header;
     EXPECT_EQ(s.attr(13, c.cursor_row), 0x9A) << c.header;
   }
@@ -160,21 +172,22 @@ TEST(SelectDir, EnterInTheTreeGoesThereAndReadsTheTreeAround) {
 TEST(SelectDir, ASelectorChosenInTheTreeDisplayBringsItsTree) {
   two_drives t;
   run_result r = run_ziz(t.run()
-                             .then(keys("T"))     // the tree of C:\DATA
-                             .then(keys("Left"))  // selector 2, CADDATA
-                             .then(keys("Enter"))
+                             .then("tree", keys("T"))  // the tree of C:\DATA
+                             .then(keys("Left"))       // selector 2, CADDATA
+                             .then("chosen", keys("Enter"))
                              .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 4u);
-  const screen_shot& s = r.waits[3];
-  EXPECT_EQ(tree_rows(r.waits[1]), (std::vector<std::string>{"＜親ディレクトリ＞", "  DATA"}));
+  const screen_shot& s = r.screen("chosen");
+  EXPECT_EQ(tree_rows(r.screen("tree")),
+            (std::vector<std::string>{"＜親ディレクトリ＞", "  DATA"}));
   EXPECT_EQ(tree_rows(s), (std::vector<std::string>{"＜親ディレクトリ＞", "  DATA", "    OLD"}));
   EXPECT_EQ(s.attr(13, 4), 0x9C);  // DATA holds drawings
   EXPECT_EQ(s.attr(1, 4), 0x1B);
-  EXPECT_EQ(header_dir(s), "D:\\CAD\\DATA");
-  EXPECT_EQ(t.d.read("dd.dd"), to_cp932("no:1 name:＜親ディレクトリ＞\r\n"
-                                         "no:2 name:D:\\CAD\\DATA\\\r\n"
-                                         "no:3 name:D:\\CAD\\DATA\\OLD\\\r\n"));
+  EXPECT_SHOWS(s, header_dir, "D:\\CAD\\DATA");
+  EXPECT_EQ(t.d.read("dd.dd"),
+            dos_lines({"no:1 name:＜親ディレクトリ＞", "no:2 name:D:\\CAD\\DATA\\",
+                       "no:3 name:D:\\CAD\\DATA\\OLD\\"}));
 }
 
 }  // namespace

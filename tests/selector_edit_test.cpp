@@ -20,36 +20,29 @@ std::vector<std::string> selectors(const screen_shot& s, int n = 5) {
   return out;
 }
 
-// The configuration file as the program writes it, CP932 with CR LF.
-std::string cfg_bytes(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += to_cp932(l) + "\r\n";
-  return out;
-}
-
 TEST(SelectorEdit, DeletesSelectorTwoOfThree) {
   small_drive d("C:\\ZO_DUV\nDATA\nC:\\DATA\\\n図面データ\nC:\\WORK\\\nTOOLS\nC:\\TOOLS\\\n");
   run_result r = run_ziz(d.run()
                              .then(keys("Right"))
                              .then(keys("Down"))
-                             .then(keys("Del"))
-                             .then(keys("Enter"))
+                             .then("asked", keys("Del"))
+                             .then("deleted", keys("Enter"))
                              .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 5u);
   // A name of 10 bytes fills the 26 columns of the question exactly.
-  const screen_shot& q = r.waits[3];
-  EXPECT_EQ(text_at(q, 26, 11, 28), "│\"図面データ\"を消去します。│");
+  const screen_shot& q = r.screen("asked");
+  EXPECT_SHOWS(q, cells_at(26, 11, 28), "│\"図面データ\"を消去します。│");
   EXPECT_EQ(q.attr(27, 11), 0x71);
-  EXPECT_EQ(text_at(q, 27, 12, 24), "    OK > RET  NO >AnyKey");
+  EXPECT_SHOWS(q, cells_at(27, 12, 24), "    OK > RET  NO >AnyKey");
 
-  const screen_shot& s = r.waits[4];
+  const screen_shot& s = r.screen("deleted");
   EXPECT_EQ(selectors(s), (std::vector<std::string>{"DATA", "TOOLS", "", "", ""}));
   EXPECT_EQ(attrs_at(s, 1, 3, 1) + " " + attrs_at(s, 1, 4, 1), "1B 1B");
-  EXPECT_EQ(text_at(s, 1, 1, 10), "ｾﾚｸﾀ :DATA");
-  EXPECT_EQ(text_at(s, 21, 1, 14), "ｶﾚﾝﾄ : C:\\DATA");
+  EXPECT_SHOWS(s, cells_at(1, 1, 10), "ｾﾚｸﾀ :DATA");
+  EXPECT_SHOWS(s, cells_at(21, 1, 14), "ｶﾚﾝﾄ : C:\\DATA");
   EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"),
-            cfg_bytes({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "TOOLS", "C:\\TOOLS\\"}));
+            dos_lines({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "TOOLS", "C:\\TOOLS\\"}));
   EXPECT_FALSE(std::filesystem::exists(d.start + "/ZIZ.$$$"));
 }
 
@@ -62,24 +55,24 @@ TEST(SelectorEdit, HeaderStaysAndTheCursorNeverStandsPastTheLast) {
   run_result r = run_ziz(d.run()
                              .then(keys("Right"))
                              .then(keys("Del"))
-                             .then(keys("Enter"))
+                             .then("first deleted", keys("Enter"))
                              .then(keys("Down Down Del"))
                              .then(keys("Enter"))
-                             .then(keys("Del"))
-                             .then(keys("Enter"))
-                             .then(keys("Del"))
+                             .then("asked for the new last", keys("Del"))
+                             .then("one left", keys("Enter"))
+                             .then("not asked", keys("Del"))
                              .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 9u);
-  const screen_shot& first = r.waits[3];
+  const screen_shot& first = r.screen("first deleted");
   EXPECT_EQ(selectors(first), (std::vector<std::string>{"WORK", "THREE", "FOUR", "", ""}));
-  EXPECT_EQ(text_at(first, 1, 1, 10), "ｾﾚｸﾀ :DATA");
-  EXPECT_EQ(text_at(first, 21, 1, 14), "ｶﾚﾝﾄ : C:\\DATA");
-  EXPECT_EQ(text_at(r.waits[6], 27, 11, 9), "\"THREE\"を");
-  EXPECT_EQ(selectors(r.waits[7]), (std::vector<std::string>{"WORK", "", "", "", ""}));
+  EXPECT_SHOWS(first, cells_at(1, 1, 10), "ｾﾚｸﾀ :DATA");
+  EXPECT_SHOWS(first, cells_at(21, 1, 14), "ｶﾚﾝﾄ : C:\\DATA");
+  EXPECT_SHOWS(r.screen("asked for the new last"), cells_at(27, 11, 9), "\"THREE\"を");
+  EXPECT_EQ(selectors(r.screen("one left")), (std::vector<std::string>{"WORK", "", "", "", ""}));
   // No question for the only selector.
-  EXPECT_EQ(r.waits[8].cells, r.waits[7].cells);
-  EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), cfg_bytes({"C:\\ZO_DUV", "WORK", "C:\\WORK\\"}));
+  EXPECT_SAME_SCREEN(r.screen("not asked"), r.screen("one left"));
+  EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), dos_lines({"C:\\ZO_DUV", "WORK", "C:\\WORK\\"}));
 }
 
 // A declined question and a rewrite that cannot write its new file (a full
@@ -98,15 +91,15 @@ TEST(SelectorEdit, NothingChangesWithoutADeletion) {
     scenario s = d.run();
     if (c.disk_full) s.fsize_limit = 16;
     run_result r = run_ziz(s.then(keys("Right"))
-                               .then(keys("Down"))
-                               .then(keys("Del"))
-                               .then(keys(c.answer))
+                               .then("on it", keys("Down"))
+                               .then("asked", keys("Del"))
+                               .then("answered", keys(c.answer))
                                .then(keys("q")));
     ASSERT_EQ(r.crash, "");
     ASSERT_EQ(r.waits.size(), 5u);
-    EXPECT_EQ(text_at(r.waits[3], 24, 11, 32), "\"ﾃﾞｰﾀ長い名前です\"を消去します。");
-    EXPECT_EQ(text_at(r.waits[3], 56, 11, 1), "│");
-    EXPECT_EQ(r.waits[4].cells, r.waits[2].cells);
+    EXPECT_SHOWS(r.screen("asked"), cells_at(24, 11, 32), "\"ﾃﾞｰﾀ長い名前です\"を消去します。");
+    EXPECT_SHOWS(r.screen("asked"), cells_at(56, 11, 1), "│");
+    EXPECT_SAME_SCREEN(r.screen("answered"), r.screen("on it"));
     EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), before);
   }
 }
@@ -141,19 +134,20 @@ TEST(SelectorEdit, AddsTheCurrentDirectoryAfterTheCursor) {
     small_drive d(c.cfg);
     scenario s = d.run();
     for (const char* m : c.moves) s.then(keys(m));
-    run_result r = run_ziz(s.then(keys("Ins")).then(typed(c.name) + keys("Enter")).then(keys("q")));
+    run_result r = run_ziz(
+        s.then("asked", keys("Ins")).then("added", typed(c.name) + keys("Enter")).then(keys("q")));
     ASSERT_EQ(r.crash, "");
     size_t n = c.moves.size();
     ASSERT_EQ(r.waits.size(), n + 3);
-    const screen_shot& input = r.waits[n + 1];
-    EXPECT_EQ(text_at(input, 26, 11, 20), "【セレクタ名の入力】");
+    const screen_shot& input = r.screen("asked");
+    EXPECT_SHOWS(input, cells_at(26, 11, 20), "【セレクタ名の入力】");
     EXPECT_EQ(input.attr(34, 12), 0x1E);
     EXPECT_TRUE(input.cursor_visible);
-    const screen_shot& after = r.waits[n + 2];
+    const screen_shot& after = r.screen("added");
     EXPECT_EQ(selectors(after), c.pane);
     for (int row = 3; row <= 5; row++) EXPECT_EQ(after.attr(1, row) & 0x80, 0) << row;
     EXPECT_FALSE(after.cursor_visible);
-    EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), cfg_bytes(c.file));
+    EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), dos_lines(c.file));
   }
 }
 
@@ -162,17 +156,17 @@ TEST(SelectorEdit, AddsTheCurrentDirectoryAfterTheCursor) {
 TEST(SelectorEdit, ALongNameStaysInsideTheWindow) {
   small_drive d("C:\\ZO_DUV\nDATA\nC:\\DATA\\\n");
   run_result r = run_ziz(d.run()
-                             .then(keys("Right"))
+                             .then("selectors", keys("Right"))
                              .then(keys("Ins"))
-                             .then(typed("ABCDEFGHIJKLMNOPQRSTUVWX"))
-                             .then(keys("Enter"))
+                             .then("typed", typed("ABCDEFGHIJKLMNOPQRSTUVWX"))
+                             .then("added", keys("Enter"))
                              .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 5u);
-  EXPECT_EQ(text_at(r.waits[3], 34, 12, 21), "ABCDEFGHIJKLMNOPQRST│");
-  EXPECT_EQ(text_at(r.waits[4], 12, 12, 68), text_at(r.waits[1], 12, 12, 68));
+  EXPECT_SHOWS(r.screen("typed"), cells_at(34, 12, 21), "ABCDEFGHIJKLMNOPQRST│");
+  EXPECT_SHOWS(r.screen("added"), cells_at(12, 12, 68), text_at(r.screen("selectors"), 12, 12, 68));
   EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"),
-            cfg_bytes({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "ABCDEFGHIJKLMNOPQRST", "C:\\DATA\\"}));
+            dos_lines({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "ABCDEFGHIJKLMNOPQRST", "C:\\DATA\\"}));
 }
 
 TEST(SelectorEdit, InsDoesNothingInAFullTableOrWithAnEmptyName) {
@@ -188,11 +182,13 @@ TEST(SelectorEdit, InsDoesNothingInAFullTableOrWithAnEmptyName) {
   for (const row& c : {row{full, {}}, row{"C:\\ZO_DUV\nDATA\nC:\\DATA\\\n", keys("Enter")}}) {
     small_drive d(c.cfg);
     std::string before = d.root.read("ZIZ/ZIZ.CFG");
-    run_result r =
-        run_ziz(d.run().then(keys("Right")).then(keys("Ins") + c.typing).then(keys("q")));
+    run_result r = run_ziz(d.run()
+                               .then("selectors", keys("Right"))
+                               .then("Ins", keys("Ins") + c.typing)
+                               .then(keys("q")));
     ASSERT_EQ(r.crash, "");
     ASSERT_EQ(r.waits.size(), 3u);
-    EXPECT_EQ(r.waits[2].cells, r.waits[1].cells);
+    EXPECT_SAME_SCREEN(r.screen("Ins"), r.screen("selectors"));
     EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), before);
   }
 }
@@ -207,22 +203,21 @@ namespace {
 TEST(SelectorEdit, ControlBytesTypedIntoNamesAreNotTaken) {
   small_drive d("C:\\ZO_DUV\nDATA\nC:\\DATA\\\nWORK\nC:\\WORK\\\n");
   write_drawing(d.root, "DATA/PLAN.RUD", "p", "");
-  run_result r = run_ziz(d.run()
-                             .then(keys("Right"))
-                             .then(keys("Ins") + typed("N") + keys("Ctrl+Z Escape") +
-                                   typed("M") + keys("Enter"))
-                             .then(keys("K") + typed("A") + keys("Ctrl+Z Tab") + typed("B") +
-                                   keys("Enter"))
-                             .then(keys("X") + typed("P") + keys("Escape") + typed("L*") +
-                                   keys("Enter"))
-                             .then(keys("q")));
+  run_result r = run_ziz(
+      d.run()
+          .then(keys("Right"))
+          .then(keys("Ins") + typed("N") + keys("Ctrl+Z Escape") + typed("M") + keys("Enter"))
+          .then(keys("K") + typed("A") + keys("Ctrl+Z Tab") + typed("B") + keys("Enter"))
+          .then("listed", keys("X") + typed("P") + keys("Escape") + typed("L*") + keys("Enter"))
+          .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 5u);
-  EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"),
-            cfg_bytes({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "NM", "C:\\DATA\\", "WORK", "C:\\WORK\\"}));
+  EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), dos_lines({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "NM",
+                                                   "C:\\DATA\\", "WORK", "C:\\WORK\\"}));
   EXPECT_TRUE(std::filesystem::is_directory(d.root.path + "/DATA/AB"));
-  EXPECT_NE(row_text(r.waits[4], 1).find("PL*.rud"), std::string::npos);
-  EXPECT_EQ(text_at(r.waits[4], 41, 3, 8), "PLAN    ");
+  const screen_shot& listed = r.screen("listed");
+  EXPECT_NE(row_text(listed, 1).find("PL*.rud"), std::string::npos) << screen_text(listed, {1});
+  EXPECT_SHOWS(listed, cells_at(41, 3, 8), "PLAN    ");
 }
 
 }  // namespace

@@ -59,8 +59,7 @@ TEST(SharedDrive, LinksPlantedAtTemporaryNamesAreNeverFollowed) {
   for (const char* p : planted) d.plant(p, fs::path(p).filename().string() + ".victim");
   scenario s = d.run();
   const shared_drive* dp = &d;
-  s.at_wait = [dp](int n) {
-    if (n != 0) return;
+  s.meanwhile("start", [dp] {
     // The unique names this very process would try first.
     const std::string targets[][2] = {{"ZIZ", "ZIZ.CFG"},
                                       {"ZO_DUV", "ZE_RADA0.000"},
@@ -76,7 +75,7 @@ TEST(SharedDrive, LinksPlantedAtTemporaryNamesAreNeverFollowed) {
         fs::create_symlink(dp->outside.path + "/" + victim,
                            dp->root.path + "/" + t[0] + (t[0].empty() ? "" : "/") + name);
       }
-  };
+  });
   // T writes the listing, Ins rewrites ZIZ.CFG, Del changes the index, which
   // the launch saves; B and Enter copy the backup and write the script.
   run_result r = run_ziz(s.then(keys("Up"))
@@ -91,8 +90,8 @@ TEST(SharedDrive, LinksPlantedAtTemporaryNamesAreNeverFollowed) {
   EXPECT_EQ(r.status, 1);
   for (const auto& e : fs::directory_iterator(d.outside.path))
     EXPECT_EQ(d.outside.read(e.path().filename()), "victim") << e.path();
-  EXPECT_NE(d.root.read("ZIZ/ZIZ.CFG").find("NEW\r\nC:\\DATA\\\r\n"), std::string::npos);
-  EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), "TWO\r\nTHREE\r\nFOUR\r\n");
+  EXPECT_NE(d.root.read("ZIZ/ZIZ.CFG").find(dos_lines({"NEW", "C:\\DATA\\"})), std::string::npos);
+  EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), dos_lines({"TWO", "THREE", "FOUR"}));
   EXPECT_EQ(d.root.read("ZIZ/tmp.rud"), "the backup");
   EXPECT_EQ(d.root.read("ZIZ/vaduzu.bat").substr(0, 11), "set zivedo=");
   EXPECT_NE(d.root.read("dd.dd"), "");
@@ -104,7 +103,7 @@ TEST(SharedDrive, LinksPlantedAtTemporaryNamesAreNeverFollowed) {
 TEST(SharedDrive, FilesSharedThroughLinksStayShared) {
   shared_drive d;
   d.outside.write("shared.cfg", d.root.read("ZIZ/ZIZ.CFG"), true);
-  d.outside.write("shared.idx", "ONE\r\nTWO\r\n", true);
+  d.outside.write("shared.idx", dos_lines({"ONE", "TWO"}), true);
   chmod((d.outside.path + "/shared.cfg").c_str(), 0600);
   chmod((d.outside.path + "/shared.idx").c_str(), 0640);
   fs::remove(d.root.path + "/ZIZ/ZIZ.CFG");
@@ -120,8 +119,8 @@ TEST(SharedDrive, FilesSharedThroughLinksStayShared) {
   ASSERT_EQ(r.crash, "");
   EXPECT_TRUE(fs::is_symlink(d.root.path + "/ZIZ/ZIZ.CFG"));
   EXPECT_TRUE(fs::is_symlink(d.root.path + "/ZO_DUV/ZE_RADA0.000"));
-  EXPECT_NE(d.outside.read("shared.cfg").find("NEW\r\n"), std::string::npos);
-  EXPECT_EQ(d.outside.read("shared.idx"), "TWO\r\n");
+  EXPECT_NE(d.outside.read("shared.cfg").find(dos_lines({"NEW"})), std::string::npos);
+  EXPECT_EQ(d.outside.read("shared.idx"), dos_lines({"TWO"}));
   struct stat st;
   ASSERT_EQ(stat((d.outside.path + "/shared.cfg").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -145,7 +144,7 @@ TEST(SharedDrive, AReadOnlyDirectoryHasItsWritableIndexWrittenInPlace) {
   run_result r = run_ziz(s.then(keys("Up")).then(keys("Left Del")).then(keys("q")));
   open_to_all(d.root.path);
   ASSERT_EQ(r.crash, "");
-  EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), "TWO\r\nTHREE\r\nFOUR\r\n");
+  EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), dos_lines({"TWO", "THREE", "FOUR"}));
   EXPECT_EQ(names(d.root.path + "/ZO_DUV"), "ZE_RADA0.000 ");
 }
 
@@ -172,8 +171,7 @@ TEST(SharedDrive, TwoLaunchersOnOneDriveLoseNothingOfEither) {
   scenario s = d.run();
   std::string root = d.root.path;
   // Once the first launcher has read both files, the second does its work.
-  s.at_wait = [root](int n) {
-    if (n != 0) return;
+  s.meanwhile("start", [root] {
     pid_t pid = fork();
     if (pid == 0) {
       setenv("ZIZ_SECOND_LAUNCHER_ROOT", root.c_str(), 1);
@@ -188,13 +186,13 @@ TEST(SharedDrive, TwoLaunchersOnOneDriveLoseNothingOfEither) {
       fprintf(f, "%d", WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws));
       fclose(f);
     }
-  };
+  });
   // The first deletes WORK, which the second's new selector moved down a
   // line; then it adds one after the selector its cursor is on, and takes
   // ONE from the index.
   run_result r = run_ziz(s.then(keys("Up"))
                              .then(keys("Right Down Del"))
-                             .then(keys("Enter"))
+                             .then("deleted", keys("Enter"))
                              .then(keys("Ins"))
                              .then(typed("AYE") + keys("Enter"))
                              .then(keys("Right Up Del"))
@@ -202,18 +200,18 @@ TEST(SharedDrive, TwoLaunchersOnOneDriveLoseNothingOfEither) {
   ASSERT_EQ(r.crash, "");
   EXPECT_EQ(d.root.read("second.status"), "0");
   EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"),
-            "C:\\ZO_DUV\r\nDATA\r\nC:\\DATA\\\r\nBEE\r\nC:\\DATA\\\r\nAYE\r\nC:\\DATA\\\r\n"
-            "TOOLS\r\nC:\\TOOLS\\\r\n");
-  EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), "THREE\r\nFOUR\r\n");
+            dos_lines({"C:\\ZO_DUV", "DATA", "C:\\DATA\\", "BEE", "C:\\DATA\\", "AYE", "C:\\DATA\\",
+                       "TOOLS", "C:\\TOOLS\\"}));
+  EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), dos_lines({"THREE", "FOUR"}));
   // The first launcher's pane showed the file as it was after its delete.
-  EXPECT_EQ(text_at(r.waits[3], 1, 4, 3), "BEE");
+  EXPECT_SHOWS(r.screen("deleted"), cells_at(1, 4, 3), "BEE");
 }
 
 // Under the lock: a rewrite that another process holds is waited for, and
 // then made on what that one wrote.
 TEST(SharedDrive, ARewriteWaitsForAnotherProcesssLock) {
   temp_dir d;
-  d.write("ZIZ.CFG", "C:\\Z\r\nA\r\nC:\\A\\\r\n", true);
+  d.write("ZIZ.CFG", dos_lines({"C:\\Z", "A", "C:\\A\\"}), true);
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   pid_t pid = fork();
@@ -223,7 +221,7 @@ TEST(SharedDrive, ARewriteWaitsForAnotherProcesssLock) {
     if (drive_map('C', d.path.c_str(), err, sizeof err) != 0) _exit(2);
     dos_rewrite w;
     if (dos_rewrite_begin("C:\\ZIZ.CFG", "wb", &w) != 0) _exit(3);
-    dos_fputs("C:\\Z\r\nA\r\nC:\\A\\\r\nX\r\nC:\\X\\\r\n", w.file);
+    dos_fputs(dos_lines({"C:\\Z", "A", "C:\\A\\", "X", "C:\\X\\"}).c_str(), w.file);
     if (write(ready[1], "x", 1) != 1) _exit(4);
     usleep(300 * 1000);
     _exit(dos_rewrite_end(&w, true) == 0 ? 0 : 5);
@@ -240,7 +238,8 @@ TEST(SharedDrive, ARewriteWaitsForAnotherProcesssLock) {
   waitpid(pid, &ws, 0);
   EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
   drives_reset();
-  EXPECT_EQ(d.read("ZIZ.CFG"), "C:\\Z\r\nA\r\nC:\\A\\\r\nY\r\nC:\\Y\\\r\nX\r\nC:\\X\\\r\n");
+  EXPECT_EQ(d.read("ZIZ.CFG"),
+            dos_lines({"C:\\Z", "A", "C:\\A\\", "Y", "C:\\Y\\", "X", "C:\\X\\"}));
 }
 
 }  // namespace

@@ -53,10 +53,10 @@ TEST(SpecialFiles, FifosAndDevicesAreUnreadableAndNothingWaitsForThem) {
   struct special_case {
     const char* what;
     std::function<void(const special_drive&)> before;  // before the start
-    std::vector<std::string> bursts;
+    std::vector<std::string> bursts;  // each names the screen it leaves
     std::function<void(const special_drive&, const run_result&)> check;
-    std::function<void(const special_drive&)> meanwhile;  // at the first wait for keys
-    int at_wait = 0;
+    std::function<void(const special_drive&)> meanwhile;  // while a screen is up
+    const char* meanwhile_at = "start";
   };
   auto failed_start = [](const special_drive&, const run_result& r) {
     EXPECT_EQ(r.status, 0);
@@ -68,7 +68,7 @@ TEST(SpecialFiles, FifosAndDevicesAreUnreadableAndNothingWaitsForThem) {
   };
   auto no_index = [](const special_drive&, const run_result& r) {
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(screen_has(r.waits[0], "zo_duvで作って"));  // as for a missing index
+    EXPECT_TRUE(screen_has(r.screen("start"), "zo_duvで作って"));  // as for a missing index
   };
   const special_case cases[] = {
       {"ZIZ.CFG a FIFO",
@@ -106,7 +106,7 @@ TEST(SpecialFiles, FifosAndDevicesAreUnreadableAndNothingWaitsForThem) {
        {"F", "x Enter", "q"},
        [](const special_drive&, const run_result& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_TRUE(screen_has(r.waits[2], "該当ファイルなし"));
+         EXPECT_TRUE(screen_has(r.screen("x Enter"), "該当ファイルなし"));
        },
        [](const special_drive& d) {
          for (int i = 10; i < 35; i++) d.fifo("DATA/P" + std::to_string(i) + ".RUD");
@@ -120,22 +120,19 @@ TEST(SpecialFiles, FifosAndDevicesAreUnreadableAndNothingWaitsForThem) {
          EXPECT_FALSE(d.has("ZIZ/vaduzu.bat"));
        },
        [](const special_drive& d) { d.fifo("DATA/OLD.BAK"); },
-       1},
+       "B"},
   };
   for (const special_case& c : cases) {
     SCOPED_TRACE(c.what);
     special_drive d;
     c.before(d);
     scenario s = d.run();
-    for (const std::string& b : c.bursts) s.then(keys(b));
+    for (const std::string& b : c.bursts) s.then(b, keys(b));
     s.time_limit = 30;
     if (c.meanwhile) {
       auto act = c.meanwhile;
-      int when = c.at_wait;
       const special_drive* dp = &d;
-      s.at_wait = [act, when, dp](int n) {
-        if (n == when) act(*dp);
-      };
+      s.meanwhile(c.meanwhile_at, [act, dp] { act(*dp); });
     }
     run_result r = run_ziz(s);
     ASSERT_EQ(r.crash, "");

@@ -12,8 +12,8 @@ std::string frame_row(const screen_shot& s, int row) {
   std::string out;
   for (int x = 0; x < s.cols; x++) {
     std::string t = text_at(s, x, row, 1);
-    bool line = t == "┌" || t == "┐" || t == "└" || t == "┘" || t == "│" || t == "─" ||
-                t == "├" || t == "┤" || t == "┬" || t == "┴";
+    bool line = t == "┌" || t == "┐" || t == "└" || t == "┘" || t == "│" || t == "─" || t == "├" ||
+                t == "┤" || t == "┬" || t == "┴";
     out += line ? t : ".";
   }
   return out;
@@ -30,31 +30,33 @@ TEST(Startup, FrameTitleAndVersionOn80x25) {
   run_result r = run_ziz(d.run().then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 1u);
-  const screen_shot& s = r.waits[0];
+  const screen_shot& s = r.screen("start");
 
   // Top border with the title and version written over it.
-  EXPECT_EQ(text_at(s, 0, 0, 4), "┌───");
-  EXPECT_EQ(text_at(s, 4, 0, 14), " KZ★Vantro/v ");
+  EXPECT_SHOWS(s, cells_at(0, 0, 4), "┌───");
+  EXPECT_SHOWS(s, cells_at(4, 0, 14), " KZ★Vantro/v ");
   EXPECT_EQ(attrs_at(s, 4, 0, 3), "91 91 91");
   EXPECT_EQ(attrs_at(s, 7, 0, 2), "98 98");
   EXPECT_EQ(attrs_at(s, 9, 0, 9), "91 91 91 91 91 91 91 91 91");
-  EXPECT_EQ(text_at(s, 18, 0, 3), "──┬");
-  EXPECT_EQ(text_at(s, 65, 0, 13), " <ver 0.01d> ");
+  EXPECT_SHOWS(s, cells_at(18, 0, 3), "──┬");
+  EXPECT_SHOWS(s, cells_at(65, 0, 13), " <ver 0.01d> ");
   EXPECT_EQ(s.attr(65, 0), 0x12);
   EXPECT_EQ(s.attr(77, 0), 0x12);
-  EXPECT_EQ(text_at(s, 78, 0, 2), "─┐");
+  EXPECT_SHOWS(s, cells_at(78, 0, 2), "─┐");
 
-  EXPECT_EQ(frame_row(s, 1), "│" + rep(".", 19) + "│" + rep(".", 58) + "│");
-  EXPECT_EQ(frame_row(s, 2), "├" + rep("─", 11) + "┬" + rep("─", 7) + "┴" + rep("─", 19) + "┬" +
-                                 rep("─", 38) + "┤");
+  EXPECT_EQ(frame_row(s, 1), "│" + rep(".", 19) + "│" + rep(".", 58) + "│") << screen_text(s, {1});
+  EXPECT_EQ(frame_row(s, 2),
+            "├" + rep("─", 11) + "┬" + rep("─", 7) + "┴" + rep("─", 19) + "┬" + rep("─", 38) + "┤")
+      << screen_text(s, {2});
   for (int row = 3; row <= 22; row++)
     EXPECT_EQ(frame_row(s, row), "│" + rep(".", 11) + "│" + rep(".", 27) + "│" + rep(".", 38) + "│")
-        << "row " << row;
-  EXPECT_EQ(frame_row(s, 23), "└" + rep("─", 11) + "┴" + rep("─", 27) + "┴" + rep("─", 38) + "┘");
+        << screen_text(s, {row});
+  EXPECT_EQ(frame_row(s, 23), "└" + rep("─", 11) + "┴" + rep("─", 27) + "┴" + rep("─", 38) + "┘")
+      << screen_text(s, {23});
   // Everything the frame blanked is in its attribute; row 24 is only blanked.
   EXPECT_EQ(s.attr(0, 0), 0x13);
   EXPECT_EQ(s.attr(79, 23), 0x13);
-  EXPECT_EQ(row_text(s, 24), rep(" ", 80));
+  EXPECT_SHOWS(s, whole_row(24), rep(" ", 80));
   EXPECT_EQ(attrs_at(s, 0, 24, 3), "13 13 13");
   EXPECT_FALSE(s.cursor_visible);
 
@@ -68,15 +70,16 @@ TEST(Startup, FrameFollowsA100x37Screen) {
   sc.rows = 37;
   run_result r = run_ziz(sc);
   ASSERT_EQ(r.waits.size(), 1u);
-  const screen_shot& s = r.waits[0];
-  EXPECT_EQ(text_at(s, 85, 0, 13), " <ver 0.01d> ");
-  EXPECT_EQ(text_at(s, 98, 0, 2), "─┐");
-  EXPECT_EQ(frame_row(s, 35),
-            "└" + rep("─", 11) + "┴" + rep("─", 27) + "┴" + rep("─", 58) + "┘");
-  EXPECT_EQ(frame_row(s, 34), "│" + rep(".", 11) + "│" + rep(".", 27) + "│" + rep(".", 58) + "│");
-  EXPECT_EQ(row_text(s, 36), rep(" ", 100));
+  const screen_shot& s = r.screen("start");
+  EXPECT_SHOWS(s, cells_at(85, 0, 13), " <ver 0.01d> ");
+  EXPECT_SHOWS(s, cells_at(98, 0, 2), "─┐");
+  EXPECT_EQ(frame_row(s, 35), "└" + rep("─", 11) + "┴" + rep("─", 27) + "┴" + rep("─", 58) + "┘")
+      << screen_text(s, {35});
+  EXPECT_EQ(frame_row(s, 34), "│" + rep(".", 11) + "│" + rep(".", 27) + "│" + rep(".", 58) + "│")
+      << screen_text(s, {34});
+  EXPECT_SHOWS(s, whole_row(36), rep(" ", 100));
   // The pattern ends two columns before the right border.
-  EXPECT_EQ(text_at(s, 93, 1, 5), "*.rud");
+  EXPECT_SHOWS(s, cells_at(93, 1, 5), "*.rud");
   EXPECT_EQ(r.status, 0);
 }
 
@@ -84,19 +87,19 @@ TEST(Startup, HeaderRowAndSelectorPane) {
   small_drive d(three_selectors);
   run_result r = run_ziz(d.run().then(keys("q")));
   ASSERT_EQ(r.waits.size(), 1u);
-  const screen_shot& s = r.waits[0];
-  EXPECT_EQ(text_at(s, 1, 1, 10), "ｾﾚｸﾀ :DATA");
+  const screen_shot& s = r.screen("start");
+  EXPECT_SHOWS(s, cells_at(1, 1, 10), "ｾﾚｸﾀ :DATA");
   EXPECT_EQ(attrs_at(s, 1, 1, 7), "17 17 17 17 17 17 1E");
-  EXPECT_EQ(text_at(s, 21, 1, 14), "ｶﾚﾝﾄ : C:\\DATA");
+  EXPECT_SHOWS(s, cells_at(21, 1, 14), "ｶﾚﾝﾄ : C:\\DATA");
   EXPECT_EQ(s.attr(21, 1), 0x17);
   EXPECT_EQ(attrs_at(s, 28, 1, 7), "1E 1E 1E 1E 1E 1E 1E");
-  EXPECT_EQ(text_at(s, 73, 1, 5), "*.rud");
+  EXPECT_SHOWS(s, cells_at(73, 1, 5), "*.rud");
   EXPECT_EQ(attrs_at(s, 72, 1, 7), "13 1C 1C 1C 1C 1C 13");
 
   // Names are cut at 11 bytes: the long one loses its last double-byte character.
-  EXPECT_EQ(text_at(s, 1, 3, 11), "DATA       ");
-  EXPECT_EQ(text_at(s, 1, 4, 11), "ﾃﾞｰﾀ長い名 ");
-  EXPECT_EQ(text_at(s, 1, 5, 4), "ROOT");
+  EXPECT_SHOWS(s, cells_at(1, 3, 11), "DATA       ");
+  EXPECT_SHOWS(s, cells_at(1, 4, 11), "ﾃﾞｰﾀ長い名 ");
+  EXPECT_SHOWS(s, cells_at(1, 5, 4), "ROOT");
   EXPECT_EQ(attrs_at(s, 1, 3, 4), "1B 1B 1B 1B");
   EXPECT_EQ(r.status, 0);
 }
@@ -147,21 +150,22 @@ TEST(Startup, AConfigurationWithoutASelectorEndsStartUp) {
     EXPECT_EQ(r.status, 0) << c.name;
     EXPECT_TRUE(r.waits.empty()) << c.name;
     // The screen was cleared and the message stands at its top.
-    EXPECT_EQ(text_at(r.last, 0, 0, 34), "ziz.cfgの読み込みに失敗しました。 ") << c.name;
-    EXPECT_EQ(row_text(r.last, 1), rep(" ", 80)) << c.name;
+    EXPECT_SHOWS(r.last, cells_at(0, 0, 34), "ziz.cfgの読み込みに失敗しました。 ") << c.name;
+    EXPECT_SHOWS(r.last, whole_row(1), rep(" ", 80)) << c.name;
   }
 }
 
 TEST(Startup, KeysTypedAheadAreDroppedAndOnlyTheFirstDuringStartUpCounts) {
   small_drive d(three_selectors);
   scenario sc = d.run();
-  sc.ahead = keys("q q");                // before start-up: dropped
-  sc.then(keys("End q q")).then(keys("Escape")).then(keys("q"));
+  sc.ahead = keys("q q");  // before start-up: dropped
+  sc.then("help", keys("End q q")).then(keys("Escape")).then(keys("q"));
   run_result r = run_ziz(sc);
   ASSERT_EQ(r.crash, "");
   // End opened the help; the q after it was dropped; Escape closed the help.
   ASSERT_EQ(r.waits.size(), 3u);
-  EXPECT_NE(row_text(r.waits[1], 2).find("コマンドの解説"), std::string::npos);
+  const screen_shot& help = r.screen("help");
+  EXPECT_NE(row_text(help, 2).find("コマンドの解説"), std::string::npos) << screen_text(help, {2});
   EXPECT_EQ(r.status, 0);
 }
 
@@ -189,12 +193,12 @@ TEST(Startup, StartDirectoriesAsLongAsDosAllows) {
     ASSERT_EQ(r.crash, "");
     if (c.starts) {
       ASSERT_EQ(r.waits.size(), 1u);
-      EXPECT_EQ(text_at(r.waits[0], 1, 3, 3), "TOP");
+      EXPECT_SHOWS(r.screen("start"), cells_at(1, 3, 3), "TOP");
     } else {
       EXPECT_EQ(r.waits.size(), 0u);
       std::string shown = row_text(r.last, 0) + row_text(r.last, 1);
-      EXPECT_NE(shown.find(dos + " is longer than"), std::string::npos) << shown;
-      EXPECT_EQ(shown.find("ziz.cfg"), std::string::npos);
+      EXPECT_NE(shown.find(dos + " is longer than"), std::string::npos) << screen_text(r.last);
+      EXPECT_EQ(shown.find("ziz.cfg"), std::string::npos) << screen_text(r.last);
     }
   }
 }

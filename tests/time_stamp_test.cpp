@@ -25,8 +25,11 @@ TEST(TimeStamp, DStoresThePresentInTheFileAndTheRecord) {
   std::string path = write_drawing(d.root, "DATA/OLD.RUD", "old", "", "1995-03-01 10:00:00");
   std::string before = d.root.read("DATA/OLD.RUD");
   time_t t0 = time(nullptr);
-  run_result r =
-      run_ziz(d.run().then(keys("D")).then(keys("P")).then(keys("Escape")).then(keys("q")));
+  run_result r = run_ziz(d.run()
+                             .then("stamped", keys("D"))
+                             .then("window", keys("P"))
+                             .then(keys("Escape"))
+                             .then(keys("q")));
   time_t t1 = time(nullptr);
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 4u);
@@ -37,12 +40,12 @@ TEST(TimeStamp, DStoresThePresentInTheFileAndTheRecord) {
   localtime_r(&m, &tm);
   EXPECT_EQ(tm.tm_sec % 2, 0);
   // The screen is not redrawn; the record's new time shows in the window.
-  EXPECT_EQ(r.waits[1].cells, r.waits[0].cells);
+  EXPECT_SAME_SCREEN(r.screen("stamped"), r.screen("start"));
   char date[32], when[32];
   snprintf(date, sizeof date, "%d/%d/%d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
   snprintf(when, sizeof when, "%d:%d:%d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-  EXPECT_EQ(text_at(r.waits[2], 40, 12, (int)strlen(date)), date);
-  EXPECT_EQ(text_at(r.waits[2], 40, 13, (int)strlen(when)), when);
+  EXPECT_SHOWS(r.screen("window"), cells_at(40, 12, (int)strlen(date)), date);
+  EXPECT_SHOWS(r.screen("window"), cells_at(40, 13, (int)strlen(when)), when);
   EXPECT_EQ(d.root.read("DATA/OLD.RUD"), before);
   EXPECT_EQ(r.out, "");
 }
@@ -68,13 +71,15 @@ TEST(TimeStamp, KCreatesASubdirectory) {
   for (const row& c : cases) {
     SCOPED_TRACE(c.what);
     small_drive d(std::string("C:\\ZO_DUV\nSEL\n") + c.selector_path + "\n");
-    run_result r = run_ziz(d.run().then(keys("K")).then(c.typing + keys("Enter")).then(keys("q")));
+    run_result r = run_ziz(
+        d.run().then("asked", keys("K")).then("made", c.typing + keys("Enter")).then(keys("q")));
     ASSERT_EQ(r.crash, "");
     ASSERT_EQ(r.waits.size(), 3u);
-    EXPECT_EQ(text_at(r.waits[1], 27, 11, 26), "【作成ｻﾌﾞﾃﾞｨﾚｸﾄﾘ名の入力】");
-    EXPECT_EQ(r.waits[1].attr(35, 12), 0x1E);
-    EXPECT_EQ(r.waits[1].cursor_col, 35);
-    EXPECT_EQ(r.waits[2].cells, r.waits[0].cells);
+    const screen_shot& asked = r.screen("asked");
+    EXPECT_SHOWS(asked, cells_at(27, 11, 26), "【作成ｻﾌﾞﾃﾞｨﾚｸﾄﾘ名の入力】");
+    EXPECT_EQ(asked.attr(35, 12), 0x1E);
+    EXPECT_EQ(asked.cursor_col, 35);
+    EXPECT_SAME_SCREEN(r.screen("made"), r.screen("start"));
     int entries = 0;
     for (const std::string& dir : {std::string(""), std::string("DATA")})
       for (auto& e : std::filesystem::directory_iterator(d.root.path + "/" + dir))
@@ -91,16 +96,16 @@ TEST(TimeStamp, KRefusesAnExistingName) {
   small_drive d("C:\\ZO_DUV\nROOT\nC:\\\n");
   run_result r = run_ziz(d.run()
                              .then(keys("K"))
-                             .then(typed("WORK") + keys("Enter"))
-                             .then(keys("Space"))
+                             .then("refused", typed("WORK") + keys("Enter"))
+                             .then("closed", keys("Space"))
                              .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 4u);
-  const screen_shot& s = r.waits[2];
-  EXPECT_EQ(text_at(s, 25, 12, 30), "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。");
+  const screen_shot& s = r.screen("refused");
+  EXPECT_SHOWS(s, cells_at(25, 12, 30), "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。");
   EXPECT_EQ(s.attr(25, 12), 0x71);
   EXPECT_EQ(s.attr(24, 12), 0x79);
-  EXPECT_EQ(r.waits[3].cells, r.waits[0].cells);
+  EXPECT_SAME_SCREEN(r.screen("closed"), r.screen("start"));
 }
 
 }  // namespace

@@ -3,9 +3,8 @@
 // index list kept through the tree display.
 
 #include <dirent.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -73,60 +72,68 @@ std::string tree_attrs(const screen_shot& s, size_t n) {
 
 TEST(Tree, ReadsTheWholeTreeDepthFirstWithMarksAndWritesTheListing) {
   cad_drive c;
-  run_result r = run_ziz(c.run().then(keys("T")).then(keys("q")));
+  run_result r = run_ziz(c.run().then("tree", keys("T")).then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 2u);
-  const screen_shot& s = r.waits[1];
+  const screen_shot& s = r.screen("tree");
   std::vector<std::string> data = {"    DATA", "      SUB"};
   std::vector<std::string> rows = {"＜親ディレクトリ＞", "  CAD"};
-  std::string listing =
-      "no:1 name:＜親ディレクトリ＞\r\n"
-      "no:2 name:D:\\CAD\\\r\n";
+  std::vector<std::string> listing = {"no:1 name:＜親ディレクトリ＞", "no:2 name:D:\\CAD\\"};
   if (c.data_first()) {
     rows.insert(rows.end(), {"    DATA", "      SUB", "    OLD"});
-    listing += "no:3 name:D:\\CAD\\DATA\\\r\nno:4 name:D:\\CAD\\DATA\\SUB\\\r\nno:5 name:D:\\CAD\\OLD\\\r\n";
+    listing.insert(listing.end(), {"no:3 name:D:\\CAD\\DATA\\", "no:4 name:D:\\CAD\\DATA\\SUB\\",
+                                   "no:5 name:D:\\CAD\\OLD\\"});
     EXPECT_EQ(tree_attrs(s, 5), "1A 9A 1C 1A 1A");
   } else {
     rows.insert(rows.end(), {"    OLD", "    DATA", "      SUB"});
-    listing += "no:3 name:D:\\CAD\\OLD\\\r\nno:4 name:D:\\CAD\\DATA\\\r\nno:5 name:D:\\CAD\\DATA\\SUB\\\r\n";
+    listing.insert(listing.end(), {"no:3 name:D:\\CAD\\OLD\\", "no:4 name:D:\\CAD\\DATA\\",
+                                   "no:5 name:D:\\CAD\\DATA\\SUB\\"});
     EXPECT_EQ(tree_attrs(s, 5), "1A 9A 1A 1C 1A");
   }
   EXPECT_EQ(tree_rows(s), rows);
-  EXPECT_EQ(c.d.read("dd.dd"), to_cp932(listing));
+  EXPECT_EQ(c.d.read("dd.dd"), dos_lines(listing));
   // The progress window has gone without a trace.
-  EXPECT_EQ(text_at(s, 41, 11, 38), std::string(38, ' '));
+  EXPECT_SHOWS(s, cells_at(41, 11, 38), std::string(38, ' '));
 }
 
 TEST(Tree, MarksFollowThePatternOfBackups) {
   cad_drive c;
   c.d.write("CAD/OLD/PLAN.BAK", "x");
-  run_result r = run_ziz(c.run().then(keys("B")).then(keys("T")).then(keys("q")));
+  run_result r = run_ziz(c.run().then(keys("B")).then("tree", keys("T")).then(keys("q")));
   ASSERT_EQ(r.waits.size(), 3u);
-  const screen_shot& s = r.waits[2];
+  const screen_shot& s = r.screen("tree");
   // Only OLD holds a backup now.
   EXPECT_EQ(tree_attrs(s, 5), c.data_first() ? "1A 9A 1A 1A 1C" : "1A 9A 1C 1A 1A");
 }
 
 TEST(Tree, SecondTNarrowsToMarkedDirectoriesAndThirdReadsAgain) {
   cad_drive c;
-  run_result r = run_ziz(c.run().then(keys("T")).then(keys("T")).then(keys("T")).then(keys("q")));
+  run_result r = run_ziz(c.run()
+                             .then(keys("T"))
+                             .then("narrowed", keys("T"))
+                             .then("read again", keys("T"))
+                             .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 4u);
-  const screen_shot& narrowed = r.waits[2];
+  const screen_shot& narrowed = r.screen("narrowed");
   EXPECT_EQ(tree_rows(narrowed), (std::vector<std::string>{"＜親ディレクトリ＞", "D:\\CAD\\DATA"}));
   EXPECT_EQ(tree_attrs(narrowed, 2), "1A 9C");
-  EXPECT_EQ(tree_rows(r.waits[3]).size(), 5u);
-  EXPECT_EQ(r.waits[3].attr(13, 4), 0x9A);
+  EXPECT_EQ(tree_rows(r.screen("read again")).size(), 5u);
+  EXPECT_EQ(r.screen("read again").attr(13, 4), 0x9A);
 }
 
 TEST(Tree, ATreeAtADriveRootHasTheRootAsItsFirstEntry) {
   // The second selector names D:\; the cursor goes there first.
   cad_drive c;
-  run_result r = run_ziz(c.run().then(keys("Right")).then(keys("Down")).then(keys("Enter"))
-                             .then(keys("T")).then(keys("q")));
+  run_result r = run_ziz(c.run()
+                             .then(keys("Right"))
+                             .then(keys("Down"))
+                             .then(keys("Enter"))
+                             .then("tree", keys("T"))
+                             .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 5u);
-  const screen_shot& s = r.waits[4];
+  const screen_shot& s = r.screen("tree");
   std::vector<std::string> rows = tree_rows(s);
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], "D:\\");
@@ -143,10 +150,10 @@ TEST(Tree, TheFileListStaysWithTheTreesOwnDirectory) {
   write_drawing(e, "TOP/SUB/S.RUD", "s", "");
   scenario sc = d.run();
   sc.drives.push_back("E=" + e.path);
-  run_result r = run_ziz(sc.then(keys("T")).then(keys("Z")).then(keys("q")));
+  run_result r = run_ziz(sc.then("tree", keys("T")).then("rescanned", keys("Z")).then(keys("q")));
   ASSERT_EQ(r.waits.size(), 3u);
-  EXPECT_EQ(tree_attrs(r.waits[1], 3), "1A 9A 1C");
-  EXPECT_EQ(text_at(r.waits[2], 41, 3, 8), std::string(8, ' '));
+  EXPECT_EQ(tree_attrs(r.screen("tree"), 3), "1A 9A 1C");
+  EXPECT_SHOWS(r.screen("rescanned"), cells_at(41, 3, 8), std::string(8, ' '));
 }
 
 TEST(Tree, SmallTreesPutTheCursorOnTheirLastRow) {
@@ -166,11 +173,11 @@ TEST(Tree, SmallTreesPutTheCursorOnTheirLastRow) {
     if (std::string(k.selector).size() > 3) e.mkdir("ONLY");
     scenario sc = d.run();
     sc.drives.push_back("E=" + e.path);
-    run_result r = run_ziz(sc.then(keys("T")).then(keys("q")));
+    run_result r = run_ziz(sc.then("tree", keys("T")).then(keys("q")));
     ASSERT_EQ(r.crash, "") << k.selector;
     ASSERT_EQ(r.waits.size(), 2u);
-    EXPECT_EQ(tree_rows(r.waits[1]), k.rows) << k.selector;
-    EXPECT_EQ(r.waits[1].attr(13, k.cursor_row), 0x9A) << k.selector;
+    EXPECT_EQ(tree_rows(r.screen("tree")), k.rows) << k.selector;
+    EXPECT_EQ(r.screen("tree").attr(13, k.cursor_row), 0x9A) << k.selector;
   }
 }
 
@@ -191,13 +198,13 @@ TEST(Tree, TTTKeepsTheIndexCountForTheWayBack) {
     c.root.write("ZO_DUV/ZE_RADA0.000", "C:\\DATA\\CAD1\nC:\\DATA\\CAD2\n", true);
     scenario sc = c.run();
     sc.then(keys("Left")).then(keys("Del")).then(keys("T")).then(keys("T")).then(keys("T"));
-    if (std::string(k.after) == "I") sc.then(keys("I"));
+    if (std::string(k.after) == "I") sc.then("index again", keys("I"));
     run_result r = run_ziz(sc.then(keys("q")));
     ASSERT_EQ(r.crash, "") << k.after;
     if (!k.first_row.empty()) {
-      const screen_shot& s = r.waits[r.waits.size() - 1];
-      EXPECT_EQ(text_at(s, 13, 3, 12), k.first_row);
-      EXPECT_EQ(text_at(s, 13, 4, 12), "C:\\DATA\\CAD2");
+      const screen_shot& s = r.screen("index again");
+      EXPECT_SHOWS(s, cells_at(13, 3, 12), k.first_row);
+      EXPECT_SHOWS(s, cells_at(13, 4, 12), "C:\\DATA\\CAD2");
       // The reloaded list keeps the change flag: quitting writes it as read,
       // which leaves the file as it is.
       EXPECT_EQ(c.root.read("ZO_DUV/ZE_RADA0.000"), "C:\\DATA\\CAD1\nC:\\DATA\\CAD2\n");
@@ -215,7 +222,7 @@ TEST(Tree, PlainFilesAndLinksBackDoNotHideOrRepeatDirectories) {
   for (const char* n : {"CAD/A1", "CAD/B2", "CAD/C3"}) c.d.mkdir(n);
   ASSERT_EQ(symlink((c.d.path + "/CAD").c_str(), (c.d.path + "/CAD/DATA/SUB/BACK").c_str()), 0);
   ASSERT_EQ(symlink((c.d.path + "/CAD/DATA").c_str(), (c.d.path + "/CAD/OLD/UP").c_str()), 0);
-  run_result r = run_ziz(c.run().then(keys("T")).then(keys("q")));
+  run_result r = run_ziz(c.run().then("tree", keys("T")).then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 2u);
   std::string listing = c.d.read("dd.dd");
@@ -229,7 +236,7 @@ TEST(Tree, PlainFilesAndLinksBackDoNotHideOrRepeatDirectories) {
       std::find(order.begin(), order.end(), "DATA") < std::find(order.begin(), order.end(), "OLD");
   bool up = listing.find("D:\\CAD\\OLD\\UP\\SUB\\\r\n") != std::string::npos;
   EXPECT_EQ(up, !data_first);
-  EXPECT_EQ(tree_rows(r.waits[1]).size(), data_first ? 8u : 10u);
+  EXPECT_EQ(tree_rows(r.screen("tree")).size(), data_first ? 8u : 10u);
 }
 
 TEST(Tree, FoldersReachedAgainThroughLinksAreNotWalkedAgain) {
@@ -242,7 +249,7 @@ TEST(Tree, FoldersReachedAgainThroughLinksAreNotWalkedAgain) {
   ASSERT_EQ(symlink((c.d.path + "/CAD/B").c_str(), (c.d.path + "/CAD/A/TOB").c_str()), 0);
   ASSERT_EQ(symlink((c.d.path + "/CAD/A").c_str(), (c.d.path + "/CAD/B/TOA").c_str()), 0);
   ASSERT_EQ(symlink((c.d.path + "/CAD/OLD").c_str(), (c.d.path + "/CAD/A/DEEP/OLD").c_str()), 0);
-  run_result r = run_ziz(c.run().then(keys("T")).then(keys("q")));
+  run_result r = run_ziz(c.run().then("tree", keys("T")).then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 2u);
   std::string listing = c.d.read("dd.dd");
@@ -265,7 +272,7 @@ TEST(Tree, FoldersThatCannotBeEnteredAreLeftOut) {
   namespace fs = std::filesystem;
   fs::permissions(c.d.path + "/CAD/SHUT",
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  scenario sc = c.run().then(keys("T")).then(keys("q"));
+  scenario sc = c.run().then("tree", keys("T")).then(keys("q"));
   sc.as_nobody = true;
   run_result r = run_ziz(sc);
   fs::permissions(c.d.path + "/CAD/SHUT", fs::perms::all);
@@ -273,7 +280,7 @@ TEST(Tree, FoldersThatCannotBeEnteredAreLeftOut) {
   std::string listing = c.d.read("dd.dd");
   EXPECT_NE(listing.find("D:\\CAD\\OLD\\"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("SHUT"), std::string::npos) << listing;
-  EXPECT_EQ(tree_rows(r.waits[1]).size(), 5u);
+  EXPECT_EQ(tree_rows(r.screen("tree")).size(), 5u);
 }
 
 TEST(Tree, PathsBeyondAnEntryAreLeftOutAndTheWindowKeepsItsBorder) {
@@ -284,7 +291,7 @@ TEST(Tree, PathsBeyondAnEntryAreLeftOutAndTheWindowKeepsItsBorder) {
   for (int i = 0; i < 6; i++) deep += "/ABCDEFGH";
   c.d.mkdir(deep + "/X");
   c.d.mkdir(deep + "/YY");
-  run_result r = run_ziz(c.run().then(keys("T")).then(keys("q")));
+  run_result r = run_ziz(c.run().then("tree", keys("T")).then(keys("q")));
   ASSERT_EQ(r.crash, "");
   std::string listing = c.d.read("dd.dd");
   std::string dos = "D:\\CAD";
@@ -293,7 +300,7 @@ TEST(Tree, PathsBeyondAnEntryAreLeftOutAndTheWindowKeepsItsBorder) {
   EXPECT_EQ(listing.find("YY"), std::string::npos);
   // The long names were shown in the window's interior only.
   for (int row = 10; row <= 13; row++)
-    EXPECT_EQ(text_at(r.waits[1], 59, row, 20), std::string(20, ' ')) << row;
+    EXPECT_SHOWS(r.screen("tree"), cells_at(59, row, 20), std::string(20, ' ')) << row;
 }
 
 TEST(Tree, TakesAtMost399Entries) {
