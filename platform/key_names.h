@@ -1,6 +1,6 @@
 // Key words by name: the one table that turns "Down", "Enter", "Ctrl+M" or
 // "E" into the PC BIOS key word (scan code high, character low, US layout),
-// used by the keyboard decoding and by the tests.
+// used by the keyboard decoding, the command loop's key table and the tests.
 #pragma once
 
 #include <cstdint>

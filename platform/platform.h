@@ -24,8 +24,7 @@ void bios_set_cursor_shape(uint8_t start, uint8_t end);
 
 // AX=0600h: blank the window (left, top)-(right, bottom) with spaces in
 // `attr`.  Corners beyond the screen are limited to its last column and row.
-void bios_blank_window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
-                       uint8_t attr);
+void bios_blank_window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr);
 
 // AH=09h: write `ch` in `attr` `count` times from the cursor on, without
 // moving the cursor.  Every byte is shown as a glyph.
@@ -36,15 +35,13 @@ void bios_write_char_attr(uint8_t ch, uint8_t attr, uint16_t count);
 // bell, backspace, line feed and carriage return; past the last column the
 // text goes on at the start of the next row; past the last row the screen
 // scrolls up.
-void bios_write_string(uint8_t col, uint8_t row, uint8_t attr, const char* text,
-                       uint16_t len);
+void bios_write_string(uint8_t col, uint8_t row, uint8_t attr, const char* text, uint16_t len);
 
 // AH=13h AL=10h / AL=20h (DOS/V): read or write `count` cells of one row from
 // (col, row) as (character, attribute) byte pairs.  Cells beyond the screen
 // read as blanks in attribute 0 and are not written.
 void bios_read_cells(uint8_t col, uint8_t row, uint16_t count, uint8_t* pairs);
-void bios_write_cells(uint8_t col, uint8_t row, uint16_t count,
-                      const uint8_t* pairs);
+void bios_write_cells(uint8_t col, uint8_t row, uint16_t count, const uint8_t* pairs);
 
 // BIOS data area: 0040:004A (columns) and 0040:0084 (rows less one).
 uint16_t bios_screen_cols();

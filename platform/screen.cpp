@@ -124,7 +124,8 @@ void bios_write_char_attr(uint8_t ch, uint8_t attr, uint16_t count) {
 
 // The screen moves up one row; the new bottom row is blank in `attr`.
 static void scroll_up(uint8_t attr) {
-  for (int y = 0; y + 1 < grid.rows; y++) memcpy(grid.cells[y], grid.cells[y + 1], sizeof grid.cells[y]);
+  for (int y = 0; y + 1 < grid.rows; y++)
+    memcpy(grid.cells[y], grid.cells[y + 1], sizeof grid.cells[y]);
   blank_rows(grid.rows - 1, grid.rows - 1, 0, grid.cols - 1, attr);
 }
 

@@ -62,7 +62,8 @@ TEST(Cp932, EveryPairConvertsAsIconvHasIt) {
         continue;
       }
       char u[4];
-      ASSERT_EQ(std::string(u, (size_t)utf8_encode(cp, u)), want) << std::hex << lead << " " << trail;
+      ASSERT_EQ(std::string(u, (size_t)utf8_encode(cp, u)), want)
+          << std::hex << lead << " " << trail;
       mapped++;
     }
   EXPECT_GT(mapped, 7000) << "CP932 has some 7,900 double-byte characters";
@@ -75,7 +76,9 @@ TEST(Cp932, MixedTextsAndLimits) {
   };
   const text_case cases[] = {
       {"a name", "PLAN01.RUD"},
-      {"katakana names", "\xb1\xca\xdf\xb0\xc4" "1.RUD"},          // ｱﾊﾟｰﾄ1.RUD
+      {"katakana names",
+       "\xb1\xca\xdf\xb0\xc4"
+       "1.RUD"},                                                    // ｱﾊﾟｰﾄ1.RUD
       {"kanji go through iconv", "\x90\x7d\x96\xca/S=1/100 \xb1"},  // 図面
       {"a backslash and a tilde", "C:\\A~1"},
   };
@@ -89,8 +92,15 @@ TEST(Cp932, MixedTextsAndLimits) {
   EXPECT_EQ(to_utf8("ABC", 3), "(fails)");
   EXPECT_EQ(to_utf8("\xb1", 4), "\xef\xbd\xb1");
   EXPECT_EQ(to_utf8("\xb1", 3), "(fails)");
-  EXPECT_EQ(to_cp932("\xef\xbd\xb1" "A", 3), "\xb1" "A");
-  EXPECT_EQ(to_cp932("\xef\xbd\xb1" "A", 2), "(fails)");
+  EXPECT_EQ(to_cp932("\xef\xbd\xb1"
+                     "A",
+                     3),
+            "\xb1"
+            "A");
+  EXPECT_EQ(to_cp932("\xef\xbd\xb1"
+                     "A",
+                     2),
+            "(fails)");
   EXPECT_EQ(to_cp932("\xef\xbd"), "(fails)") << "a cut character";
 }
 

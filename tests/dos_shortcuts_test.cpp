@@ -44,7 +44,8 @@ TEST_F(DosShortcuts, NamesOnlySearchFindsWhatTheFullSearchFinds) {
     dos_findclose(&f);
   }
   // Directories keep their attribute; "." and ".." still come first.
-  std::vector<std::string> all = find_all("C:\\DATA\\*", (unsigned)DOS_A_SUBDIR | DOS_FIND_NAMES_ONLY);
+  std::vector<std::string> all =
+      find_all("C:\\DATA\\*", (unsigned)DOS_A_SUBDIR | DOS_FIND_NAMES_ONLY);
   ASSERT_GE(all.size(), 2u);
   EXPECT_EQ(all[0], ".");
   EXPECT_EQ(all[1], "..");
@@ -61,9 +62,11 @@ TEST_F(DosShortcuts, NameMatchesAsTheSearchDoes) {
   };
   // Names and patterns in CP932, as the system has them.
   const match_case cases[] = {
-      {"*.rud", "PLAN.RUD", true},    {"*.rud", "PLAN.BAK", false}, {"AB*.rud", "ABC.RUD", true},
-      {"AB*.rud", "A.RUD", false},    {"*.RU?", "X.RUD", true},     {"*", "README", true},
-      {"*.*", "README", true},        {"\xb1*.rud", "\xb1\xca\xdf\xb0\xc4.RUD", true}, {"", "X.RUD", false},
+      {"*.rud", "PLAN.RUD", true},  {"*.rud", "PLAN.BAK", false},
+      {"AB*.rud", "ABC.RUD", true}, {"AB*.rud", "A.RUD", false},
+      {"*.RU?", "X.RUD", true},     {"*", "README", true},
+      {"*.*", "README", true},      {"\xb1*.rud", "\xb1\xca\xdf\xb0\xc4.RUD", true},
+      {"", "X.RUD", false},
   };
   for (const match_case& c : cases)
     EXPECT_EQ(dos_name_matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;

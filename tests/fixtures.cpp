@@ -44,7 +44,9 @@ std::string write_drawing(const temp_dir& d, const std::string& rel, const std::
                           const std::string& c2, const std::string& when) {
   std::string header = "RUD1";
   header += std::string(36, '\x01');
-  std::string body = header + to_cp932(c1) + "\r\n" + to_cp932(c2) + "\r\n" + "\x02\x03" "DATA";
+  std::string body = header + to_cp932(c1) + "\r\n" + to_cp932(c2) + "\r\n" +
+                     "\x02\x03"
+                     "DATA";
   std::string p = d.write(rel, body, true);
   if (!when.empty()) set_mtime(p, when);
   return p;

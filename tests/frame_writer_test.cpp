@@ -38,22 +38,33 @@ struct terminal {
   attr_look pen;
 
   terminal(int r, int c, term_colours colours)
-      : rows(r), cols(c), plain(look_of_attr(0x07, colours)),
-        cells((size_t)(r * c), cell{' ', false, plain}), pen(plain) {}
+      : rows(r),
+        cols(c),
+        plain(look_of_attr(0x07, colours)),
+        cells((size_t)(r * c), cell{' ', false, plain}),
+        pen(plain) {}
   cell& at(int row, int col) { return cells[(size_t)(row * cols + col)]; }
 
   void sgr(const std::vector<int>& ps) {
     for (int p : ps) {
-      if (p == 0) pen = plain;
-      else if (p == 1) pen.bold = true;
+      if (p == 0)
+        pen = plain;
+      else if (p == 1)
+        pen.bold = true;
       else if (p == 4)
         pen.underline = true;
-      else if (p == 7) pen.reverse = true;
-      else if (p >= 30 && p <= 37) pen.fg = (short)(p - 30);
-      else if (p >= 90 && p <= 97) pen.fg = (short)(p - 90 + 8);
-      else if (p >= 40 && p <= 47) pen.bg = (short)(p - 40);
-      else if (p >= 100 && p <= 107) pen.bg = (short)(p - 100 + 8);
-      else ADD_FAILURE() << "SGR " << p;
+      else if (p == 7)
+        pen.reverse = true;
+      else if (p >= 30 && p <= 37)
+        pen.fg = (short)(p - 30);
+      else if (p >= 90 && p <= 97)
+        pen.fg = (short)(p - 90 + 8);
+      else if (p >= 40 && p <= 47)
+        pen.bg = (short)(p - 40);
+      else if (p >= 100 && p <= 107)
+        pen.bg = (short)(p - 100 + 8);
+      else
+        ADD_FAILURE() << "SGR " << p;
     }
   }
 
@@ -100,10 +111,12 @@ struct terminal {
       i += (size_t)n;
       int w = wcwidth((wchar_t)cp);
       ASSERT_TRUE(w == 1 || w == 2) << std::hex << cp;
-      ASSERT_TRUE(y >= 0 && y < rows && x >= 0 && x + w <= cols) << "write outside at " << y << "," << x;
+      ASSERT_TRUE(y >= 0 && y < rows && x >= 0 && x + w <= cols)
+          << "write outside at " << y << "," << x;
       // Writing over half of a wide character blanks its other half.
       if (at(y, x).wide_right && x > 0) at(y, x - 1).cp = ' ';
-      if (x + w < cols && at(y, x + w).wide_right) at(y, x + w) = cell{' ', false, at(y, x + w).look};
+      if (x + w < cols && at(y, x + w).wide_right)
+        at(y, x + w) = cell{' ', false, at(y, x + w).look};
       at(y, x) = cell{cp, false, pen};
       if (w == 2) at(y, x + 1) = cell{cp, true, pen};
       x += w;
@@ -177,8 +190,8 @@ struct grid_fixture : ::testing::Test {
 // attributes, changed again and again: after every frame the terminal shows
 // the grid, in each colour model.
 TEST_F(grid_fixture, TerminalShowsTheGridAfterEveryFrame) {
-  const std::string pieces[] = {"ABC", "\x8a\xbf\x8e\x9a", "\xb1\xb2", "\x06\x06\x05", "   ",
-                                "\x81\x9a", "x", "\x82\xa0 "};
+  const std::string pieces[] = {"ABC", "\x8a\xbf\x8e\x9a", "\xb1\xb2", "\x06\x06\x05",
+                                "   ", "\x81\x9a",         "x",        "\x82\xa0 "};
   const uint8_t attrs[] = {0x13, 0x1b, 0x9b, 0x1a, 0x9a, 0x17, 0x79, 0x78, 0x07, 0x1c};
   for (term_colours colours : {TERM_COLOURS_16, TERM_COLOURS_8, TERM_MONO}) {
     term_codes_ansi(&tc, colours);

@@ -29,7 +29,8 @@ TEST(ScreenProgress, EveryWriteTellsTheFrontEnd) {
       {"a string", [] { bios_write_string(1, 1, 0x1B, "AB", 2); }},
       {"a blanked window", [] { bios_blank_window(0, 0, 10, 2, 0x13); }},
       {"a character repeated", [] { bios_write_char_attr('x', 0x07, 3); }},
-      {"cells put back", [] {
+      {"cells put back",
+       [] {
          uint8_t pairs[4] = {'a', 0x07, 'b', 0x07};
          bios_write_cells(0, 3, 2, pairs);
        }},

@@ -53,7 +53,7 @@ TEST(SpecialFiles, FifosAndDevicesAreUnreadableAndNothingWaitsForThem) {
   struct special_case {
     const char* what;
     std::function<void(const special_drive&)> before;  // before the start
-    std::vector<std::string> bursts;  // each names the screen it leaves
+    std::vector<std::string> bursts;                   // each names the screen it leaves
     std::function<void(const special_drive&, const run_result&)> check;
     std::function<void(const special_drive&)> meanwhile;  // while a screen is up
     const char* meanwhile_at = "start";

@@ -10,6 +10,8 @@ cd "$root"
 # shellcheck source=tools/prepare.sh
 . tools/prepare.sh
 build='build-test'
+# The tests check the format of every C++ file.
+ziz_packages+=(clang-format)
 case ${CXX:-} in
   *clang*)
     build='build-test-clang'

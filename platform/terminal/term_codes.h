@@ -20,11 +20,11 @@ struct term_code {
 
 struct term_codes {
   term_colours colours;
-  bool auto_margin;   // writing the last column moves the cursor on (am)
-  bool wrap_glitch;   // ... only with the next character (xenl): the last cell is safe
+  bool auto_margin;        // writing the last column moves the cursor on (am)
+  bool wrap_glitch;        // ... only with the next character (xenl): the last cell is safe
   bool back_colour_erase;  // a clear paints the present background (bce)
-  bool ansi_moves;    // cup, cuf and hpa are the ANSI forms: built without tiparm
-  const char* cup;    // the terminfo strings for the other forms; nullptr when absent
+  bool ansi_moves;         // cup, cuf and hpa are the ANSI forms: built without tiparm
+  const char* cup;         // the terminfo strings for the other forms; nullptr when absent
   const char* cuf;
   const char* hpa;
   term_code cuf1;
@@ -66,7 +66,7 @@ void term_codes_ansi(term_codes* tc, term_colours colours);
 // Each builder writes its code into out (room for TERM_CODE_OUT bytes) and
 // returns its length; 0 when the terminal has no such code.
 int code_cup(const term_codes& tc, int row, int col, char* out);
-int code_right(const term_codes& tc, int n, char* out);  // n >= 1 columns on
+int code_right(const term_codes& tc, int n, char* out);     // n >= 1 columns on
 int code_column(const term_codes& tc, int col, char* out);  // to a column of the row
 // From attribute `from` (-1: the terminal's state is not known) to `to`.
 int code_attr(const term_codes& tc, int from, uint8_t to, char* out);
