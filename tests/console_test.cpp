@@ -66,7 +66,7 @@ TEST_F(Drawing, PrintAndCprintLeaveTheCursorBehindTheText) {
   // An empty text changes nothing.
   screen_shot before = shot();
   draw_text(30, 5, 0x4F, "");
-  EXPECT_EQ(shot().cells, before.cells);
+  EXPECT_SAME_SCREEN(shot(), before);
 
   // Control bytes are acted on, and a text past the last column goes on at
   // the start of the next row.
@@ -150,7 +150,7 @@ TEST_F(Window, ClosingPutsBackEveryCoveredCell) {
   EXPECT_NE(shot().cells, before.cells);
   draw_text(window_left(), window_top(), 0x70, "inside");
   close_window();
-  EXPECT_EQ(shot().cells, before.cells);
+  EXPECT_SAME_SCREEN(shot(), before);
 }
 
 TEST_F(Window, TheQuestionTakesEnterForYes) {
