@@ -111,20 +111,22 @@ static int simple_to_cp932(const char* in, size_t inlen, char* out, size_t outsi
   return (int)o;
 }
 
-int cp932_to_utf8(const char* in, size_t inlen, char* out, size_t outsize) {
+// The quick way where it serves (-2 when it does not), else iconv.
+static int convert_text(int (*quick)(const char*, size_t, char*, size_t), iconv_t (*cd)(),
+                        const char* in, size_t inlen, char* out, size_t outsize) {
   if (outsize == 0) return -1;
-  int n = simple_to_utf8(in, inlen, out, outsize);
-  if (n == -2) return convert(to_utf8_cd(), in, inlen, out, outsize);
+  int n = quick(in, inlen, out, outsize);
+  if (n == -2) return convert(cd(), in, inlen, out, outsize);
   if (n < 0) out[0] = '\0';
   return n;
 }
 
+int cp932_to_utf8(const char* in, size_t inlen, char* out, size_t outsize) {
+  return convert_text(simple_to_utf8, to_utf8_cd, in, inlen, out, outsize);
+}
+
 int utf8_to_cp932(const char* in, size_t inlen, char* out, size_t outsize) {
-  if (outsize == 0) return -1;
-  int n = simple_to_cp932(in, inlen, out, outsize);
-  if (n == -2) return convert(to_cp932_cd(), in, inlen, out, outsize);
-  if (n < 0) out[0] = '\0';
-  return n;
+  return convert_text(simple_to_cp932, to_cp932_cd, in, inlen, out, outsize);
 }
 
 int utf8_decode(const uint8_t* s, size_t n, uint32_t* cp) {
