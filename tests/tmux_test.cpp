@@ -366,6 +366,10 @@ TEST(Tmux, EndSignalsWriteTheChangedIndexFile) {
       t.start();
       ASSERT_TRUE(t.frame_shown()) << t.capture();
       t.keys({"Left", "DC"});
+      // The entry is on the stack before anything else is asked.
+      ASSERT_TRUE(t.wait_for([&] { return t.capture().find("C:\\DATA\\A") == std::string::npos; }))
+          << c.what << "\n"
+          << t.capture();
       t.keys(c.keys);
       ASSERT_TRUE(t.wait_for([&] { return t.capture().find(c.shown) != std::string::npos; }))
           << c.what << "\n"
