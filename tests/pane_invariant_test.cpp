@@ -26,9 +26,10 @@ std::string trimmed(std::string s) {
   return s;
 }
 
-std::string two(int i) {
-  char b[8];
-  snprintf(b, sizeof b, "%02d", i);
+// `prefix` and a number of two digits: P07.
+std::string numbered(const char* prefix, int i) {
+  char b[64];
+  snprintf(b, sizeof b, "%s%02d", prefix, i);
   return b;
 }
 
@@ -39,24 +40,24 @@ struct busy_drive : small_drive {
   std::string cad_index, data_index;
   busy_drive() : small_drive(config()) {
     root.write("ZIZ/ROZERE.DAT", "#0% std\n##\n");
-    for (int i = 1; i <= 22; i++) cad_index += "C:\\DATA\\P" + two(i) + "\r\n";
-    for (int i = 1; i <= 45; i++) data_index += "C:\\DATA\\Q" + two(i) + "\r\n";
+    for (int i = 1; i <= 22; i++) cad_index += numbered("C:\\DATA\\P", i) + "\r\n";
+    for (int i = 1; i <= 45; i++) data_index += numbered("C:\\DATA\\Q", i) + "\r\n";
     root.write("ZO_DUV/ZE_RADA0.000", cad_index, true);
     root.write("DATA/ZE_RADA0.000", data_index, true);
     for (int i = 1; i <= 25; i++) {
-      write_drawing(root, "DATA/P" + two(i) + ".RUD", i % 2 ? "odd" : "even", "");
-      root.write("DATA/P" + two(i) + ".BAK", "backup P" + two(i), true);
+      write_drawing(root, numbered("DATA/P", i) + ".RUD", i % 2 ? "odd" : "even", "");
+      root.write(numbered("DATA/P", i) + ".BAK", numbered("backup P", i), true);
     }
-    for (int i = 1; i <= 45; i++) write_drawing(root, "DATA/Q" + two(i) + ".RUD", "q", "");
-    for (int i = 1; i <= 5; i++) write_drawing(root, "WORK/W" + two(i) + ".RUD", "w", "");
+    for (int i = 1; i <= 45; i++) write_drawing(root, numbered("DATA/Q", i) + ".RUD", "q", "");
+    for (int i = 1; i <= 5; i++) write_drawing(root, numbered("WORK/W", i) + ".RUD", "w", "");
     for (int i = 1; i <= 3; i++) {
-      write_drawing(root, "DATA/SUB1/A" + two(i) + ".RUD", "a", "");
-      write_drawing(root, "DATA/SUB2/B" + two(i) + ".RUD", "b", "");
+      write_drawing(root, numbered("DATA/SUB1/A", i) + ".RUD", "a", "");
+      write_drawing(root, numbered("DATA/SUB2/B", i) + ".RUD", "b", "");
     }
   }
   static std::string config() {
     std::string c = "C:\\ZO_DUV\nDATA\nC:\\DATA\\\nWORK\nC:\\WORK\\\n";
-    for (int i = 3; i <= 27; i++) c += "S" + two(i) + "\nC:\\DATA\\\n";
+    for (int i = 3; i <= 27; i++) c += numbered("S", i) + "\nC:\\DATA\\\n";
     return c;
   }
 };
@@ -199,8 +200,8 @@ TEST(PaneInvariant, EveryListReplacingCommandFromEveryPane) {
 
         if (c.changes == INDEX && !tree) {
           std::vector<std::string> cad, data;
-          for (int i = 1; i <= 22; i++) cad.push_back("C:\\DATA\\P" + two(i));
-          for (int i = 1; i <= 45; i++) data.push_back("C:\\DATA\\Q" + two(i));
+          for (int i = 1; i <= 22; i++) cad.push_back(numbered("C:\\DATA\\P", i));
+          for (int i = 1; i <= 45; i++) data.push_back(numbered("C:\\DATA\\Q", i));
           expect_a_run_of(in, INDEX, entry.find('P') != std::string::npos ? cad : data);
         }
         if (c.changes == FILES) {
