@@ -253,7 +253,7 @@ bool harness_checks_leaks() {
 #endif
 }
 
-static std::string slurp(const std::string& path) {
+std::string slurp(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream ss;
   ss << f.rdbuf();

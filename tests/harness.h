@@ -133,6 +133,9 @@ std::string screen_text(const screen_shot& s, const std::vector<int>& marked = {
 ::testing::AssertionResult same_screen(const char* a_expr, const char* b_expr, const screen_shot& a,
                                        const screen_shot& b);
 
+// The bytes of a host file ("" when it cannot be read).
+std::string slurp(const std::string& path);
+
 // A temporary folder that removes itself.
 struct temp_dir {
   std::string path;

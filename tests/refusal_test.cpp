@@ -20,13 +20,6 @@
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 const char* const locale_fix = "ziz: the locale's codeset is %s, not UTF-8: try LANG=C.UTF-8\n";
 const char* const term_fix =
     "ziz: the terminal cannot place the cursor (%s): set TERM to the terminal's type, such as "

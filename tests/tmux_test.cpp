@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/harness.h"
+
 #ifndef ZIZ_BINARY
 #error "ZIZ_BINARY names the program under test"
 #endif
@@ -27,13 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::string trim(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();

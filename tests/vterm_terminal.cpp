@@ -26,6 +26,14 @@
 
 extern char** environ;
 
+int locale_width(uint32_t cp) {
+  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", (locale_t)0);
+  locale_t old = uselocale(utf8);
+  int w = wcwidth((wchar_t)cp);
+  uselocale(old);
+  return w;
+}
+
 namespace {
 
 // East Asian Width "A" (Unicode 14).
@@ -89,14 +97,6 @@ bool is_ambiguous(uint32_t cp) {
       return true;
   }
   return false;
-}
-
-int locale_width(uint32_t cp) {
-  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", (locale_t)0);
-  locale_t old = uselocale(utf8);
-  int w = wcwidth((wchar_t)cp);
-  uselocale(old);
-  return w;
 }
 
 bool cjk_widths;   // the terminal being played draws ambiguous characters wide

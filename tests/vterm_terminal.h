@@ -15,6 +15,9 @@
 // open (box drawing, ★, Greek, ...): in one cell, or in two as terminals set
 // to CJK widths do.  Either way a character sent as one byte (ASCII, or the
 // line-drawing set chosen by an escape sequence) takes one cell.
+// The cells the C.UTF-8 locale gives character `cp` (wcwidth).
+int locale_width(uint32_t cp);
+
 enum class ambiguous_cells { one, two };
 
 struct vterm_terminal {

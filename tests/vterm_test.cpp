@@ -25,14 +25,6 @@
 
 namespace {
 
-int width_of(uint32_t cp) {
-  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", (locale_t)0);
-  locale_t old = uselocale(utf8);
-  int w = wcwidth((wchar_t)cp);
-  uselocale(old);
-  return w;
-}
-
 // What one terminal cell should show.
 struct wanted_cell {
   uint32_t cp;  // 0: the right half of a wide character
@@ -94,7 +86,7 @@ std::vector<wanted_cell> wanted_row(const screen_shot& s, int y, term_colours co
   for (int x = 0; x < s.cols;) {
     cell_glyph g = glyph_at(row, s.cols, x);
     attr_look lk = look_of_attr(row[x][1], colours);
-    int w = width_of(g.cp);
+    int w = locale_width(g.cp);
     if (g.cells == 2) {
       if (w == 2 || (w == 1 && widths == ambiguous_cells::two)) {
         out[x] = {g.cp, lk};
