@@ -267,6 +267,24 @@ TEST_F(grid_fixture, FirstFrameClearsInTheFrameColour) {
   expect_shows(wide, "frame on a larger terminal");
 }
 
+// Another writer's glyph (the width question's line) in the first cells of
+// a row: forgotten, they are written again, and nothing else is.
+TEST_F(grid_fixture, ForgottenCellsAreWrittenAgain) {
+  text(1, 0, 0x1b, "AB");
+  frame_reset(g->rows, g->cols, 0x07);
+  terminal t(g->rows, g->cols, tc.colours);
+  t.play(write());
+  for (const char* stray : {"\xe6\xbc\xa2", "-"}) {  // drawn in two cells, or one
+    t.play(std::string("\033[2;1H") + stray);
+    frame_forget(1, 0, 2);
+    std::string s = write();
+    t.play(s);
+    expect_shows(t, stray);
+    EXPECT_EQ(s.find("AB"), s.size() - 2) << "only the two cells: " << s;
+    EXPECT_LT(s.size(), 30u) << s;
+  }
+}
+
 // Padding is a delay for hardware terminals: an emulator would print it.
 // Every form of it is left out, and a "$<" that starts none stays.
 TEST(TermString, PaddingIsLeftOut) {

@@ -347,6 +347,8 @@ TEST(Vterm, CjkWidthsAreAskedForAndKeptToTheGrid) {
        "--ambiguous-width=wide", lines_by::line_set},
       {"a terminal that does not answer", "xterm-256color", ambiguous_cells::one, false, nullptr,
        lines_by::unicode},
+      {"a terminal that answers one cell", "vt100", ambiguous_cells::one, true, nullptr,
+       lines_by::unicode},
       {"told narrow", "xterm-256color", ambiguous_cells::one, true, "--ambiguous-width=narrow",
        lines_by::unicode},
   };

@@ -82,6 +82,15 @@ void frame_reset(int rows, int cols, uint8_t attr) {
   fresh_attr = attr;
 }
 
+void frame_forget(int y, int x, int n) {
+  if (y < 0 || y >= SCREEN_MAX_ROWS) return;
+  for (int i = x < 0 ? 0 : x; i < x + n && i < SCREEN_MAX_COLS; i++)
+    shown[y][i] = {0, 0, NARROW, false};
+  row_seen[y] = false;
+  cur_attr = -1;
+  cur_row = cur_col = -1;
+}
+
 static void papers(const term_codes& tc) {
   if (paper_colours == (int)tc.colours) return;
   for (int a = 0; a < 256; a++) paper[a] = attr_paper(tc, (uint8_t)a);

@@ -19,6 +19,10 @@ void frame_reset(int rows, int cols, uint8_t attr);
 // Brings the terminal's first rows x cols cells (what it can show) to the
 // grid, then the cursor to the grid's cursor where that is visible.  Returns
 // the number of bytes sent.
+// Something else wrote on the terminal's row y from column x, n cells: they
+// are not known, and the next frame writes them again.
+void frame_forget(int y, int x, int n);
+
 size_t frame_write(const term_codes& tc, const screen_grid& g, int rows, int cols, frame_sink sink);
 
 // The terminal's attributes back to its normal ones, for whoever writes

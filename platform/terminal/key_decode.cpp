@@ -195,7 +195,9 @@ static void finish_csi(key_decoder* d, uint8_t final) {
       return push(d, KEY_WORD_SHIFT_TAB);
     case 'R':
       // Also a cursor position report, which has a row above 1.
-      if (c.p[0] <= 1) push(d, f_key(3));
+      if (c.p[0] <= 1) return push(d, f_key(3));
+      d->report_row = (int)c.p[0];
+      d->report_col = c.p[1] > 0 ? (int)c.p[1] : 1;
       return;
     default:
       return push(d, cursor_key(final));

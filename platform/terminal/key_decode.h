@@ -19,6 +19,10 @@ struct key_decoder {
   // The terminal answered the keyboard-protocol query (CSI ? flags u): it
   // offers the CSI-u key reports.  Set by the decoder, cleared by the reader.
   bool csi_u_reply;
+  // The last cursor position report on a row below the first (an answer to
+  // a question of the front end's, no key): its row and column, 0 when none
+  // came since the reader cleared it.
+  int report_row, report_col;
 };
 
 void key_decode_reset(key_decoder* d);

@@ -77,20 +77,21 @@ void render_invalidate() {
   message_rows = message_cols = -1;
 }
 
+void render_forget(int y, int x, int n) { frame_forget(y, x, n); }
+
 bool render_fits(const screen_grid& g) {
   return getmaxy(stdscr) >= g.rows && getmaxx(stdscr) >= g.cols;
 }
 
 // The text cursor shown or hidden.  Where the terminal's state is not known
 // (a repaint: it may have been given back meanwhile) the code is sent
-// whatever curses believes.
+// even when curses believes it already there, and so sends nothing.
 static void show_cursor(int visible) {
   if (shown_cursor == visible) return;
-  if (shown_cursor < 0) {
+  if (curs_set(visible) == visible && shown_cursor < 0) {
     char code[TERM_CODE_MAX];
     to_terminal(code, term_string(tigetstr(visible ? "cnorm" : "civis"), code, sizeof code));
   }
-  curs_set(visible);
   shown_cursor = visible;
 }
 

@@ -26,6 +26,10 @@ bool render_fits(const screen_grid& g);
 // renders before it hands out each key, so a key's work is timed from then.
 void render_progress(const screen_grid& g);
 
+// Something else wrote on row y from column x, n cells: the next frame
+// writes them again.
+void render_forget(int y, int x, int n);
+
 // The terminal's picture is lost (a resize, Ctrl+L, the program was
 // stopped): repaint it whole next frame.
 void render_invalidate();

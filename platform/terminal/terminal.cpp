@@ -36,9 +36,6 @@ static const char CSI_U_QUERY[] = "\033[?u";
 static const char CSI_U_PUSH[] = "\033[>1u";  // disambiguate escape codes
 static const char CSI_U_POP[] = "\033[<u";
 static const int DEFAULT_ESC_DELAY_MS = 25;
-// How long a terminal has to answer the width probe; one that does not
-// counts as drawing ambiguous characters in one cell.
-static const int WIDTH_PROBE_MS = 200;
 
 static SCREEN* screen;
 static volatile sig_atomic_t taken;       // the terminal is ours
@@ -284,8 +281,23 @@ static void print_unread() {
 // of the program's.
 static const uint16_t KEY_WORD_CTRL_L = 0x260C;
 
+// The terminal was asked how it draws the characters of ambiguous width, and
+// its answer has not come yet; one that never answers is taken to draw them
+// in one cell.
+static bool width_asked;
+
 static void after_input() {
   if (key_decode_remove(&decoder, KEY_WORD_CTRL_L) > 0) render_invalidate();
+  // Until the answer comes the screen is drawn with one cell for them; a
+  // terminal that draws two gets the whole screen again.
+  if (decoder.report_row == WIDTH_PROBE_ROW && width_asked) {
+    width_asked = false;
+    if (ambiguous_width_answer_is_wide(decoder.report_col)) {
+      render_ambiguous_wide(true);
+      render_invalidate();
+    }
+  }
+  decoder.report_row = 0;
   if (decoder.csi_u_reply) {
     decoder.csi_u_reply = false;
     if (!csi_u_pushed) {
@@ -505,16 +517,20 @@ console_frontend* terminal_open(ambiguous_width widths) {
   // A terminal that does not know the mode request might take it for colours:
   // the attributes are reset behind it.
   refresh();
-  bool wide = widths == AMBIGUOUS_WIDE;
-  if (widths == AMBIGUOUS_ASK) {
-    wide = probe_ambiguous_wide(WIDTH_PROBE_MS);
-    render_invalidate();  // the probe wrote on the screen
-  }
-  render_ambiguous_wide(wide);
-  write_str(MOK_ON);
-  char sgr0[64];
-  term_write(sgr0, capability("sgr0", sgr0, sizeof sgr0));
-  write_str(CSI_U_QUERY);
+  render_ambiguous_wide(widths == AMBIGUOUS_WIDE);
+  // The questions and the key modes go out together.  The answers come among
+  // the keys; the first frame does not wait for them.
+  char out[WIDTH_QUESTION_MAX + 128];
+  size_t n = widths == AMBIGUOUS_ASK ? ambiguous_width_question(out, sizeof out) : 0;
+  width_asked = n > 0;
+  // The question writes a line on the screen, one or two cells.
+  if (width_asked) render_forget(WIDTH_PROBE_ROW - 1, 0, 2);
+  memcpy(out + n, MOK_ON, sizeof MOK_ON - 1);
+  n += sizeof MOK_ON - 1;
+  n += capability("sgr0", out + n, 64);
+  memcpy(out + n, CSI_U_QUERY, sizeof CSI_U_QUERY - 1);
+  n += sizeof CSI_U_QUERY - 1;
+  term_write(out, n);
   return &frontend;
 }
 
