@@ -10,7 +10,6 @@
 
 #include "platform/terminal/attr_colours.h"
 
-#include <cmath>
 #include <initializer_list>
 
 // The terminal's eight colours, in their order.
@@ -24,37 +23,38 @@ static const short ansi_of_pc[8] = {BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, YELL
 // neighbour among the eight.
 static const short bright_paper[8] = {WHITE, CYAN, YELLOW, WHITE, MAGENTA, WHITE, WHITE, WHITE};
 
-// The PC's palette (VGA) and xterm's standard colours, dark then bright, as
-// 0xRRGGBB.
-static const unsigned pc_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-static const unsigned xterm_rgb[16] = {0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD,
-                                       0x00CDCD, 0xE5E5E5, 0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                       0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+// The relative luminance, as WCAG defines it, of the PC's palette (VGA) and
+// of xterm's standard colours, dark then bright; the colour beside each.
+static const double pc_luminance[16] = {
+    0.0000000000 /* 000000 */, 0.0290227957 /* 0000AA */, 0.2874945081 /* 00AA00 */,
+    0.3165173038 /* 00AAAA */, 0.0854604760 /* AA0000 */, 0.1144832717 /* AA00AA */,
+    0.1504304678 /* AA5500 */, 0.4019777798 /* AAAAAA */, 0.0908417112 /* 555555 */,
+    0.1564829396 /* 5555FF */, 0.7410717193 /* 55FF55 */, 0.8067129478 /* 55FFFF */,
+    0.2841287634 /* FF5555 */, 0.3497699918 /* FF55FF */, 0.9343587715 /* FFFF55 */,
+    1.0000000000 /* FFFFFF */,
+};
+static const double xterm_luminance[16] = {
+    0.0000000000 /* 000000 */, 0.1297913584 /* CD0000 */, 0.4366264322 /* 00CD00 */,
+    0.5664177906 /* CDCD00 */, 0.0617304663 /* 0000EE */, 0.1738691386 /* CD00CD */,
+    0.4807042125 /* 00CDCD */, 0.7835377915 /* E5E5E5 */, 0.2122307574 /* 7F7F7F */,
+    0.2126000000 /* FF0000 */, 0.7152000000 /* 00FF00 */, 0.9278000000 /* FFFF00 */,
+    0.1714960349 /* 5C5CFF */, 0.2848000000 /* FF00FF */, 0.7874000000 /* 00FFFF */,
+    1.0000000000 /* FFFFFF */,
+};
 
-// Relative luminance and contrast ratio as WCAG defines them.
-static double luminance(unsigned rgb) {
-  double sum = 0;
-  const double weight[3] = {0.2126, 0.7152, 0.0722};
-  for (int i = 0; i < 3; i++) {
-    double c = ((rgb >> (16 - 8 * i)) & 0xFF) / 255.0;
-    c = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    sum += weight[i] * c;
-  }
-  return sum;
-}
-
-static double contrast(unsigned a, unsigned b) {
-  double la = luminance(a), lb = luminance(b);
+// The WCAG contrast ratio of two luminances.
+static double contrast(double la, double lb) {
   return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05);
 }
 
 // How text in `fg` reads on `bg` on xterm: bold text may be drawn in the
 // bright colour or not, and the worse counts.
 static double reads(short fg, bool bold, short bg) {
-  double c = contrast(xterm_rgb[fg], xterm_rgb[bg]);
-  if (bold) c = std::fmin(c, contrast(xterm_rgb[fg + 8], xterm_rgb[bg]));
+  double c = contrast(xterm_luminance[fg], xterm_luminance[bg]);
+  if (bold) {
+    double bright = contrast(xterm_luminance[fg + 8], xterm_luminance[bg]);
+    if (bright < c) c = bright;
+  }
   return c;
 }
 
@@ -63,7 +63,8 @@ static attr_look eight_colours(uint8_t attr) {
   attr_look lk{ansi_of_pc[fg & 7], ansi_of_pc[bg & 7], (fg & 8) != 0, false, false};
   if (bg & 8) lk.bg = bright_paper[bg & 7];
   if (fg == bg) return lk;  // text meant to be hidden stays hidden
-  double need = std::fmin(3.0, contrast(pc_rgb[fg], pc_rgb[bg]));
+  double need = contrast(pc_luminance[fg], pc_luminance[bg]);
+  if (need > 3.0) need = 3.0;
   if (reads(lk.fg, lk.bold, lk.bg) >= need) return lk;
   // Black or white text, whichever reads better, bold kept where it still
   // reads.  Without bold one of the two always reaches 3:1.
@@ -85,11 +86,12 @@ attr_look look_of_attr(uint8_t attr, term_colours colours) {
                      false, false, false};
   }
   if (colours == TERM_COLOURS_8) {
+    // A screen uses few attributes: each is mapped when first drawn.
     static attr_look table[256];
-    static bool filled;
-    if (!filled) {
-      for (int a = 0; a < 256; a++) table[a] = eight_colours((uint8_t)a);
-      filled = true;
+    static bool mapped[256];
+    if (!mapped[attr]) {
+      table[attr] = eight_colours(attr);
+      mapped[attr] = true;
     }
     return table[attr];
   }
