@@ -58,7 +58,7 @@ static int try_lock(int fd) {
 }
 
 // Opens and locks the plain file `path`; -1 when it is not one, cannot be
-// opened for writing, or stays locked by another process.
+// opened for writing, or stays locked by another process (3 s at most).
 static int lock_file(const std::string& path) {
   for (int waited = 0;;) {
     int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -68,7 +68,11 @@ static int lock_file(const std::string& path) {
       close(fd);
       return -1;
     }
-    if (try_lock(fd) == 0) {
+    // A file system that keeps no locks at all (NFS without its lock
+    // daemon, some FUSE mounts): the rewrite goes on unlocked, as any
+    // editor's would, rather than never save.
+    int err = try_lock(fd) == 0 ? 0 : errno;
+    if (err == 0 || err == ENOLCK || err == EOPNOTSUPP || err == EINVAL) {
       // Still the file of that name: a rewrite that held the lock before
       // may have put a new one in its place.
       if (stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
@@ -77,7 +81,7 @@ static int lock_file(const std::string& path) {
       continue;
     }
     close(fd);
-    if (errno != EACCES && errno != EAGAIN) return -1;
+    if (err != EACCES && err != EAGAIN) return -1;
     if (waited >= LOCK_WAIT_MS) return -1;
     sleep_ms(LOCK_POLL_MS);
     waited += LOCK_POLL_MS;
