@@ -5,7 +5,6 @@
 #include "platform/cp932_literal.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "tests/harness.h"
 
 #ifndef ZIZ_SOURCE_DIR
 #error "ZIZ_SOURCE_DIR names the source tree"
@@ -28,26 +28,13 @@ static_assert(sizeof "\u3000x"_cp932 == 4 && "\u3000x"_cp932[0] == '\x81' &&
               "\u3000x"_cp932[1] == '\x40' && "\u3000x"_cp932[2] == 'x');
 static_assert(sizeof "C:\\"_cp932 == 4);
 
-std::string iconv_cp932(const std::string& utf8) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == (iconv_t)-1) return "(no converter)";
-  char buf[8];
-  char* src = const_cast<char*>(utf8.data());
-  size_t left = utf8.size();
-  char* dst = buf;
-  size_t room = sizeof buf;
-  size_t r = iconv(cd, &src, &left, &dst, &room);
-  iconv_close(cd);
-  if (r == (size_t)-1 || left) return "";
-  return std::string(buf, (size_t)(dst - buf));
-}
-
 TEST(Cp932Literal, TheTableHoldsWhatIconvWritesForEveryCharacter) {
   size_t next = 0, count = sizeof cp932_code_table / sizeof cp932_code_table[0];
   for (uint32_t cp = 0x80; cp <= 0xFFFF; cp++) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     char u[4];
-    std::string want = iconv_cp932(std::string(u, (size_t)utf8_encode(cp, u)));
+    std::string want = by_iconv("CP932", "UTF-8", std::string(u, (size_t)utf8_encode(cp, u)));
+    if (want == "(fails)") want = "";
     std::string got;
     if (next < count && cp932_code_table[next] >> 16 == cp) {
       uint32_t code = cp932_code_table[next++] & 0xFFFF;

@@ -4,26 +4,12 @@
 #include "platform/cp932.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 
-namespace {
+#include "tests/harness.h"
 
-// iconv alone, for comparison: the text, or "(fails)".
-std::string by_iconv(const char* to, const char* from, const std::string& in) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == (iconv_t)-1) return "(no converter)";
-  char buf[256];
-  char* src = const_cast<char*>(in.data());
-  size_t left = in.size();
-  char* dst = buf;
-  size_t room = sizeof buf;
-  size_t r = iconv(cd, &src, &left, &dst, &room);
-  iconv_close(cd);
-  if (r == (size_t)-1 || left) return "(fails)";
-  return std::string(buf, (size_t)(dst - buf));
-}
+namespace {
 
 std::string to_utf8(const std::string& in, size_t outsize = 256) {
   char out[256];

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -251,6 +252,20 @@ bool harness_checks_leaks() {
 #else
   return false;
 #endif
+}
+
+std::string by_iconv(const char* to, const char* from, const std::string& in) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == (iconv_t)-1) return "(no converter)";
+  char buf[256];
+  char* src = const_cast<char*>(in.data());
+  size_t left = in.size();
+  char* dst = buf;
+  size_t room = sizeof buf;
+  size_t r = iconv(cd, &src, &left, &dst, &room);
+  iconv_close(cd);
+  if (r == (size_t)-1 || left) return "(fails)";
+  return std::string(buf, (size_t)(dst - buf));
 }
 
 std::string slurp(const std::string& path) {

@@ -133,6 +133,10 @@ std::string screen_text(const screen_shot& s, const std::vector<int>& marked = {
 ::testing::AssertionResult same_screen(const char* a_expr, const char* b_expr, const screen_shot& a,
                                        const screen_shot& b);
 
+// iconv alone, for comparison: `in` converted, "(fails)" when it cannot be,
+// "(no converter)" when iconv has none for the pair.
+std::string by_iconv(const char* to, const char* from, const std::string& in);
+
 // The bytes of a host file ("" when it cannot be read).
 std::string slurp(const std::string& path);
 
