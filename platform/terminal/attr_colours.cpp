@@ -62,7 +62,13 @@ static attr_look eight_colours(uint8_t attr) {
   int fg = attr & 0x0F, bg = attr >> 4;
   attr_look lk{ansi_of_pc[fg & 7], ansi_of_pc[bg & 7], (fg & 8) != 0, false, false};
   if (bg & 8) lk.bg = bright_paper[bg & 7];
-  if (fg == bg) return lk;  // text meant to be hidden stays hidden
+  if (fg == bg) {
+    // Text meant to be hidden stays hidden, on a lighter paper too: in the
+    // paper's colour, and not bold, which many terminals draw brighter.
+    lk.fg = lk.bg;
+    lk.bold = false;
+    return lk;
+  }
   double need = contrast(pc_luminance[fg], pc_luminance[bg]);
   if (need > 3.0) need = 3.0;
   if (reads(lk.fg, lk.bold, lk.bg) >= need) return lk;
