@@ -7,6 +7,7 @@
 #include "platform/glyphs.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -31,15 +32,81 @@ static bool valid_utf8(const char* s) {
   return true;
 }
 
+// The PC's palette (VGA) and xterm's standard colours, dark then bright: the
+// model the eight-colour mapping is checked against, worked out here from
+// the colours themselves.
+static const unsigned pc_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+static const unsigned xterm_rgb[16] = {0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD,
+                                       0x00CDCD, 0xE5E5E5, 0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                       0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+// WCAG's relative luminance and contrast ratio.
+static double luminance(unsigned rgb) {
+  double sum = 0;
+  const double weight[3] = {0.2126, 0.7152, 0.0722};
+  for (int i = 0; i < 3; i++) {
+    double c = (rgb >> (16 - 8 * i) & 0xFF) / 255.0;
+    sum += weight[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+  }
+  return sum;
+}
+
+static double contrast(unsigned a, unsigned b) {
+  double x = luminance(a) + 0.05, y = luminance(b) + 0.05;
+  return x > y ? x / y : y / x;
+}
+
+// How an eight-colour look reads on xterm: bold text may be drawn in the
+// bright colour or not, and the worse counts.
+static double reads_on_xterm(const attr_look& lk) {
+  double c = contrast(xterm_rgb[lk.fg], xterm_rgb[lk.bg]);
+  if (lk.bold) c = std::fmin(c, contrast(xterm_rgb[lk.fg + 8], xterm_rgb[lk.bg]));
+  return c;
+}
+
+static bool same_look(const attr_look& a, const attr_look& b) {
+  return a.fg == b.fg && a.bg == b.bg && a.bold == b.bold && a.reverse == b.reverse &&
+         a.underline == b.underline;
+}
+
 static void check_colours(uint8_t attr) {
   int fg = attr & 0x0F, bg = attr >> 4;
   attr_look c16 = look_of_attr(attr, TERM_COLOURS_16);
   FUZZ_CHECK(c16.fg >= 0 && c16.fg < 16 && c16.bg >= 0 && c16.bg < 16, "16 colours");
   FUZZ_CHECK((c16.fg == c16.bg) == (fg == bg), "16 colours: text as visible as on the PC");
+  FUZZ_CHECK(!c16.bold && !c16.reverse && !c16.underline, "16 colours: no modes");
+
   attr_look c8 = look_of_attr(attr, TERM_COLOURS_8);
   FUZZ_CHECK(c8.fg >= 0 && c8.fg < 8 && c8.bg >= 0 && c8.bg < 8, "8 colours");
+  FUZZ_CHECK(same_look(c8, look_of_attr(attr, TERM_COLOURS_8)), "8 colours: the same at each call");
   FUZZ_CHECK(fg == bg || c8.fg != c8.bg, "8 colours: text that shows on the PC shows");
-  FUZZ_CHECK(c8.bold == ((fg & 8) != 0) && c8.reverse == ((bg & 8) != 0), "8 colours: modes");
+  FUZZ_CHECK(fg != bg || (c8.fg == c8.bg && !c8.bold), "8 colours: hidden text stays hidden");
+  // Text that reads on the PC reads on xterm's eight colours at 3:1, or at
+  // least as well as on the PC where it was lower there.
+  if (fg != bg) {
+    double pc = contrast(pc_rgb[fg], pc_rgb[bg]);
+    FUZZ_CHECK(reads_on_xterm(c8) >= std::fmin(3.0, pc) - 1e-9, "8 colours: text reads");
+  }
+  // The paper is the background's alone, whatever text is on it; a bright
+  // background is another paper than the dark one, but for grey, which has
+  // no lighter one among the eight.
+  FUZZ_CHECK(c8.bg == look_of_attr((uint8_t)(attr ^ 0x01), TERM_COLOURS_8).bg,
+             "8 colours: the paper comes from the background");
+  if ((bg & 8) && (bg & 7) != 7)
+    FUZZ_CHECK(c8.bg != look_of_attr(attr & 0x7F, TERM_COLOURS_8).bg,
+               "8 colours: a bright background stands out");
+  else if (!(bg & 8))
+    FUZZ_CHECK(c8.bg == (c16.bg & 7), "8 colours: a dark background as it is");
+  // The text is the PC's colour, bold where it is bright, or else black or
+  // white; bold is only ever dropped, and the modes are left to the monochrome
+  // mapping.
+  bool as_on_pc = c8.fg == (c16.fg & 7) && c8.bold == ((fg & 8) != 0);
+  bool black_or_white = (c8.fg == 0 || c8.fg == 7) && (!c8.bold || (fg & 8));
+  FUZZ_CHECK(fg == bg || as_on_pc || black_or_white, "8 colours: the text's colour");
+  FUZZ_CHECK(!c8.reverse && !c8.underline, "8 colours: no reverse or underline");
+
   attr_look mono = look_of_attr(attr, TERM_MONO);
   FUZZ_CHECK(mono.fg < 0 && mono.bg < 0, "no colours");
 }
