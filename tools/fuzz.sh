@@ -23,7 +23,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 targets=()
 for src in fuzz/*.cpp; do
   name=$(basename "$src" .cpp)
-  [ "$name" = support ] && continue
+  # The shared support and the tests' plain driver are no targets.
+  case "$name" in support | replay_seeds) continue ;; esac
   targets+=("$name")
 done
 
