@@ -23,7 +23,8 @@ enum {
   // The longest drawing path: an index entry and ".rud"; a data directory
   // and an 8.3 name, or the start directory and "tmp.rud", are shorter.
   DRAWING_PATH_SIZE = INDEX_LINE_SIZE + 8,
-  SET_LINE_SIZE = DRAWING_PATH_SIZE + 16,
+  // "set zivedo=", the path with each of its % doubled, the line end.
+  SET_LINE_SIZE = 2 * DRAWING_PATH_SIZE + 16,
   START_FILE_SIZE = START_DIR_MAX + 16,
 };
 static_assert(CURRENT_DIRECTORY_SIZE + 1 + 13 <= DRAWING_PATH_SIZE);
@@ -52,6 +53,27 @@ static bool file_pane_drawing(int i, char* path, size_t size) {
   return dos_copy(source, path) == 0;
 }
 
+// The set line of the drawing at `path`.  % is a DOS name character, but
+// the calling batch file (COMMAND.COM, or ziz-run) takes %NAME% in it for a
+// variable and %% for one %: each % goes in doubled.  The path is walked by
+// characters, so that a trail byte is never taken for a %.  False when the
+// whole line does not fit: a path is never cut.
+static bool format_set_line(char* out, size_t size, const char* path) {
+  int n = snprintf(out, size, "set zivedo=");
+  if (n < 0 || (size_t)n >= size) return false;
+  size_t at = (size_t)n;
+  for (const char* p = path; *p;) {
+    int len = (is_lead_byte((uint8_t)*p) && p[1]) ? 2 : 1;
+    n = *p == '%' ? snprintf(out + at, size - at, "%%%%")
+                  : snprintf(out + at, size - at, "%.*s", len, p);
+    if (n < 0 || (size_t)n >= size - at) return false;
+    at += (size_t)n;
+    p += len;
+  }
+  n = snprintf(out + at, size - at, "\n");
+  return n >= 0 && (size_t)n < size - at;
+}
+
 launch_result launch_from_pane(pane_id pane) {
   char path[DRAWING_PATH_SIZE];
   int i = pane_scroll(pane) + cursor_row();
@@ -63,7 +85,6 @@ launch_result launch_from_pane(pane_id pane) {
     if (n < 0 || n >= (int)sizeof path) return NOT_LAUNCHED;
   }
   char set_line[SET_LINE_SIZE];
-  int n = snprintf(set_line, sizeof set_line, "set zivedo=%s\n", path);
-  if (n < 0 || n >= (int)sizeof set_line) return NOT_LAUNCHED;
+  if (!format_set_line(set_line, sizeof set_line, path)) return NOT_LAUNCHED;
   return write_launch_script(set_line);
 }

@@ -94,6 +94,39 @@ TEST(Launch, DrawingInARootDirectoryHasOneBackslash) {
   EXPECT_EQ(d.script(), dos_lines({"set zivedo=C:\\TOP.RUD", "zo_duv %zivedo%", "echo 起動"}));
 }
 
+TEST(Launch, PercentSignsInThePathAreDoubled) {
+  // % is a DOS name character, but the calling batch file reads %X% in a set
+  // line as a variable and %% as one %.  The longest entry, all %, still fits.
+  const std::string longest = "C:\\" + std::string(251, '%');
+  struct {
+    const char* why;
+    std::string drawing;  // in DATA, from the file pane; "": the index entry
+    std::string entry;
+    std::string set_line;
+  } cases[] = {
+      {"a drawing", "50%OFF.RUD", "", "set zivedo=C:\\DATA\\50%%OFF.RUD"},
+      {"two, beside double-byte characters", "図面%%1.RUD", "",
+       "set zivedo=C:\\DATA\\図面%%%%1.RUD"},
+      {"an index entry", "", "C:\\DATA\\%X%", "set zivedo=C:\\DATA\\%%X%%.rud"},
+      {"the longest index entry", "", longest, "set zivedo=C:\\" + std::string(502, '%') + ".rud"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    launch_drive d;
+    scenario s = d.run();
+    if (c.drawing.empty()) {
+      d.root.write("ZO_DUV/ZE_RADA0.000", c.entry + "\n");
+      s.then(keys("Left"));
+    } else {
+      write_drawing(d.root, "DATA/" + c.drawing, "", "");
+    }
+    run_result r = run_ziz(s.then(keys("Enter")));
+    ASSERT_EQ(r.crash, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(d.script(), dos_lines({c.set_line, "zo_duv %zivedo%", "echo 起動"}));
+  }
+}
+
 TEST(Launch, EmptyPanesTouchNothingAndTheLoopGoesOn) {
   // No drawing and an empty index: Enter in either pane does nothing.
   for (const char* first : {"Enter", "Left"}) {

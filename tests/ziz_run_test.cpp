@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures.h"
 #include "tests/harness.h"
 
 #ifndef ZIZ_BINARY
@@ -193,6 +194,29 @@ TEST(ZizRun, SetLinesExpandVariablesAsData) {
   EXPECT_EQ(r.got(),
             "[[" + name + "] 100% x " + name + " 5%]\n[hi+hi]\n[" + r.drive + "/DATA/A.RUD]\n");
   EXPECT_EQ(r.found("pwned"), std::vector<std::string>{});
+}
+
+// The launch script as ziz writes it for a drawing whose name holds %: the
+// launched command gets the name with one %, never a variable's value, and
+// its host path.
+TEST(ZizRun, PercentInADrawingsNameArrivesAsItIs) {
+  for (const std::string name : {"50%OFF.RUD", "%PATH%.RUD"}) {
+    SCOPED_TRACE(name);
+    run_tree r;
+    r.t.mkdir("drive/ZO_DUV");
+    r.t.write("drive/ZIZ/ZIZ.CFG", "C:\\ZO_DUV\nDATA\nC:\\DATA\\\n");
+    r.t.write("drive/ZIZ/ROZERE.DAT", "#0% 起動\nshow %zivedo% %zivedo_host%\n##\n");
+    write_drawing(r.t, "drive/DATA/" + name, "", "");
+    scenario s;
+    s.drives = {"C=" + r.drive};
+    s.start_dir = r.start;
+    ASSERT_EQ(run_ziz(s.then(keys("Enter"))).status, 1);
+    r.statuses({1, 0});
+    outcome o = r.wrapper();
+
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(r.got(), "[C:\\DATA\\" + name + "]\n[" + r.drive + "/DATA/" + name + "]\n");
+  }
 }
 
 // pause shows DOS's prompt and takes one key, no more.
