@@ -10,8 +10,9 @@ cd "$root"
 # shellcheck source=tools/prepare.sh
 . tools/prepare.sh
 build='build-test'
-# The tests check the format of every C++ file.
-ziz_packages+=(clang-format)
+# The tests check the format of every C++ file, and run launch scripts in
+# DOSBox's COMMAND.COM.
+ziz_packages+=(clang-format dosbox)
 case ${CXX:-} in
   *clang*)
     build='build-test-clang'
