@@ -22,9 +22,13 @@ struct template_reader {
 
 enum line_kind { LINE_BODY, LINE_HEADER, LINE_END };
 
+bool template_file_name(char* name, size_t size) {
+  return start_directory_file("rozere.dat", name, size);
+}
+
 static DOSFILE* open_template() {
   char name[START_DIR_MAX + 16];
-  if (!start_directory_file("rozere.dat", name, sizeof name)) return nullptr;
+  if (!template_file_name(name, sizeof name)) return nullptr;
   return dos_fopen(name, "r");
 }
 
@@ -45,7 +49,7 @@ static bool next_piece(template_reader* r, char* piece, size_t* len, line_kind* 
 
 int copy_section(DOSFILE* out, int8_t number) {
   template_reader r{open_template(), true};
-  if (r.f == nullptr) return 0;
+  if (r.f == nullptr) return NO_TEMPLATE;
   char piece[PIECE_SIZE];
   size_t len;
   line_kind kind;
@@ -67,9 +71,15 @@ int copy_section(DOSFILE* out, int8_t number) {
       if (dos_fwrite(piece, len, out) < 0) ok = false;
     }
   }
+  if (!ok) {
+    dos_error why = dos_extended_error();
+    dos_fclose(r.f);
+    dos_set_extended_error(why);
+    return SECTION_NOT_WRITTEN;
+  }
   // A failed read would leave the section cut short.
-  if (dos_fclose(r.f) != 0) ok = false;
-  return ok ? 1 : 0;
+  if (dos_fclose(r.f) != 0) return TEMPLATE_UNREADABLE;
+  return SECTION_COPIED;
 }
 
 // Byte `i` of a line of `len` bytes; 0 past its end.

@@ -3,6 +3,7 @@
 // end line "##".  It feeds the launch script and the two menus.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct DOSFILE;
@@ -34,7 +35,16 @@ struct menu_list {
 // alone.  Without a template nothing is listed.
 void read_menu_entries(bool applications_only, menu_list* list);
 
+// What copy_section did.
+enum {
+  SECTION_COPIED = 1,        // also when no such section exists
+  NO_TEMPLATE = 0,           // the template cannot be opened
+  TEMPLATE_UNREADABLE = -1,  // a read of it failed
+  SECTION_NOT_WRITTEN = -2,  // a line could not be written
+};
 // Writes the body lines of the first section numbered `number` to `out`,
-// each as read.  1 when done (also when no such section exists), 0 when the
-// template cannot be opened or a line cannot be written.
+// each as read.  The DOS error tells why it failed.
 int copy_section(DOSFILE* out, int8_t number);
+
+// The DOS path of the template, for a message.
+bool template_file_name(char* name, size_t size);

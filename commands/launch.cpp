@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "commands/batch_template.h"
+#include "console/failure_message.h"
 #include "files/index_file.h"
 #include "files/start_directory.h"
 #include "panes/current_directory.h"
@@ -29,28 +30,64 @@ enum {
 };
 static_assert(CURRENT_DIRECTORY_SIZE + 1 + 13 <= DRAWING_PATH_SIZE);
 
+// The launch could not happen: said, with the file to blame.
+static launch_result not_launched(failed_action action, const char* file) {
+  tell_failure(action, file, dos_extended_error());
+  return NOT_LAUNCHED;
+}
+
 launch_result write_launch_script(const char* set_line) {
-  char script[START_FILE_SIZE];
-  if (!start_directory_file("vaduzu.bat", script, sizeof script)) return NOT_LAUNCHED;
-  // The calling batch file never finds half a script.
+  char script[START_FILE_SIZE], rozere[START_FILE_SIZE];
+  if (!start_directory_file("vaduzu.bat", script, sizeof script) ||
+      !template_file_name(rozere, sizeof rozere))
+    return NOT_LAUNCHED;
+  // The calling batch file never finds half a script.  The script is the
+  // program's own: a link planted in its place is replaced, not followed.
   dos_rewrite w;
-  if (dos_rewrite_begin(script, "w", &w) != 0) return NOT_LAUNCHED;
-  bool ok = set_line == nullptr || dos_fputs(set_line, w.file) >= 0;
-  if (ok) ok = copy_section(w.file, section) == 1;
-  if (dos_rewrite_end(&w, ok) != 0) ok = false;
-  return ok ? LAUNCHED : NOT_LAUNCHED;
+  if (dos_rewrite_begin(script, "w", DOS_REWRITE_OWN, &w) != 0)
+    return not_launched(COULD_NOT_SAVE, script);
+  if (set_line != nullptr && dos_fputs(set_line, w.file) < 0) {
+    dos_error why = dos_extended_error();
+    dos_rewrite_end(&w, false);
+    dos_set_extended_error(why);
+    return not_launched(COULD_NOT_SAVE, script);
+  }
+  int copied = copy_section(w.file, section);
+  if (copied != SECTION_COPIED) {
+    dos_error why = dos_extended_error();
+    dos_rewrite_end(&w, false);
+    dos_set_extended_error(why);
+    // Without the template no launch completes: the script would start
+    // nothing.
+    bool template_failed = copied == NO_TEMPLATE || copied == TEMPLATE_UNREADABLE;
+    return not_launched(template_failed ? COULD_NOT_LAUNCH_WITHOUT : COULD_NOT_SAVE,
+                        template_failed ? rozere : script);
+  }
+  if (dos_rewrite_end(&w, true) != 0) return not_launched(COULD_NOT_SAVE, script);
+  return LAUNCHED;
 }
 
 // Drawing `i` of the file list.  With backups shown, the backup is launched
 // through its copy tmp.rud in the start directory, so the backup itself
-// stays untouched.  False when the path or the copy fails.
+// stays untouched.  False, said to the user, when the path or the copy
+// fails.
 static bool file_pane_drawing(int i, char* path, size_t size) {
   char source[DRAWING_PATH_SIZE];
   if (!join_dos_path(source, sizeof source, current_directory(), file_name(i))) return false;
   if (!showing_backups()) return snprintf(path, size, "%s", source) < (int)size;
   if (!start_directory_file("tmp.rud", path, size)) return false;
   // A failed copy would leave an older backup's copy to be opened.
-  return dos_copy(source, path) == 0;
+  if (dos_copy(source, path) == 0) return true;
+  dos_error why = dos_extended_error();
+  // The backup itself may be what cannot be read.
+  DOSFILE* f = dos_fopen(source, "rb");
+  bool readable = f != nullptr;
+  if (readable) dos_fclose(f);
+  if (readable)
+    tell_failure(COULD_NOT_SAVE, path, why);
+  else
+    tell_failure(COULD_NOT_LAUNCH_WITHOUT, source, dos_extended_error());
+  return false;
 }
 
 // The set line of the drawing at `path`.  % is a DOS name character, but

@@ -2,21 +2,12 @@
 
 #include "commands/make_directory.h"
 
-#include "console/attributes.h"
-#include "console/draw.h"
-#include "console/keys.h"
+#include "console/failure_message.h"
 #include "console/window.h"
 #include "panes/current_directory.h"
 #include "platform/cp932_literal.h"
 #include "platform/double_byte.h"
 #include "platform/platform.h"
-
-static void failed() {
-  open_window(1, 30, ATTR_INFO_WINDOW);
-  draw_text(window_left(), window_top(), ATTR_QUESTION, "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。"_cp932);
-  read_key();
-  close_window();
-}
 
 void make_subdirectory() {
   char buffer[2 + 21];
@@ -25,6 +16,9 @@ void make_subdirectory() {
   if (name[0] == '\0') return;
   complete_bare_drive();
   char path[CURRENT_DIRECTORY_SIZE + 2 + 21];
-  if (!join_dos_path(path, sizeof path, current_directory(), name) || dos_mkdir(path) != 0)
-    failed();
+  if (!join_dos_path(path, sizeof path, current_directory(), name)) {
+    tell_failure(COULD_NOT_MAKE_DIRECTORY, name, DOS_ERR_BAD_NAME);
+    return;
+  }
+  if (dos_mkdir(path) != 0) tell_failure(COULD_NOT_MAKE_DIRECTORY, path, dos_extended_error());
 }

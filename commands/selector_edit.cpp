@@ -1,5 +1,6 @@
-// Editing the selector list.  The file is rewritten first; the list in memory
-// follows it only when the rewrite succeeded, so the two never part.
+// Editing the selector list.  The file is rewritten first, and the list
+// becomes what was written; a rewrite that fails is said, and the pane then
+// shows the file as it is.
 
 #include "commands/selector_edit.h"
 
@@ -7,9 +8,11 @@
 #include <cstring>
 
 #include "console/attributes.h"
+#include "console/failure_message.h"
 #include "console/screen.h"
 #include "console/window.h"
 #include "files/config_file.h"
+#include "files/start_directory.h"
 #include "panes/current_directory.h"
 #include "panes/pane_rows.h"
 #include "panes/pane_state.h"
@@ -36,22 +39,38 @@ static bool ask_delete(const char* name) {
   return confirm_in_window(width < 26 ? 26 : width, question);
 }
 
-// The selectors as the file holds them now, which other launchers may have
-// changed too; the cursor stays on its row as far as the list reaches.
-static void show_file_selectors() {
-  reread_selectors();
+// The list on the pane; the cursor stays on its row as far as the list
+// reaches.
+static void show_selectors() {
   keep_pane_on_list(SELECTOR_PANE);
   refill_pane();
+}
+
+// After a rewrite: 0, the list is what was written; 1, the file did not
+// hold the selector and was left as it is; -1, it could not be rewritten,
+// which is said.  Then the selectors of the file as it is now, which other
+// launchers may have changed too (the list as last read whole, should the
+// read fail).
+static void after_rewrite(int result) {
+  if (result < 0) {
+    dos_error why = dos_extended_error();
+    char name[START_DIR_MAX + 16];
+    config_file_name(name, sizeof name);
+    tell_failure(COULD_NOT_SAVE, name, why);
+  }
+  if (result != 0) reread_selectors();
+  show_selectors();
+  // Nothing was changed by this launcher: its cursor stays in sight.
+  if (result != 0) draw_cursor_row(true);
 }
 
 void delete_selector() {
   int k = cursor_entry();
   if (selector_count() <= 1 || k > selector_count()) return;
   if (!ask_delete(selector_name(k))) return;
-  if (delete_selector_from_config(k, selector_name(k), selector_path(k)) < 0) return;
   // The header row goes on naming the current directory: it, the file list
   // and the index pane all still belong to it.
-  show_file_selectors();
+  after_rewrite(delete_selector_from_config(k, selector_name(k), selector_path(k)));
 }
 
 void add_selector() {
@@ -67,8 +86,6 @@ void add_selector() {
   int k = cursor_entry();
   if (k > selector_count()) k = selector_count();
   if (k < 1) return;
-  if (insert_selector_into_config(k, selector_name(k), selector_path(k), name,
-                                  current_directory()) < 0)
-    return;
-  show_file_selectors();
+  after_rewrite(insert_selector_into_config(k, selector_name(k), selector_path(k), name,
+                                            current_directory()));
 }

@@ -3,10 +3,13 @@
 #include "commands/time_stamp.h"
 
 #include <cstdint>
+#include <cstdio>
 
+#include "console/failure_message.h"
+#include "panes/current_directory.h"
 #include "panes/file_list.h"
 #include "panes/pane_state.h"
-#include "platform/cp932_literal.h"
+#include "platform/double_byte.h"
 #include "platform/platform.h"
 
 // The present moment as packed words.  The date is read again after the
@@ -27,23 +30,34 @@ static void now_packed(uint16_t* wr_date, uint16_t* wr_time) {
   *wr_date = (uint16_t)((((d.year - 1980) & 0x7F) << 9) | ((d.month & 0x0F) << 5) | (d.day & 0x1F));
 }
 
+// A time that could not be set is said, with the drawing and why; the
+// record keeps the time the file still has.
+static void not_set(const char* name) {
+  dos_error why = dos_extended_error();
+  char path[CURRENT_DIRECTORY_SIZE + 16];
+  if (!join_dos_path(path, sizeof path, current_directory(), name))
+    snprintf(path, sizeof path, "%s", name);
+  tell_failure(COULD_NOT_SET_TIME, path, why);
+}
+
 void stamp_time_now() {
   int i = cursor_entry();
   if (i < 1 || i > file_count()) return;
   const char* name = file_name(i);
   DOSFILE* f = dos_fopen(name, "r");
-  if (!f) return;
+  if (!f) return not_set(name);
   uint16_t date, time;
   now_packed(&date, &time);
   bool set = dos_setftime(f, date, time) == 0;
+  dos_error why = dos_extended_error();
   if (dos_fclose(f) != 0) set = false;
-  // A time that could not be set is told like a file that is gone; the
-  // record keeps the time the file still has.
-  dos_find ff{};
-  if (!set || dos_findfirst(name, 0, &ff) != 0) {
-    con_write("タイムスタンプ設定失敗"_cp932);
-    return;
+  if (!set) {
+    dos_set_extended_error(why);
+    return not_set(name);
   }
+  // Gone since: the time went with it.
+  dos_find ff{};
+  if (dos_findfirst(name, 0, &ff) != 0) return not_set(name);
   dos_findclose(&ff);
   set_file_stamp(i, ff.wr_date, ff.wr_time);
 }

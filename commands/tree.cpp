@@ -7,6 +7,7 @@
 
 #include "console/attributes.h"
 #include "console/draw.h"
+#include "console/failure_message.h"
 #include "console/window.h"
 #include "panes/directory_tree.h"
 #include "panes/pane_rows.h"
@@ -14,18 +15,29 @@
 #include "platform/cp932_literal.h"
 #include "platform/platform.h"
 
-// The plain listing, one line per entry; nothing reads it back.  A drive that
-// takes no file gets none, and the old listing stays whole on a full disk.
+// The plain listing, one line per entry, in the root of the current drive;
+// nothing reads it back.  It is the program's own: a link planted in its
+// place is replaced, not followed.  A listing that cannot be written (a
+// drive that takes no file, a full disk, where the old listing stays whole)
+// is said.
 static void write_listing() {
+  char name[16];
+  snprintf(name, sizeof name, "%c:\\dd.dd", 'A' + dos_get_drive());
   dos_rewrite w;
-  if (dos_rewrite_begin("\\dd.dd", "w", &w) != 0) return;
+  if (dos_rewrite_begin(name, "w", DOS_REWRITE_OWN, &w) != 0) {
+    tell_failure(COULD_NOT_SAVE, name, dos_extended_error());
+    return;
+  }
   bool ok = true;
-  for (int i = 1; i <= tree_count(); i++) {
+  for (int i = 1; i <= tree_count() && ok; i++) {
     char line[32 + sizeof tree_entry::name];
     snprintf(line, sizeof line, "no:%d name:%s\n", i, tree_entry_at(i).name);
     if (dos_fputs(line, w.file) < 0) ok = false;
   }
-  dos_rewrite_end(&w, ok);
+  dos_error why = dos_extended_error();
+  if (!ok) dos_rewrite_end(&w, false);
+  if (!ok || dos_rewrite_end(&w, true) != 0)
+    tell_failure(COULD_NOT_SAVE, name, ok ? dos_extended_error() : why);
 }
 
 // The tree in the index pane from its first entry, the cursor on row 2.

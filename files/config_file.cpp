@@ -16,7 +16,16 @@ static char cad_dir[CONFIG_LINE_SIZE];
 static char rows_read[2 * SELECTOR_MAX + 2][CONFIG_LINE_SIZE];
 static int selectors;
 
-static bool config_name(char* name, size_t size) {
+// The rows of a file as it is being read or written, before they become the
+// list: the list changes only to a file read or written whole.
+struct config_rows {
+  char cad_dir[CONFIG_LINE_SIZE];
+  char rows[2 * SELECTOR_MAX + 2][CONFIG_LINE_SIZE];
+  int count;  // every line, line 1 included, also those past the table
+};
+static config_rows scratch;
+
+bool config_file_name(char* name, size_t size) {
   return start_directory_file("ZIZ.CFG", name, size);
 }
 
@@ -32,43 +41,60 @@ static void stored_text(const file_line& line, char* row, size_t size) {
   snprintf(row, size, "%.*s", (int)len, line.text);
 }
 
+// One more line of the file: line 1 names the CAD directory, the further
+// ones stay in the file and out of the table.
+static void add_row(config_rows* t, const char* text) {
+  if (t->count == 0)
+    snprintf(t->cad_dir, sizeof t->cad_dir, "%s", text);
+  else if (t->count <= 2 * SELECTOR_MAX)
+    snprintf(t->rows[t->count], sizeof t->rows[t->count], "%s", text);
+  t->count++;
+}
+
+static int selectors_in(const config_rows& t) {
+  if (t.count < 1) return 0;
+  int n = (t.count - 1) / 2;
+  return n > SELECTOR_MAX ? SELECTOR_MAX : n;
+}
+
+// The rows become the list: line 1 too unless `selectors_only`.
+static void take_rows(const config_rows& t, bool selectors_only) {
+  if (!selectors_only) memcpy(cad_dir, t.cad_dir, sizeof cad_dir);
+  memset(rows_read, 0, sizeof rows_read);
+  for (int row = 1; row < t.count && row <= 2 * SELECTOR_MAX; row++)
+    memcpy(rows_read[row], t.rows[row], sizeof rows_read[row]);
+  selectors = selectors_in(t);
+}
+
 // Reads the file into the list: line 1 too unless `selectors_only`.  The
-// number of selectors, or -1 when the file cannot be opened.
+// number of selectors, or -1 when the file cannot be read whole (the list
+// is then as it was).
 static int read_lines(bool selectors_only) {
   char name[300];
-  if (!config_name(name, sizeof name)) return -1;
+  if (!config_file_name(name, sizeof name)) return -1;
+  dos_recover_file(name);
   line_reader r{dos_fopen(name, "rb"), false, false};
   if (!r.in) return -1;
-  memset(rows_read, 0, sizeof rows_read);
+  memset(&scratch, 0, sizeof scratch);
   file_line line;
-  int rows = 0;
+  char text[CONFIG_LINE_SIZE];
   while (read_file_line(&r, &line) && line.seen) {
-    if (rows == 0) {
-      if (!selectors_only) stored_text(line, cad_dir, sizeof cad_dir);
-    } else if (rows <= 2 * SELECTOR_MAX) {
-      stored_text(line, rows_read[rows], sizeof rows_read[rows]);
-    }
-    // Further selectors stay in the file; the table shows the first ones.
-    rows++;
+    stored_text(line, text, sizeof text);
+    add_row(&scratch, text);
     finish_file_line(&r, &line, nullptr);
   }
-  dos_fclose(r.in);
-  if (rows < 1) return 0;
-  int n = (rows - 1) / 2;
-  return n > SELECTOR_MAX ? SELECTOR_MAX : n;
+  if (dos_fclose(r.in) != 0) return -1;
+  take_rows(scratch, selectors_only);
+  return selectors;
 }
 
 int read_config() {
   int n = read_lines(false);
-  selectors = n < 0 ? 0 : n;
+  if (n < 0) selectors = 0;
   return selectors;
 }
 
-int reread_selectors() {
-  int n = read_lines(true);
-  if (n >= 0) selectors = n;
-  return n;
-}
+int reread_selectors() { return read_lines(true); }
 
 const char* cad_directory() { return cad_dir; }
 
@@ -109,6 +135,7 @@ static int find_selector(DOSFILE* in, int k, const char* name, const char* path,
 struct cfg_copy {
   line_reader in;
   DOSFILE* out;
+  config_rows* rows;  // the lines as a reader of the new file will take them
   bool failed;
 };
 
@@ -116,18 +143,39 @@ static void put(cfg_copy* c, const char* s, size_t len) {
   if (dos_fwrite(s, len, c->out) < 0) c->failed = true;
 }
 
+// The two lines of a new selector, after the line `last_ended` tells of;
+// `seen` when no Ctrl+Z has ended the file for its readers before them.
+static void put_selector(cfg_copy* c, const char* name, const char* dir, bool last_ended,
+                         bool seen) {
+  char lines[2 * CONFIG_LINE_SIZE + 8];
+  int n = snprintf(lines, sizeof lines, "%s%s\r\n%s\\\r\n", last_ended ? "" : "\r\n", name, dir);
+  put(c, lines, n < (int)sizeof lines ? (size_t)n : sizeof lines - 1);
+  if (!seen) return;
+  char path[CONFIG_LINE_SIZE];
+  snprintf(path, sizeof path, "%s\\", dir);
+  add_row(c->rows, name);
+  add_row(c->rows, path);
+}
+
 // Copies the file, leaving out selector del_k's two lines or putting the
-// new lines in behind selector ins_k.
-static void copy_config(cfg_copy* c, int del_k, int ins_k, const char* new_lines) {
+// new selector in behind selector ins_k.
+static void copy_config(cfg_copy* c, int del_k, int ins_k, const char* new_name,
+                        const char* new_dir) {
   file_line line;
-  size_t new_len = strlen(new_lines);
   int counter = 1;
   bool inserted = false, last_ended = true;
-  while (read_file_line(&c->in, &line)) {
+  for (;;) {
+    bool seen_so_far = !c->in.text_over;
+    if (!read_file_line(&c->in, &line)) break;
     bool drop = del_k > 0 && (counter == 2 * del_k || counter == 2 * del_k + 1);
     if (ins_k > 0 && counter == 2 * (ins_k + 1)) {
-      put(c, new_lines, new_len);
+      put_selector(c, new_name, new_dir, true, seen_so_far);
       inserted = true;
+    }
+    if (!drop && line.seen) {
+      char text[CONFIG_LINE_SIZE];
+      stored_text(line, text, sizeof text);
+      add_row(c->rows, text);
     }
     if (!finish_file_line(&c->in, &line, drop ? nullptr : c->out)) c->failed = true;
     if (!drop) last_ended = line.ended;
@@ -135,41 +183,44 @@ static void copy_config(cfg_copy* c, int del_k, int ins_k, const char* new_lines
   }
   // After the last selector the new one is appended, on a line of its own
   // even when the file's last line had no line end.
-  if (ins_k > 0 && !inserted) {
-    if (!last_ended) put(c, "\r\n", 2);
-    put(c, new_lines, new_len);
-  }
+  if (ins_k > 0 && !inserted) put_selector(c, new_name, new_dir, last_ended, !c->in.text_over);
 }
 
 // 0 rewritten, 1 the selector is not there (nothing written), -1 failed.
+// What is written becomes the list.
 static int rewrite(bool insert, int k, const char* name, const char* path, const char* new_name,
                    const char* new_dir) {
   char cfg_name[300];
-  if (!config_name(cfg_name, sizeof cfg_name)) return -1;
+  if (!config_file_name(cfg_name, sizeof cfg_name)) return -1;
   dos_rewrite w;
-  if (dos_rewrite_begin(cfg_name, "wb", &w) != 0) return -1;
-  cfg_copy c{{dos_fopen(cfg_name, "rb"), false, false}, w.file, false};
-  if (!c.in.in) {
-    dos_rewrite_end(&w, false);
-    return -1;
-  }
+  if (dos_rewrite_begin(cfg_name, "wb", DOS_REWRITE_SHARED, &w) != 0) return -1;
+  memset(&scratch, 0, sizeof scratch);
+  cfg_copy c{{w.old, false, false}, w.file, &scratch, false};
   int last = 0;
-  int at = find_selector(c.in.in, k, name, path, &last);
-  if (dos_fseek(c.in.in, 0) != 0) c.failed = true;
+  int at = w.old ? find_selector(w.old, k, name, path, &last) : 0;
+  if (!w.old || dos_ferror(w.old) != 0 || dos_fseek(w.old, 0) != 0) c.failed = true;
   int result = 0;
   if (!insert && at == 0) {
     result = 1;
   } else if (!c.failed) {
-    char new_lines[2 * CONFIG_LINE_SIZE + 8] = "";
-    if (insert) snprintf(new_lines, sizeof new_lines, "%s\r\n%s\\\r\n", new_name, new_dir);
     // Where the selector is gone, the new one goes after the last.
-    copy_config(&c, insert ? 0 : at, insert ? (at ? at : INT_MAX / 4) : 0, new_lines);
+    copy_config(&c, insert ? 0 : at, insert ? (at ? at : INT_MAX / 4) : 0, new_name, new_dir);
   }
   // A read that failed would have cut the copy short.
-  if (dos_fclose(c.in.in) != 0) c.failed = true;
-  bool keep = result == 0 && !c.failed;
-  if (dos_rewrite_end(&w, keep) != 0 || c.failed) return -1;
-  return result;
+  if (dos_ferror(w.old) != 0) c.failed = true;
+  if (c.failed) {
+    dos_error why = dos_extended_error();
+    dos_rewrite_end(&w, false);
+    dos_set_extended_error(why);
+    return -1;
+  }
+  if (result == 1) {
+    dos_rewrite_end(&w, false);
+    return 1;
+  }
+  if (dos_rewrite_end(&w, true) != 0) return -1;
+  take_rows(scratch, true);
+  return 0;
 }
 
 int delete_selector_from_config(int k, const char* name, const char* path) {

@@ -3,17 +3,22 @@
 // line.  This is the owner of the selector list.
 #pragma once
 
+#include <cstddef>
+
 enum {
   SELECTOR_MAX = 49,       // selectors the list holds
   CONFIG_LINE_SIZE = 256,  // a line of up to 254 bytes is held whole
 };
+
+// The DOS path of the file, for a message.
+bool config_file_name(char* name, size_t size);
 
 // Reads the file: the number of selectors, 0 when it cannot be read or holds
 // none.
 int read_config();
 // Reads the selectors again, as the file holds them now, leaving line 1 as
 // it was read at start: the number of selectors, or -1 when the file cannot
-// be read (the list is then as it was).
+// be read whole (the list is then as it was).
 int reread_selectors();
 
 // The CAD program's directory, line 1.
@@ -32,7 +37,9 @@ const char* selector_path(int k);
 //   (and is left as it is).
 //   Inserting adds `new_name` and the path line `new_dir` + "\" after it, or
 //   after the last selector when the file no longer holds it: 0.
-// -1 when the file cannot be read or rewritten: it is left as it was.
+// -1, with the DOS error set, when the file cannot be read or rewritten: it
+// is left as it was, and so is the list.  After a rewrite the list is what
+// was written, whatever a later read of the file gives.
 int delete_selector_from_config(int k, const char* name, const char* path);
 int insert_selector_into_config(int k, const char* name, const char* path, const char* new_name,
                                 const char* new_dir);

@@ -52,6 +52,7 @@ int read_index(const char* dir) {
   index_file_of(dir, file_name, sizeof file_name);
   base_count = 0;
   count = 0;
+  dos_recover_file(file_name);
   line_reader r{dos_fopen(file_name, "rb"), false, false};
   if (!r.in) {
     con_write("INDEXﾌｧｲﾙがない！zo_duvで作ってﾈ"_cp932);
@@ -274,33 +275,39 @@ static bool list_edited() {
   return false;
 }
 
-void save_index() {
-  if (file_name[0] == '\0') return;
+int save_index() {
+  if (file_name[0] == '\0') return 0;
   if (!list_edited()) {
     // Nothing to carry in; only a file that is not there yet is made.
     if (DOSFILE* f = dos_fopen(file_name, "rb")) {
       dos_fclose(f);
-      return;
+      return 0;
     }
   }
   dos_rewrite w;
-  if (dos_rewrite_begin(file_name, "wb", &w) != 0) return;
+  if (dos_rewrite_begin(file_name, "wb", DOS_REWRITE_SHARED, &w) != 0) return -1;
   static merge m;
   plan(&m);
   m.out = w.file;
-  line_reader r{dos_fopen(file_name, "rb"), false, false};
+  line_reader r{w.old, false, false};
   if (r.in) {
     merge_into(&m, &r);
-    if (dos_fclose(r.in) != 0) m.failed = true;  // the copy would be cut short
+    if (dos_ferror(r.in) != 0) m.failed = true;  // the copy would be cut short
   } else {
-    // Gone, or never there: the list is all there is.
     for (int j = 1; j <= count; j++) put_entry(&m, j);
   }
-  if (dos_rewrite_end(&w, !m.failed) != 0 || m.failed) return;
+  if (m.failed) {
+    dos_error why = dos_extended_error();
+    dos_rewrite_end(&w, false);
+    dos_set_extended_error(why);
+    return -1;
+  }
+  if (dos_rewrite_end(&w, true) != 0) return -1;
   // The list is what the file now holds of this launcher's.
   for (int j = 1; j <= count; j++) {
     memcpy(base_path[j], entries[j], sizeof base_path[j]);
     origin[j] = (int16_t)j;
   }
   base_count = count;
+  return 0;
 }

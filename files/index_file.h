@@ -44,5 +44,6 @@ void put_index_entry(int p, const char* text);
 // that what other launchers changed in it stays: the entries taken out since
 // the list was read leave it, those put in come in behind the entry they
 // follow in the list, and every other line stays byte for byte.  A file that
-// is not there is created with the list.
-void save_index();
+// is not there is created with the list.  0, or -1 with the DOS error set
+// when the file could not be written (it is then as it was).
+int save_index();

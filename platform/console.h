@@ -56,3 +56,7 @@ bool console_closing();
 // shell after it gives the terminal back, so that a message that ends the
 // program stays readable.  CP932, NUL-terminated, the tail kept when long.
 const char* console_unread_output();
+
+// Writes the lines of con_error_line that were held while the screen was up,
+// in the order they came: after the terminal is given back.
+void console_write_held_errors();

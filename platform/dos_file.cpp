@@ -12,8 +12,10 @@
 #include <cstring>
 #include <new>
 
+#include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/dos_time.h"
+#include "platform/drive_bounds.h"
 #include "platform/plain_file.h"
 #include "platform/platform.h"
 
@@ -25,11 +27,19 @@ struct DOSFILE {
   bool at_ctrl_z;    // a text read met Ctrl+Z: the file ends there
   last_access last;  // a stream must be flushed or positioned between reads and writes
   bool failed;       // something could not be written or read
+  int error;         // the host's reason for the first failure
   bool time_set;
   struct timespec mtime;
 };
 
 enum { CTRL_Z = 0x1A };
+
+// Remembers the first failure of the file and why the host gave it.
+static void mark_failed(DOSFILE* f) {
+  if (!f->failed) f->error = errno;
+  f->failed = true;
+  dos_fail_errno(f->error);
+}
 
 // Mode letters as the C runtime takes them: r, w or a, then + and b or t.
 static bool parse_mode(const char* mode, char* kind, bool* update, bool* text) {
@@ -56,7 +66,7 @@ static DOSFILE* adopt(int fd, const char* host_mode, bool text) {
     close(fd);
     return nullptr;
   }
-  DOSFILE* f = new (std::nothrow) DOSFILE{fp, text, false, ACCESS_NONE, false, false, {}};
+  DOSFILE* f = new (std::nothrow) DOSFILE{fp, text, false, ACCESS_NONE, false, 0, false, {}};
   if (f == nullptr) fclose(fp);
   return f;
 }
@@ -64,22 +74,37 @@ static DOSFILE* adopt(int fd, const char* host_mode, bool text) {
 DOSFILE* dos_fopen(const char* path, const char* mode) {
   char kind;
   bool update, text;
-  if (!parse_mode(mode, &kind, &update, &text)) return nullptr;
+  if (!parse_mode(mode, &kind, &update, &text)) {
+    dos_fail(DOS_ERR_GENERAL);
+    return nullptr;
+  }
   dos_resolved r;
-  if (dos_path_resolve(path, kind != 'r', &r) != 0 || r.is_dir) return nullptr;
-  if (kind == 'r' && !r.exists) return nullptr;
+  if (dos_path_resolve(path, kind != 'r', &r) != 0 || (kind == 'r' && !r.exists)) {
+    dos_fail(DOS_ERR_NOT_FOUND);
+    return nullptr;
+  }
+  if (r.is_dir || r.host_name.empty()) {
+    dos_fail(DOS_ERR_NOT_PLAIN);
+    return nullptr;
+  }
   int flags = update ? O_RDWR : kind == 'r' ? O_RDONLY : O_WRONLY;
   if (kind != 'r') flags |= O_CREAT;
   if (kind == 'a') flags |= O_APPEND;
-  int fd = open_plain_file(r.host.c_str(), flags);
+  // A file that is written must lie in a mapped folder; one that is only
+  // read may be anywhere a link leads.
+  int fd = flags == O_RDONLY ? open_plain_file(r.host.c_str(), flags)
+                             : open_plain_file_to_change(r.host_parent, r.host_name, flags);
   if (fd < 0) return nullptr;
   // "w" empties the file only now that it is known to be a plain one.
   if (kind == 'w' && ftruncate(fd, 0) != 0) {
+    dos_fail_errno(errno);
     close(fd);
     return nullptr;
   }
   char host_mode[3] = {kind, update ? '+' : '\0', '\0'};
-  return adopt(fd, host_mode, text);
+  DOSFILE* f = adopt(fd, host_mode, text);
+  if (f == nullptr) dos_fail(DOS_ERR_GENERAL);
+  return f;
 }
 
 // Stores what is buffered for writing.  Only after a write: flushing after
@@ -88,7 +113,7 @@ static bool flush(DOSFILE* f) {
   if (f->last != ACCESS_WRITE) return true;
   f->last = ACCESS_NONE;
   if (fflush(f->fp) == 0) return true;
-  f->failed = true;
+  mark_failed(f);
   return false;
 }
 
@@ -100,9 +125,21 @@ int dos_fclose(DOSFILE* f) {
     struct timespec times[2] = {{0, UTIME_OMIT}, f->mtime};
     futimens(fileno(f->fp), times);
   }
-  if (fclose(f->fp) != 0) ok = false;
+  if (fclose(f->fp) != 0 && ok) {
+    f->failed = true;
+    f->error = errno;
+    ok = false;
+  }
+  int error = f->error;
   delete f;
-  return ok ? 0 : -1;
+  if (!ok) return dos_fail_errno(error);
+  return 0;
+}
+
+int dos_ferror(DOSFILE* f) {
+  if (f == nullptr) return -1;
+  if (!f->failed) return 0;
+  return dos_fail_errno(f->error);
 }
 
 // The line read of dos_fgets and dos_fgetl: the number of bytes stored, -1
@@ -115,7 +152,7 @@ static int read_line(char* buf, int n, DOSFILE* f) {
   while (i < n - 1 && !f->at_ctrl_z) {
     int c = getc(f->fp);
     if (c == EOF) {
-      if (ferror(f->fp)) f->failed = true;  // not the end: the rest is unknown
+      if (ferror(f->fp)) mark_failed(f);  // not the end: the rest is unknown
       break;
     }
     if (f->text && c == CTRL_Z) {
@@ -144,7 +181,7 @@ int dos_fgetl(char* buf, int n, DOSFILE* f) { return read_line(buf, n, f); }
 
 static bool write_bytes(DOSFILE* f, const char* s, size_t len) {
   if (len > 0 && fwrite(s, 1, len, f->fp) != len) {
-    f->failed = true;
+    mark_failed(f);
     return false;
   }
   return true;
@@ -180,17 +217,23 @@ int dos_fseek(DOSFILE* f, long offset) {
 }
 
 int dos_fcommit(DOSFILE* f) {
+  if (f == nullptr) return -1;
   // Data that an earlier write could not store is not committed either.
-  if (f == nullptr || !flush(f) || f->failed) return -1;
-  return fsync(fileno(f->fp)) == 0 ? 0 : -1;
+  if (!flush(f) || f->failed) return dos_fail_errno(f->error);
+  if (fsync(fileno(f->fp)) == 0) return 0;
+  mark_failed(f);
+  return dos_fail_errno(f->error);
 }
 
 int dos_setftime(DOSFILE* f, uint16_t wr_date, uint16_t wr_time) {
   time_t t;
-  if (f == nullptr || dos_unpack_time(wr_date, wr_time, &t) != 0) return -1;
-  if (!flush(f)) return -1;
+  if (f == nullptr || dos_unpack_time(wr_date, wr_time, &t) != 0) return dos_fail(DOS_ERR_BAD_NAME);
+  if (!flush(f)) return dos_fail_errno(f->error);
+  // A file reached through a host link may lie outside the drives: its time
+  // is not ours to change.
+  if (!fd_within_drives(fileno(f->fp))) return dos_fail(DOS_ERR_OUTSIDE_DRIVES);
   struct timespec times[2] = {{0, UTIME_OMIT}, {t, 0}};
-  if (futimens(fileno(f->fp), times) != 0) return -1;
+  if (futimens(fileno(f->fp), times) != 0) return dos_fail_errno(errno);
   f->time_set = true;
   f->mtime = times[1];
   return 0;
@@ -198,7 +241,15 @@ int dos_setftime(DOSFILE* f, uint16_t wr_date, uint16_t wr_time) {
 
 DOSFILE* dos_file_adopt(int fd, bool text) { return adopt(fd, "w", text); }
 
+DOSFILE* dos_file_adopt_reader(int fd) { return adopt(fd, "r", false); }
+
 void dos_file_set_time(DOSFILE* f, const struct timespec& mtime) {
   f->time_set = true;
   f->mtime = mtime;
+}
+
+bool dos_file_time(DOSFILE* f, struct timespec* mtime) {
+  if (!f->time_set) return false;
+  *mtime = f->mtime;
+  return true;
 }

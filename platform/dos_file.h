@@ -11,5 +11,12 @@
 // closed, when it cannot.
 DOSFILE* dos_file_adopt(int fd, bool text);
 
+// Takes over the open host file `fd` as a DOSFILE read in binary from where
+// `fd` stands; closing it closes `fd`.  nullptr, with `fd` closed, when it
+// cannot.
+DOSFILE* dos_file_adopt_reader(int fd);
+
 // The time `f`'s file gets when it is closed, to the nanosecond.
 void dos_file_set_time(DOSFILE* f, const struct timespec& mtime);
+// That time, when one was set.
+bool dos_file_time(DOSFILE* f, struct timespec* mtime);

@@ -1,5 +1,6 @@
 // The DOS services on whole files and directories: remove, rename, replace,
-// make directory and copy.
+// make directory and copy.  Each changes a folder through a descriptor of it
+// that is known to lie in the mapped folders.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,53 +10,86 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/drive_bounds.h"
 #include "platform/plain_file.h"
 #include "platform/platform.h"
+#include "platform/write_journal.h"
+
+// The folder holding the last name of `r`, opened within the drives.
+static int open_parent(const dos_resolved& r) { return open_dir_within_drives(r.host_parent); }
 
 int dos_remove(const char* path) {
   dos_resolved r;
-  if (dos_path_resolve(path, false, &r) != 0 || r.is_dir || r.host_name.empty()) return -1;
-  return unlink(r.host.c_str()) == 0 ? 0 : -1;
+  if (dos_path_resolve(path, false, &r) != 0) return dos_fail(DOS_ERR_NOT_FOUND);
+  if (r.is_dir || r.host_name.empty()) return dos_fail(DOS_ERR_NOT_PLAIN);
+  int dfd = open_parent(r);
+  if (dfd < 0) return -1;
+  int result = unlinkat(dfd, r.host_name.c_str(), 0) == 0 ? 0 : dos_fail_errno(errno);
+  close(dfd);
+  return result;
 }
 
-int dos_rename(const char* from, const char* to) {
+// Renames within the drives; `replace` puts `from` in the place of `to`.
+static int move(const char* from, const char* to, bool replace) {
   dos_resolved src, dst;
-  if (dos_path_resolve(from, false, &src) != 0 || src.host_name.empty()) return -1;
+  if (dos_path_resolve(from, false, &src) != 0 || src.host_name.empty())
+    return dos_fail(DOS_ERR_NOT_FOUND);
+  if (dos_path_resolve(to, true, &dst) != 0 || dst.host_name.empty())
+    return dos_fail(DOS_ERR_NOT_FOUND);
   // A name that exists in any case is taken, as in DOS.
-  if (dos_path_resolve(to, true, &dst) != 0 || dst.exists) return -1;
-  if (src.is_dir) dos_path_forget();  // the remembered paths below it go with it
-  // The host may gain the name between the look and the rename.
-  if (renameat2(AT_FDCWD, src.host.c_str(), AT_FDCWD, dst.host.c_str(), RENAME_NOREPLACE) == 0)
-    return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  // A file system without the flag: the look above has to do.
-  return rename(src.host.c_str(), dst.host.c_str()) == 0 ? 0 : -1;
+  if (!replace && dst.exists) return dos_fail(DOS_ERR_EXISTS);
+  int sfd = open_parent(src);
+  if (sfd < 0) return -1;
+  int dfd = open_parent(dst);
+  if (dfd < 0) {
+    close(sfd);
+    return -1;
+  }
+  if (src.is_dir || dst.is_dir) dos_path_forget();  // the remembered paths below go with it
+  const char* a = src.host_name.c_str();
+  const char* b = dst.host_name.c_str();
+  int r;
+  if (replace) {
+    r = renameat(sfd, a, dfd, b);
+  } else {
+    // The host may gain the name between the look and the rename.
+    r = renameat2(sfd, a, dfd, b, RENAME_NOREPLACE);
+    // A file system without the flag: the look above has to do.
+    if (r != 0 && (errno == EINVAL || errno == ENOSYS)) r = renameat(sfd, a, dfd, b);
+  }
+  if (r != 0) r = dos_fail_errno(errno);
+  close(sfd);
+  close(dfd);
+  return r;
 }
 
-int dos_replace(const char* from, const char* to) {
-  dos_resolved src, dst;
-  if (dos_path_resolve(from, false, &src) != 0 || src.host_name.empty()) return -1;
-  if (dos_path_resolve(to, true, &dst) != 0 || dst.host_name.empty()) return -1;
-  if (src.is_dir || dst.is_dir) dos_path_forget();
-  return rename(src.host.c_str(), dst.host.c_str()) == 0 ? 0 : -1;
-}
+int dos_rename(const char* from, const char* to) { return move(from, to, false); }
+
+int dos_replace(const char* from, const char* to) { return move(from, to, true); }
 
 int dos_mkdir(const char* path) {
   dos_resolved r;
-  if (dos_path_resolve(path, true, &r) != 0 || r.exists) return -1;
-  return mkdir(r.host.c_str(), 0777) == 0 ? 0 : -1;
+  if (dos_path_resolve(path, true, &r) != 0) return dos_fail(DOS_ERR_NOT_FOUND);
+  if (r.exists) return dos_fail(DOS_ERR_EXISTS);
+  int dfd = open_parent(r);
+  if (dfd < 0) return -1;
+  int result = mkdirat(dfd, r.host_name.c_str(), 0777) == 0 ? 0 : dos_fail_errno(errno);
+  close(dfd);
+  return result;
 }
 
 int dos_copy(const char* from, const char* to) {
   dos_resolved src;
-  if (dos_path_resolve(from, false, &src) != 0 || src.is_dir || src.host_name.empty()) return -1;
+  if (dos_path_resolve(from, false, &src) != 0) return dos_fail(DOS_ERR_NOT_FOUND);
+  if (src.is_dir || src.host_name.empty()) return dos_fail(DOS_ERR_NOT_PLAIN);
   int in = open_plain_file(src.host.c_str(), O_RDONLY);
   if (in < 0) return -1;
   struct stat st;
   dos_rewrite w;
-  if (fstat(in, &st) != 0 || dos_rewrite_begin(to, "wb", &w) != 0) {
+  if (fstat(in, &st) != 0 || dos_rewrite_begin(to, "wb", DOS_REWRITE_OWN, &w) != 0) {
     close(in);
     return -1;
   }
@@ -64,8 +98,11 @@ int dos_copy(const char* from, const char* to) {
   for (;;) {
     ssize_t n = read(in, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
+    if (n < 0) {
+      ok = dos_fail_errno(errno) == 0;
+      break;
+    }
+    if (n == 0) break;
     if (dos_fwrite(buf, (size_t)n, w.file) != 0) {
       ok = false;
       break;
@@ -74,5 +111,17 @@ int dos_copy(const char* from, const char* to) {
   close(in);
   // The copy keeps the time of the file it copies.
   dos_file_set_time(w.file, st.st_mtim);
-  return dos_rewrite_end(&w, ok) == 0 && ok ? 0 : -1;
+  if (!ok) {
+    dos_error why = dos_extended_error();
+    dos_rewrite_end(&w, false);
+    return dos_fail(why);
+  }
+  return dos_rewrite_end(&w, true);
 }
+
+void dos_recover_file(const char* path) {
+  dos_resolved r;
+  if (dos_path_resolve(path, false, &r) == 0 && !r.is_dir) recover_journals_for_path(r.host);
+}
+
+void dos_recover_files() { recover_all_journals(); }

@@ -1,150 +1,187 @@
 // Rewriting a file whole: a new file of the process's own beside the old one,
 // put in its place in one step, under a lock that other processes honour.
 //
-// The new file is made with O_CREAT | O_EXCL under a name that begins with a
-// dot (no DOS name does) and holds the process id: whatever another process
-// has put on the drive, a link or a file, the name is never taken over, so
-// the rewrite cannot be made to write anywhere else.  The lock is an open
-// file description lock on the old file itself, which NFS and SMB carry to
-// the server.  A lock held on a file that has since been replaced guards
-// nothing, so after taking it the name is looked at again.
+// Every step works on what is open: the folder is opened once and checked to
+// lie in the mapped folders, and the old file, the new one and the rename
+// are all taken relative to that open folder, so that no link planted on
+// the drive can turn a name elsewhere between a check and its use.  The new
+// file is made with O_CREAT | O_EXCL under a name that begins with a dot (no
+// DOS name does) and holds a random part: nothing planted beforehand can be
+// taken over or stand in its way.  The lock is an open file description
+// lock on the old file itself (platform/file_lock.h); a lock held on a file
+// that has since been replaced guards nothing, so after taking it the name
+// is looked at again.  A file that is not there is made empty first and
+// locked like one that is, so that two launchers making it take turns.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <string>
 
+#include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/drive_bounds.h"
+#include "platform/file_lock.h"
 #include "platform/platform.h"
+#include "platform/random_name.h"
+#include "platform/write_journal.h"
 
 enum {
   REWRITE_SLOTS = 4,
-  LOCK_WAIT_MS = 3000,  // a rewrite takes milliseconds; longer means a stuck peer
-  LOCK_POLL_MS = 10,
+  OPEN_TRIES = 20,    // the name changed under us that often: give up
+  TEMP_TRIES = 1000,  // random names already taken, one after the other
 };
 
 struct rewrite_slot {
   bool busy = false;
-  std::string target;  // the host file that is replaced
-  std::string temp;    // the new file beside it; empty when written in place
-  int lock_fd = -1;    // the old file, locked; -1 when there was none
-  int spare_fd = -1;   // in place: the new contents, read back at the end
-  bool existed = false;
+  int dir_fd = -1;    // the folder the file is replaced in, within the drives
+  std::string name;   // the file's name there
+  std::string temp;   // the new file's name there; empty when written in place
+  int lock_fd = -1;   // the old file, open and locked; -1 when a link is replaced
+  bool made = false;  // ... made empty by this rewrite, as there was none
+  DOSFILE* old = nullptr;
+  write_journal journal;  // in place: it holds the new contents
 };
 
 static rewrite_slot slots[REWRITE_SLOTS];
 
-static void sleep_ms(int ms) {
-  struct timespec t = {0, (long)ms * 1000000L};
-  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
-  }
-}
-
-static int try_lock(int fd) {
-  struct flock fl = {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  int r = fcntl(fd, F_OFD_SETLK, &fl);
-  // A kernel or file system without description locks: the process's own.
-  if (r != 0 && errno == EINVAL) r = fcntl(fd, F_SETLK, &fl);
-  return r;
-}
-
-// Opens and locks the plain file `path`; -1 when it is not one, cannot be
-// opened for writing, or stays locked by another process (3 s at most).
-static int lock_file(const std::string& path) {
-  for (int waited = 0;;) {
-    int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st, now;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      close(fd);
-      return -1;
-    }
-    // A file system that keeps no locks at all (NFS without its lock
-    // daemon, some FUSE mounts): the rewrite goes on unlocked, as any
-    // editor's would, rather than never save.
-    int err = try_lock(fd) == 0 ? 0 : errno;
-    if (err == 0 || err == ENOLCK || err == EOPNOTSUPP || err == EINVAL) {
-      // Still the file of that name: a rewrite that held the lock before
-      // may have put a new one in its place.
-      if (stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
-        return fd;
-      close(fd);
-      continue;
-    }
-    close(fd);
-    if (err != EACCES && err != EAGAIN) return -1;
-    if (waited >= LOCK_WAIT_MS) return -1;
-    sleep_ms(LOCK_POLL_MS);
-    waited += LOCK_POLL_MS;
-  }
-}
-
-static std::string parent_of(const std::string& path) {
-  size_t cut = path.rfind('/');
-  if (cut == std::string::npos) return ".";
-  return cut == 0 ? "/" : path.substr(0, cut);
-}
-
-static std::string name_of(const std::string& path) {
-  size_t cut = path.rfind('/');
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-// A new file beside `target` that nobody else can have made: created
-// exclusively, never through a link.  Its mode is the old file's when there
-// is one, so that a private file never shows for a moment to others.
-static int create_beside(const std::string& target, const struct stat* old, std::string* temp) {
-  static unsigned counter = 0;
-  std::string dir = parent_of(target), base = name_of(target);
-  for (int tries = 0; tries < 100; tries++) {
-    char unique[48];
-    snprintf(unique, sizeof unique, ".ziz-%ld-%u-", (long)getpid(), counter++);
-    *temp = host_path_join(dir, unique + base);
-    int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  old ? 0600 : 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return -1;
-    }
-    if (old) {
-      if (fchown(fd, (uid_t)-1, old->st_gid) != 0) {
-        // Another group is the owner's choice to make, not ours.
-      }
-      fchmod(fd, old->st_mode & 07777);
-    }
-    return fd;
-  }
-  return -1;
-}
-
-// An unnamed file for contents that are to be written in place at the end.
-static int create_spare() {
-  const char* dir = getenv("TMPDIR");
-  std::string tmpl = std::string(dir && dir[0] ? dir : "/tmp") + "/ziz-XXXXXX";
-  std::string buf = tmpl;
-  int fd = mkstemp(&buf[0]);
-  if (fd >= 0) unlink(buf.c_str());
-  return fd;
+// A file this rewrite made empty goes again when nothing takes its place: a
+// failure leaves nothing behind.  Only while it is still that empty file.
+static void forget_made(rewrite_slot* s) {
+  struct stat held, now;
+  if (!s->made || fstat(s->lock_fd, &held) != 0 || held.st_size != 0 ||
+      fstatat(s->dir_fd, s->name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+      now.st_dev != held.st_dev || now.st_ino != held.st_ino)
+    return;
+  unlinkat(s->dir_fd, s->name.c_str(), 0);
 }
 
 static void release(rewrite_slot* s) {
+  forget_made(s);
+  if (s->old) dos_fclose(s->old);
+  if (s->journal.fd >= 0) journal_drop(&s->journal);
   if (s->lock_fd >= 0) close(s->lock_fd);
-  if (s->spare_fd >= 0) close(s->spare_fd);
+  if (s->dir_fd >= 0) close(s->dir_fd);
   *s = rewrite_slot();
 }
 
-int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite* w) {
-  if (w == nullptr) return -1;
+// Locks the open file `fd`, the entry `name` of `dir_fd`: 0 when locked and
+// the name still holds it; 1 when the name holds another file by now (a
+// rewrite that held the lock before put a new one in its place); -1 with the
+// DOS error set.
+static int lock_named(int fd, int dir_fd, const std::string& name) {
+  if (lock_file(fd, LOCK_WAIT_MS) != 0) return -1;
+  struct stat held, now;
+  if (fstat(fd, &held) != 0) return dos_fail_errno(errno);
+  if (fstatat(dir_fd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != held.st_dev ||
+      now.st_ino != held.st_ino)
+    return 1;
+  return 0;
+}
+
+// Finds and locks the file to be replaced in the slot's folder: the plain
+// file of that name, the one made empty there now when there is none, or,
+// for a shared file reached through a host link, the file the link leads
+// to when it lies in the drives (the slot then works in that one's folder).
+// For a file of the program's own, a link is replaced and never followed.
+static int open_old(rewrite_slot* s, const std::string& host_path, dos_rewrite_kind kind) {
+  for (int tries = 0; tries < OPEN_TRIES; tries++) {
+    struct stat st;
+    int fd;
+    bool made = false;
+    if (fstatat(s->dir_fd, s->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return dos_fail_errno(errno);
+      fd = openat(s->dir_fd, s->name.c_str(),
+                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+      if (fd < 0 && errno == EEXIST) continue;  // another launcher made it first
+      if (fd < 0) return dos_fail_errno(errno);
+      made = true;
+    } else if (S_ISLNK(st.st_mode)) {
+      if (kind == DOS_REWRITE_OWN) return 0;
+      fd = openat(s->dir_fd, s->name.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) return dos_fail_errno(errno);
+      struct stat target;
+      if (fstat(fd, &target) != 0 || !S_ISREG(target.st_mode)) {
+        close(fd);
+        return dos_fail(DOS_ERR_NOT_PLAIN);
+      }
+      std::string name;
+      int dir_fd = locate_within_drives(fd, host_path, &name);
+      if (dir_fd < 0) {
+        close(fd);
+        return -1;
+      }
+      close(s->dir_fd);
+      s->dir_fd = dir_fd;
+      s->name = name;
+    } else if (S_ISREG(st.st_mode)) {
+      fd = openat(s->dir_fd, s->name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0 && errno == ELOOP) continue;  // a link by now
+      if (fd < 0) return dos_fail_errno(errno);
+    } else {
+      return dos_fail(DOS_ERR_NOT_PLAIN);
+    }
+    int locked = lock_named(fd, s->dir_fd, s->name);
+    if (locked == 0) {
+      s->lock_fd = fd;
+      s->made = made;
+      return 0;
+    }
+    close(fd);
+    if (locked < 0) return -1;
+  }
+  return dos_fail(DOS_ERR_GENERAL);
+}
+
+// A new file beside the old one that nobody else can have made: created
+// exclusively, never through a link, under a name with a random part.  Its
+// mode and group are the old file's, so that a private file never shows for
+// a moment to others.
+static int create_beside(rewrite_slot* s) {
+  struct stat old;
+  bool has_old = s->lock_fd >= 0 && fstat(s->lock_fd, &old) == 0;
+  for (int tries = 0; tries < TEMP_TRIES; tries++) {
+    s->temp = ".ziz-" + random_hex() + "-" + s->name;
+    int fd = openat(s->dir_fd, s->temp.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, has_old ? 0600 : 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      int err = errno;
+      s->temp.clear();
+      errno = err;
+      return -1;
+    }
+    if (has_old) {
+      if (fchown(fd, (uid_t)-1, old.st_gid) != 0) {
+        // Another group is the owner's choice to make, not ours.
+      }
+      fchmod(fd, old.st_mode & 07777);
+    }
+    return fd;
+  }
+  s->temp.clear();
+  errno = EEXIST;
+  return -1;
+}
+
+// The real path of the file the slot rewrites, for its journal.
+static std::string real_path(rewrite_slot* s) {
+  char proc[64], buf[4097];
+  snprintf(proc, sizeof proc, "/proc/self/fd/%d", s->dir_fd);
+  ssize_t n = readlink(proc, buf, sizeof buf - 1);
+  if (n <= 0 || buf[0] != '/') return std::string();
+  std::string dir(buf, (size_t)n);
+  return host_path_join(dir, s->name);
+}
+
+int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite_kind kind, dos_rewrite* w) {
+  if (w == nullptr) return dos_fail(DOS_ERR_GENERAL);
   w->file = nullptr;
+  w->old = nullptr;
   w->slot = -1;
   bool text;
   if (mode != nullptr && mode[0] == 'w' && mode[1] == '\0')
@@ -152,102 +189,109 @@ int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite* w) {
   else if (mode != nullptr && mode[0] == 'w' && mode[1] == 'b' && mode[2] == '\0')
     text = false;
   else
-    return -1;
+    return dos_fail(DOS_ERR_GENERAL);
   rewrite_slot* s = nullptr;
   for (rewrite_slot& slot : slots)
     if (!slot.busy) {
       s = &slot;
       break;
     }
-  if (s == nullptr) return -1;
+  if (s == nullptr) return dos_fail(DOS_ERR_GENERAL);
 
   dos_resolved r;
-  if (dos_path_resolve(path, true, &r) != 0 || r.is_dir || r.host_name.empty()) return -1;
-  s->target = r.host;
-  struct stat st;
-  if (r.exists) {
-    // A shared file reached through a link stays shared: the file the link
-    // names is the one replaced.
-    char real[PATH_MAX];
-    if (lstat(r.host.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(r.host.c_str(), real))
-      s->target = real;
-    s->lock_fd = lock_file(s->target);
-    if (s->lock_fd < 0 || fstat(s->lock_fd, &st) != 0) {
-      release(s);
-      return -1;
-    }
-    s->existed = true;
-  }
-
-  int fd = create_beside(s->target, s->existed ? &st : nullptr, &s->temp);
-  if (fd < 0) {
-    s->temp.clear();
-    // A directory that takes no new file: the old file, which could be
-    // opened for writing, is written over at the end.
-    if (!s->existed || (errno != EACCES && errno != EPERM && errno != EROFS)) {
-      release(s);
-      return -1;
-    }
-    int spare = create_spare();
-    if (spare < 0 || (s->spare_fd = dup(spare)) < 0) {
-      if (spare >= 0) close(spare);
-      release(s);
-      return -1;
-    }
-    fd = spare;
-  }
-  w->file = dos_file_adopt(fd, text);
-  if (w->file == nullptr) {
-    if (!s->temp.empty()) unlink(s->temp.c_str());
+  if (dos_path_resolve(path, true, &r) != 0) return dos_fail(DOS_ERR_NOT_FOUND);
+  if (r.is_dir || r.host_name.empty()) return dos_fail(DOS_ERR_NOT_PLAIN);
+  s->dir_fd = open_dir_within_drives(r.host_parent);
+  s->name = r.host_name;
+  if (s->dir_fd < 0 || open_old(s, r.host, kind) != 0) {
     release(s);
     return -1;
   }
+  if (s->lock_fd >= 0) {
+    // What a process killed while writing this file in place left of it
+    // goes back first: the file is read next.
+    recover_journals_for(s->lock_fd);
+    int reader = dup(s->lock_fd);
+    if (reader < 0 || lseek(reader, 0, SEEK_SET) != 0) {
+      if (reader >= 0) close(reader);
+      release(s);
+      return dos_fail(DOS_ERR_GENERAL);
+    }
+    s->old = dos_file_adopt_reader(reader);
+    if (s->old == nullptr) {
+      release(s);
+      return dos_fail(DOS_ERR_GENERAL);
+    }
+  }
+
+  int fd = create_beside(s);
+  if (fd < 0) {
+    int err = errno;
+    // A folder that takes no new file: the old file, which could be opened
+    // for writing, is written over in place, its old contents kept in a
+    // journal until the new ones are whole.
+    if (s->lock_fd < 0 || (err != EACCES && err != EPERM && err != EROFS)) {
+      release(s);
+      return dos_fail_errno(err);
+    }
+    std::string target = real_path(s);
+    if (!journal_start(&s->journal, s->lock_fd, target)) {
+      release(s);
+      return -1;
+    }
+    fd = dup(s->journal.fd);
+    if (fd < 0 || lseek(fd, (off_t)s->journal.data_start, SEEK_SET) < 0) {
+      if (fd >= 0) close(fd);
+      release(s);
+      return dos_fail(DOS_ERR_NO_JOURNAL);
+    }
+  }
+  w->file = dos_file_adopt(fd, text);
+  if (w->file == nullptr) {
+    if (!s->temp.empty()) unlinkat(s->dir_fd, s->temp.c_str(), 0);
+    release(s);
+    return dos_fail(DOS_ERR_GENERAL);
+  }
   s->busy = true;
+  w->old = s->old;
   w->slot = (int)(s - slots);
   return 0;
 }
 
-static bool write_all(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t k = write(fd, p, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return false;
-    p += k;
-    n -= (size_t)k;
-  }
-  return true;
-}
-
-// The spare file's contents over the old file, from its start.
-static bool write_in_place(rewrite_slot* s) {
-  if (lseek(s->spare_fd, 0, SEEK_SET) != 0 || ftruncate(s->lock_fd, 0) != 0 ||
-      lseek(s->lock_fd, 0, SEEK_SET) != 0)
-    return false;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(s->spare_fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    if (!write_all(s->lock_fd, buf, (size_t)n)) return false;
-  }
-  return fsync(s->lock_fd) == 0;
-}
-
 int dos_rewrite_end(dos_rewrite* w, bool keep) {
-  if (w == nullptr || w->slot < 0 || w->slot >= REWRITE_SLOTS || !slots[w->slot].busy) return -1;
+  if (w == nullptr || w->slot < 0 || w->slot >= REWRITE_SLOTS || !slots[w->slot].busy)
+    return dos_fail(DOS_ERR_GENERAL);
   rewrite_slot* s = &slots[w->slot];
+  bool in_place = s->temp.empty();
   bool ok = keep;
-  if (ok && !s->temp.empty() && dos_fcommit(w->file) != 0) ok = false;
+  struct timespec mtime;
+  bool set_time = dos_file_time(w->file, &mtime);
+  // The contents of a journal are synced with it, before the file changes.
+  if (ok && !in_place && dos_fcommit(w->file) != 0) ok = false;
   if (dos_fclose(w->file) != 0) ok = false;
   w->file = nullptr;
+  w->old = nullptr;
   w->slot = -1;
-  if (s->temp.empty()) {
-    if (ok) ok = write_in_place(s);
-  } else {
-    if (ok) ok = rename(s->temp.c_str(), s->target.c_str()) == 0;
-    if (!ok) unlink(s->temp.c_str());
+  if (in_place) {
+    if (ok) {
+      // Measured after the close, which flushed the last bytes.
+      off_t end = lseek(s->journal.fd, 0, SEEK_END);
+      ok = end >= (off_t)s->journal.data_start &&
+           journal_write_over(&s->journal, s->lock_fd, (uint64_t)end - s->journal.data_start);
+      if (ok && set_time) {
+        struct timespec times[2] = {{0, UTIME_OMIT}, mtime};
+        futimens(s->lock_fd, times);
+      }
+    }
+  } else if (ok) {
+    if (renameat(s->dir_fd, s->temp.c_str(), s->dir_fd, s->name.c_str()) == 0) {
+      // The new name stays after a power cut too.
+      fsync(s->dir_fd);
+    } else {
+      ok = dos_fail_errno(errno) == 0;
+    }
   }
+  if (!ok && !in_place) unlinkat(s->dir_fd, s->temp.c_str(), 0);
   release(s);
   if (!keep) return 0;
   return ok ? 0 : -1;

@@ -6,13 +6,47 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int open_plain_file(const char* host_path, int flags, unsigned mode) {
-  int fd = open(host_path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, (mode_t)mode);
-  if (fd < 0) return -1;
+#include <cerrno>
+
+#include "platform/dos_error.h"
+#include "platform/drive_bounds.h"
+
+// Keeps `fd` when it is a plain file.
+static int plain_only(int fd) {
+  if (fd < 0) return dos_fail_errno(errno);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    return -1;
+    return dos_fail(DOS_ERR_NOT_PLAIN);
   }
+  return fd;
+}
+
+int open_plain_file(const char* host_path, int flags, unsigned mode) {
+  return plain_only(open(host_path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, (mode_t)mode));
+}
+
+int open_plain_file_to_change(const std::string& dir, const std::string& name, int flags,
+                              unsigned mode) {
+  int dfd = open_dir_within_drives(dir);
+  if (dfd < 0) return -1;
+  const int common = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = openat(dfd, name.c_str(), flags | common | O_NOFOLLOW, (mode_t)mode);
+  if (fd < 0 && errno == ELOOP) {
+    // A host link: followed to a file that is there already, and kept only
+    // when that file lies in the drives too.
+    fd = plain_only(openat(dfd, name.c_str(), (flags & ~(O_CREAT | O_EXCL)) | common));
+    std::string real_name;
+    int real_dir = fd >= 0 ? locate_within_drives(fd, dir + "/" + name, &real_name) : -1;
+    if (real_dir >= 0) {
+      close(real_dir);
+    } else if (fd >= 0) {
+      close(fd);
+      fd = -1;
+    }
+  } else {
+    fd = plain_only(fd);
+  }
+  close(dfd);
   return fd;
 }

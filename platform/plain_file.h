@@ -3,8 +3,18 @@
 // drive) is a file that cannot be opened.  Used only inside platform/.
 #pragma once
 
+#include <string>
+
 // open(2) of `host_path` with `flags`, never waiting: a FIFO would block the
 // open until another program opened its other end, and a device such as
 // /dev/zero would feed an endless read.  The descriptor is kept only for a
-// plain file, on which its O_NONBLOCK changes nothing.  -1 otherwise.
+// plain file, on which its O_NONBLOCK changes nothing.  -1 otherwise, with
+// the DOS error set.
 int open_plain_file(const char* host_path, int flags, unsigned mode = 0666);
+
+// As open_plain_file, for a file that is to be written, made or have its
+// time set: the file `name` of the host folder `dir`, which must lie in a
+// mapped folder.  A host link there is followed only to a file that lies in
+// one too, and never creates the file it names.
+int open_plain_file_to_change(const std::string& dir, const std::string& name, int flags,
+                              unsigned mode = 0666);

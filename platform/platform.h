@@ -86,10 +86,43 @@ char* con_gets_name(char* buffer);
 // to end): every key read from now on is Escape.
 bool con_closing();
 
+// A line for standard error that must outlive the screen (CP932, no line
+// end): while the screen is up it is held, and it is written, as the
+// terminal's text, once the terminal is given back; without a screen it is
+// written at once.
+void con_error_line(const char* text);
+
 // ---------------------------------------------------------------------------
 // DOS file services.  Paths are CP932: an optional drive letter and colon,
 // then backslash-separated names, absolute or relative to that drive's
 // current directory.  Results: 0 for success, -1 for failure, unless said.
+//
+// Nothing outside the mapped folders is changed: a file is written, made,
+// removed, renamed or has its time set only in a folder that lies in one of
+// them, and a host link is followed for it only to a file that lies in one
+// too (DOS_ERR_OUTSIDE_DRIVES otherwise).  Reading follows any link.
+
+// INT 21h 59h: why the last DOS service that failed did so (a service that
+// succeeds leaves it as it was).  The codes beyond DOS's own are the host's
+// reasons that DOS has no word for.
+enum dos_error : uint8_t {
+  DOS_ERR_NONE = 0,
+  DOS_ERR_NOT_FOUND,       // the file or a folder on its path is not there
+  DOS_ERR_ACCESS_DENIED,   // a read-only file, folder or drive
+  DOS_ERR_IO,              // the disk failed to read or write
+  DOS_ERR_LOCKED,          // lock violation: another launcher holds the file
+  DOS_ERR_DISK_FULL,       // no room on the disk, or past the file size limit
+  DOS_ERR_EXISTS,          // the name is taken
+  DOS_ERR_BAD_NAME,        // no name DOS can have
+  DOS_ERR_NOT_PLAIN,       // a directory, FIFO or device stands at the name
+  DOS_ERR_OUTSIDE_DRIVES,  // a host link leads out of the mapped folders
+  DOS_ERR_NO_JOURNAL,      // an in-place write with no rollback journal to keep
+  DOS_ERR_GENERAL,
+};
+dos_error dos_extended_error();
+// INT 21h 5D0Ah: sets it, so that a failure stays the one told after the
+// clean-up that followed it.
+void dos_set_extended_error(dos_error code);
 
 // INT 21h 19h / 0Eh: the current drive, 0 = A:.  Selecting a drive that does
 // not exist leaves the current one.
@@ -113,7 +146,8 @@ int dos_rename(const char* from, const char* to);
 int dos_replace(const char* from, const char* to);
 
 // A direct file copy (the file's contents and its time).  No command
-// interpreter runs.
+// interpreter runs.  The copy is a file of the program's own: a host link at
+// `to` is replaced by it (dos_rewrite_begin, DOS_REWRITE_OWN).
 int dos_copy(const char* from, const char* to);
 
 // File attributes as the directory search reports them.
@@ -170,6 +204,8 @@ DOSFILE* dos_fopen(const char* path, const char* mode);
 // Flushes and closes; -1 when anything written could not be stored, or a
 // read failed (what was read then ends before the file does).
 int dos_fclose(DOSFILE* f);
+// -1 when a read or write of the file has failed so far, else 0.
+int dos_ferror(DOSFILE* f);
 // Reads at most n - 1 bytes, stopping after a line feed; NULL at the end of
 // the file with nothing read.
 char* dos_fgets(char* buf, int n, DOSFILE* f);
@@ -205,26 +241,50 @@ void dos_gettime(dos_time_t* t);
 
 // ---------------------------------------------------------------------------
 // Rewriting a file whole.  The new contents go to a file of their own beside
-// the old one (beside the file a host link names, so that the link stays),
-// created under a name that only this process uses and that DOS cannot see;
-// it takes the old file's place, with the old file's mode and group, in one
-// step once every byte is written and stored.  Until then the old file is
-// whole, and a failure leaves nothing behind.  In a directory that takes no
-// new file, a writable old file is written over in place at the end.
+// the old one, created under a name that nobody can guess and that DOS
+// cannot see; it takes the old file's place, with the old file's mode and
+// group, in one step once every byte is written and stored.  Until then the
+// old file is whole, and a failure leaves nothing behind.  In a folder that
+// takes no new file, a writable old file is written over in place, its old
+// contents kept in a rollback journal in the user's state folder until the
+// new ones are stored: a process killed meanwhile leaves the file to be put
+// back by the next one that reads it (dos_recover_file) or starts
+// (dos_recover_files).
 //
 // From begin to end the old file is locked against the rewrites of every
 // other process (on network drives too), so that what is read from it in
-// between is the file as it is now and no other rewrite comes between.
+// between is the file as it is now and no other rewrite comes between.  A
+// file that is not there is made empty and locked first.
+
+// Whose the file is.  The program's own output (the launch script, the
+// backup's copy, the tree listing): a host link at its name is replaced by
+// the new file, never followed.  A file shared with others (ZIZ.CFG, an
+// index): a host link at its name is followed, and the file it leads to is
+// replaced, when that one lies in a mapped folder.
+enum dos_rewrite_kind { DOS_REWRITE_OWN, DOS_REWRITE_SHARED };
+
 struct dos_rewrite {
   DOSFILE* file;  // the new contents are written through it
-  int slot;       // the platform's record of the rewrite
+  // The old file as it is now, read in binary from its start; nullptr when
+  // there was none.  It belongs to the rewrite: dos_rewrite_end closes it
+  // (dos_ferror tells a failed read).
+  DOSFILE* old;
+  int slot;  // the platform's record of the rewrite
 };
-// `mode` is "w" (text) or "wb".  0, or -1 when the file cannot be rewritten:
-// a directory or something other than a plain file is there, no new file
-// can be made, or another process holds the lock for more than a few
-// seconds.
-int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite* w);
-// With `keep`, the new file takes the old one's place: 0, or -1 when it could
-// not be written or stored whole, the old file then left as it was.  Without
-// `keep` the new file is thrown away (0).  Either way the lock goes.
+// `mode` is "w" (text) or "wb".  0, or -1 with the DOS error set when the
+// file cannot be rewritten: a directory or something other than a plain
+// file is there, a link leads out of the drives, no new file can be made
+// (and no journal kept for one written in place), or another process holds
+// the lock for more than a few seconds.
+int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite_kind kind, dos_rewrite* w);
+// With `keep`, the new file takes the old one's place: 0, or -1 with the DOS
+// error set when it could not be written or stored whole, the old file then
+// left as it was.  Without `keep` the new file is thrown away (0).  Either
+// way the lock goes.
 int dos_rewrite_end(dos_rewrite* w, bool keep);
+
+// What a process killed while writing a file in place left half done is put
+// back: for the file `path`, before it is read; for every file in the
+// mapped folders, at start.
+void dos_recover_file(const char* path);
+void dos_recover_files();

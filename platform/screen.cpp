@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/console.h"
+#include "platform/cp932.h"
 #include "platform/dos_path.h"
 #include "platform/platform.h"
 
@@ -223,6 +225,60 @@ void con_write(const char* text) {
     put_byte((uint8_t)text[i], 0x07, true);
   }
   changed();
+}
+
+// ---------------------------------------------------------------------------
+// Standard error.
+
+// Lines held while the screen is up, each ended by a line feed; a line that
+// does not fit is dropped whole.
+static char held_errors[4096];
+static size_t held_len = 0;
+
+// A CP932 line as the terminal's text: UTF-8, control bytes left out.
+static void write_error_line(const char* text) {
+  std::string out;
+  const uint8_t* s = (const uint8_t*)text;
+  for (size_t i = 0; s[i] != '\0'; i++) {
+    uint32_t cp;
+    if (cp932_is_lead(s[i]) && cp932_is_trail(s[i + 1])) {
+      cp = cp932_pair_to_ucs(s[i], s[i + 1]);
+      i++;
+    } else {
+      cp = cp932_single_to_ucs(s[i]);
+    }
+    if (cp < 0x20 || cp == 0x7F) continue;
+    char utf8[4];
+    out.append(utf8, (size_t)utf8_encode(cp, utf8));
+  }
+  out += '\n';
+  fflush(stdout);
+  fwrite(out.data(), 1, out.size(), stderr);
+  fflush(stderr);
+}
+
+void con_error_line(const char* text) {
+  if (!frontend) {
+    write_error_line(text);
+    return;
+  }
+  size_t len = strlen(text);
+  if (held_len + len + 1 >= sizeof held_errors) return;
+  memcpy(held_errors + held_len, text, len);
+  held_len += len;
+  held_errors[held_len++] = '\n';
+  held_errors[held_len] = '\0';
+}
+
+void console_write_held_errors() {
+  for (char* line = held_errors; line < held_errors + held_len;) {
+    char* end = static_cast<char*>(memchr(line, '\n', (size_t)(held_errors + held_len - line)));
+    *end = '\0';
+    write_error_line(line);
+    line = end + 1;
+  }
+  held_len = 0;
+  held_errors[0] = '\0';
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "commands/time_stamp.h"
 #include "commands/tree.h"
 #include "console/attributes.h"
+#include "console/failure_message.h"
 #include "console/help.h"
 #include "console/keys.h"
 #include "files/index_file.h"
@@ -243,6 +244,9 @@ int run_command_loop() {
     if (result != GO_ON) break;
     key = read_key();
   }
-  if (index_changed()) save_index();
+  // What fails from here on is said once the terminal is given back.
+  set_program_ending();
+  if (index_changed() && save_index() != 0)
+    tell_failure(COULD_NOT_SAVE, index_file_name(), dos_extended_error());
   return result == QUIT ? 0 : result;
 }

@@ -8,6 +8,7 @@
 #include "commands/index_stack.h"
 #include "console/attributes.h"
 #include "console/draw.h"
+#include "console/failure_message.h"
 #include "console/window.h"
 #include "files/config_file.h"
 #include "files/index_file.h"
@@ -37,12 +38,23 @@ static void show_new_list() {
   }
 }
 
-// The data directory has no index: made empty when the user wants one.
+// Saves the changed index, or says why it could not be saved.
+static void save_or_tell() {
+  if (save_index() != 0) tell_failure(COULD_NOT_SAVE, index_file_name(), dos_extended_error());
+}
+
+// The data directory has no index: made empty when the user wants one.  One
+// that cannot be made is said, and the CAD program's index stays in use.
 static void offer_new_index(const char* name) {
   if (!confirm("ｲﾝﾃﾞｯｸｽを作成しますか？"_cp932)) return;
   leave_tree();
   start_new_index(name);
-  save_index();
+  if (save_index() != 0) {
+    tell_failure(COULD_NOT_SAVE, name, dos_extended_error());
+    read_index(cad_directory());
+    show_new_list();
+    return;
+  }
   set_pane_scroll(INDEX_PANE, 0);
   blank_pane(INDEX_PANE);
   // The cursor goes on in the file pane, on a row of its list.
@@ -59,7 +71,7 @@ void switch_index() {
     snprintf(question, sizeof question, "%s%s", index_file_name(), "を保存しますか？"_cp932);
     // A launcher told to end while it asks keeps the changes, as it does
     // at its end.
-    if (confirm(question) || con_closing()) save_index();
+    if (confirm(question) || con_closing()) save_or_tell();
     clear_stack();
     forget_index_changes();
   }

@@ -172,6 +172,8 @@ int main(int argc, char** argv) {
     console_detach();
     terminal_close();
   }
+  // What could not be saved as the program ended, now that the shell shows it.
+  console_write_held_errors();
   if (why[0]) {
     // The system's line ends here, and the reason takes the next.
     printf("\n");

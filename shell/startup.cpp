@@ -80,6 +80,9 @@ int run_launcher() {
   draw_frame();
 
   if (!record_start()) return 0;
+  // Files that a killed launcher left half written in place are put back
+  // before anything is read.
+  dos_recover_files();
   if (start_directory()[0] == '\0' || read_config() == 0) {
     con_write("\x1b[2J");
     con_write("ziz.cfgの読み込みに失敗しました。"_cp932);

@@ -49,12 +49,6 @@ cells selector_row(int row) { return cells_at(1, row + 2, 11); }
 cells index_row(int row) { return cells_at(13, row + 2, 27); }
 cells file_row(int row) { return cells_at(41, row + 2, 38); }
 
-bool screen_has(const screen_shot& s, const std::string& text) {
-  for (int row = 0; row < s.rows; row++)
-    if (row_text(s, row).find(text) != std::string::npos) return true;
-  return false;
-}
-
 // A table row: what is on the disk, the keys, and what must hold after.
 struct bad_case {
   const char* what;
@@ -389,19 +383,24 @@ TEST(BadInput, FilesThatCannotBeReadWrittenOrAreGone) {
                    dos_lines({"set zivedo=C:\\DATA\\P.RUD", "run %zivedo%"}));
        },
        [](const bad_drive& d) { fs::remove(d.root.path + "/DATA/P.RUD"); }},
-      {"a drawing removed after the scan: D makes no new file",
+      {"a drawing removed after the scan: D says so and makes no new file",
        [](bad_drive&) {},
-       {"D", "q"},
+       {"D", "Space", "q"},
        [](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(r.status, 0);
+         EXPECT_TRUE(shows_failure(r.screen("after D"), "タイムスタンプ設定失敗", "C:\\DATA\\P.RUD",
+                                   "（見つかりません）"));
          EXPECT_FALSE(d.has("DATA/P.RUD"));
        },
        [](const bad_drive& d) { fs::remove(d.root.path + "/DATA/P.RUD"); }},
-      {"a backup removed after the scan: no launch, no copy",
+      {"a backup removed after the scan: said, no launch, no copy",
        [](bad_drive& d) { d.put("DATA/OLD.BAK", "old"); },
-       {"B", "Enter", "q"},
+       {"B", "Enter", "Space", "q"},
        [](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(r.status, 0);
+         EXPECT_TRUE(shows_failure(r.screen("after Enter"),
+                                   "次のファイルを読めないため起動できません。",
+                                   "C:\\DATA\\OLD.BAK", "（見つかりません）"));
          EXPECT_FALSE(d.has("ZIZ/vaduzu.bat"));
          EXPECT_FALSE(d.has("ZIZ/tmp.rud"));
        },
@@ -433,20 +432,25 @@ TEST(BadInput, FilesThatCannotBeReadWrittenOrAreGone) {
              << screen_text(r.last);
        },
        nullptr},
-      {"an unreadable batch template: no launch, no script",
+      {"an unreadable batch template: said, no launch, no script",
        [&](bad_drive& d) { chmod(d, "ZIZ/ROZERE.DAT", fs::perms::none); },
-       {"Enter", "q"},
+       {"Enter", "Space", "q"},
        [](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(r.status, 0);
+         EXPECT_TRUE(shows_failure(r.screen("after Enter"),
+                                   "次のファイルを読めないため起動できません。",
+                                   "C:\\ZIZ\\rozere.dat", "（アクセスが許可されていません）"));
          EXPECT_FALSE(d.has("ZIZ/vaduzu.bat"));
          EXPECT_FALSE(d.has("ZIZ/VADUZU.$$$"));
        },
        nullptr},
       {"a read-only start directory: no new launch script can be made, so no launch",
        [&](bad_drive& d) {},
-       {"Enter", "q"},
+       {"Enter", "Space", "q"},
        [](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(r.status, 0);
+         EXPECT_TRUE(shows_failure(r.screen("after Enter"), "次のファイルを保存できませんでした。",
+                                   "C:\\ZIZ\\vaduzu.bat", "（アクセスが許可されていません）"));
          EXPECT_FALSE(d.has("ZIZ/vaduzu.bat"));
          std::set<std::string> names;
          for (const auto& e : fs::directory_iterator(d.root.path + "/ZIZ"))
@@ -512,23 +516,26 @@ TEST(BadInput, FullDiskKeepsTheOldFileWhole) {
     cfg.push_back("C:\\DATA\\");
   }
   run_cases({
-      {"the index file",
+      {"the index file, saved at the end: said on standard error",
        [&](bad_drive& d) { d.put("ZO_DUV/ZE_RADA0.000", index); },
        {"Left", "Del", "q"},
        [&](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(r.status, 0);
+         EXPECT_EQ(r.err, "ziz: could not save C:\\ZO_DUV\\ZE_RADA0.000: disk full\n");
          EXPECT_EQ(d.file("ZO_DUV/ZE_RADA0.000"), index);
          EXPECT_FALSE(d.has("ZO_DUV/ZE_RADA0.$$$"));
        },
        1000},
       {"the configuration file",
        [&](bad_drive& d) { d.put("ZIZ/ZIZ.CFG", dos_lines(cfg)); },
-       {"Right", "Down Del", "Enter", "q"},
+       {"Right", "Down Del", "Enter", "Space", "q"},
        [&](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(d.file("ZIZ/ZIZ.CFG"), dos_lines(cfg));
          EXPECT_FALSE(d.has("ZIZ/ZIZ.$$$"));
+         EXPECT_TRUE(shows_failure(r.screen("after Enter"), "次のファイルを保存できませんでした。",
+                                   "C:\\ZIZ\\ZIZ.CFG", "（ディスクがいっぱいです）"));
          // The pane follows the file.
-         EXPECT_SHOWS(r.screen("after Enter"), selector_row(2), "SELECTOR2");
+         EXPECT_SHOWS(r.screen("after Space"), selector_row(2), "SELECTOR2");
        },
        1000},
       {"the launch script: no launch",
@@ -536,9 +543,11 @@ TEST(BadInput, FullDiskKeepsTheOldFileWhole) {
          d.put("ZIZ/vaduzu.bat", "old\r\n");
          d.put("ZIZ/ROZERE.DAT", dos_lines({"#0% a", std::string(1200, 'r'), "##"}));
        },
-       {"Enter", "q"},
+       {"Enter", "Space", "q"},
        [&](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(r.status, 0);
+         EXPECT_TRUE(shows_failure(r.screen("after Enter"), "次のファイルを保存できませんでした。",
+                                   "C:\\ZIZ\\vaduzu.bat", "（ディスクがいっぱいです）"));
          EXPECT_EQ(d.file("ZIZ/vaduzu.bat"), "old\r\n");
          EXPECT_FALSE(d.has("ZIZ/VADUZU.$$$"));
        },
@@ -548,9 +557,11 @@ TEST(BadInput, FullDiskKeepsTheOldFileWhole) {
          d.put("ZIZ/tmp.rud", "old");
          d.put("DATA/OLD.BAK", std::string(1200, 'b'));
        },
-       {"B", "Enter", "q"},
+       {"B", "Enter", "Space", "q"},
        [&](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(r.status, 0);
+         EXPECT_TRUE(shows_failure(r.screen("after Enter"), "次のファイルを保存できませんでした。",
+                                   "C:\\ZIZ\\tmp.rud", "（ディスクがいっぱいです）"));
          EXPECT_EQ(d.file("ZIZ/tmp.rud"), "old");
          EXPECT_FALSE(d.has("ZIZ/vaduzu.bat"));
        },
@@ -560,9 +571,11 @@ TEST(BadInput, FullDiskKeepsTheOldFileWhole) {
          d.put("DD.DD", "old\r\n");
          for (int i = 0; i < 60; i++) d.root.mkdir("DATA/SUB" + std::to_string(i));
        },
-       {"T", "q"},
+       {"T", "Space", "q"},
        [&](const bad_drive& d, const run_result& r) {
          EXPECT_EQ(r.status, 0);
+         EXPECT_TRUE(shows_failure(r.screen("after T"), "次のファイルを保存できませんでした。",
+                                   "C:\\dd.dd", "（ディスクがいっぱいです）"));
          EXPECT_EQ(d.file("DD.DD"), "old\r\n");
          EXPECT_FALSE(d.has("dd.$$$"));
        },

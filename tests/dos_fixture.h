@@ -21,6 +21,7 @@
 
 #include "platform/drives.h"
 #include "platform/platform.h"
+#include "tests/harness.h"
 
 class DosFixture : public ::testing::Test {
  protected:
@@ -105,6 +106,7 @@ class DosFixture : public ::testing::Test {
       close(pipe_fds[0]);
       alarm(seconds);
       std::string out;
+      if (as_nobody && geteuid() == 0) use_private_state_dir(nobody);
       if (as_nobody && geteuid() == 0 &&
           (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
         out = "could not become nobody";

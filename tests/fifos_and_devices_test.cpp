@@ -43,12 +43,6 @@ struct special_drive : small_drive {
   bool has(const std::string& rel) const { return fs::exists(fs::symlink_status(host(rel))); }
 };
 
-bool screen_has(const screen_shot& s, const std::string& text) {
-  for (int row = 0; row < s.rows; row++)
-    if (row_text(s, row).find(text) != std::string::npos) return true;
-  return false;
-}
-
 TEST(SpecialFiles, FifosAndDevicesAreUnreadableAndNothingWaitsForThem) {
   struct special_case {
     const char* what;
@@ -62,8 +56,11 @@ TEST(SpecialFiles, FifosAndDevicesAreUnreadableAndNothingWaitsForThem) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(screen_has(r.last, "ziz.cfgの読み込みに失敗しました。"));
   };
+  // The launch is refused and the template named.
   auto no_launch = [](const special_drive& d, const run_result& r) {
     EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(shows_failure(r.screen("Enter"), "次のファイルを読めないため起動できません。",
+                              "C:\\ZIZ\\rozere.dat", "（普通のファイルではありません）"));
     EXPECT_FALSE(d.has("ZIZ/vaduzu.bat"));
   };
   auto no_index = [](const special_drive&, const run_result& r) {
@@ -93,12 +90,12 @@ TEST(SpecialFiles, FifosAndDevicesAreUnreadableAndNothingWaitsForThem) {
        nullptr},
       {"ROZERE.DAT a FIFO",
        [](const special_drive& d) { d.fifo("ZIZ/ROZERE.DAT"); },
-       {"Enter", "q"},
+       {"Enter", "Space", "q"},
        no_launch,
        nullptr},
       {"ROZERE.DAT a link to /dev/zero",
        [](const special_drive& d) { d.zero("ZIZ/ROZERE.DAT"); },
-       {"Enter", "q"},
+       {"Enter", "Space", "q"},
        no_launch,
        nullptr},
       {"drawings become FIFOs after the scan; F reads the comments not yet shown",
@@ -113,9 +110,11 @@ TEST(SpecialFiles, FifosAndDevicesAreUnreadableAndNothingWaitsForThem) {
        }},
       {"a backup becomes a FIFO after the scan: its copy for the launch fails",
        [](const special_drive&) {},
-       {"B", "Enter", "q"},
+       {"B", "Enter", "Space", "q"},
        [](const special_drive& d, const run_result& r) {
          EXPECT_EQ(r.status, 0);
+         EXPECT_TRUE(shows_failure(r.screen("Enter"), "次のファイルを読めないため起動できません。",
+                                   "C:\\DATA\\OLD.BAK", "（普通のファイルではありません）"));
          EXPECT_FALSE(d.has("ZIZ/tmp.rud"));
          EXPECT_FALSE(d.has("ZIZ/vaduzu.bat"));
        },

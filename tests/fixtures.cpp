@@ -51,3 +51,21 @@ std::string write_drawing(const temp_dir& d, const std::string& rel, const std::
   if (!when.empty()) set_mtime(p, when);
   return p;
 }
+
+bool screen_has(const screen_shot& s, const std::string& text) {
+  for (int row = 0; row < s.rows; row++)
+    if (row_text(s, row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+::testing::AssertionResult shows_failure(const screen_shot& s, const std::string& what,
+                                         const std::string& file, const std::string& why) {
+  for (int row = 0; row + 2 < s.rows; row++)
+    if (row_text(s, row).find(what) != std::string::npos &&
+        row_text(s, row + 1).find(file) != std::string::npos &&
+        row_text(s, row + 2).find(why) != std::string::npos)
+      return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no window says \"" << what << "\", \"" << file
+                                       << "\", \"" << why << "\" on three rows:\n"
+                                       << screen_text(s);
+}

@@ -24,3 +24,14 @@ void set_mtime(const std::string& path, const std::string& when);
 
 // Selectors: DATA (C:\DATA\), a long Japanese name (C:\WORK\AB) and the root.
 extern const char* const three_selectors;
+
+// Whether a row of the screen holds `text` (UTF-8).
+bool screen_has(const screen_shot& s, const std::string& text);
+
+// The window that says a file could not be saved, read or changed: `what`
+// failed on one row, the file's DOS path on the next, and why on the row
+// after, in the program's words.  A failure prints the screen.
+//   EXPECT_TRUE(shows_failure(r.screen("after Del"), "次のファイルを保存できませんでした。",
+//                             "C:\\ZIZ\\ZIZ.CFG", "（ディスクがいっぱいです）"));
+::testing::AssertionResult shows_failure(const screen_shot& s, const std::string& what,
+                                         const std::string& file, const std::string& why);

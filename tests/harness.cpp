@@ -46,6 +46,39 @@
 enum { CHILD_SET_UP_FAILED = 3, CHILD_LEAKED = 4 };
 enum { NOBODY = 65534 };
 
+// What the program keeps between its runs (rollback journals) goes to a
+// folder of the tests' own, one per user, never to the home of whoever runs
+// the tests.  Made when the tests start, removed when they end.
+namespace {
+struct tests_state_dirs {
+  std::string base;
+  pid_t owner;
+  tests_state_dirs() : owner(getpid()) {
+    char tmpl[] = "/tmp/ziz-tests-state-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) return;
+    base = tmpl;
+    chmod(base.c_str(), 0755);
+    use_private_state_dir(getuid());
+  }
+  ~tests_state_dirs() {
+    if (!base.empty() && getpid() == owner) {
+      std::error_code ec;
+      std::filesystem::remove_all(base, ec);
+    }
+  }
+};
+tests_state_dirs state_dirs;
+}  // namespace
+
+void use_private_state_dir(uid_t uid) {
+  if (state_dirs.base.empty()) return;
+  std::string dir = state_dirs.base + "/" + std::to_string((unsigned long)uid);
+  mkdir(dir.c_str(), 0700);
+  if (chown(dir.c_str(), uid, (gid_t)-1) != 0) {
+  }
+  setenv("XDG_STATE_HOME", dir.c_str(), 1);
+}
+
 std::vector<uint16_t> keys(const std::string& names) {
   std::vector<uint16_t> out;
   std::istringstream in(names);
@@ -199,6 +232,7 @@ static int screen_number(const scenario& sc, const std::string& name) {
   };
   if (sc.dosv) console_attach(&vc, sc.cols, sc.rows);
   if (sc.in_child) sc.in_child();
+  if (sc.as_nobody && geteuid() == 0) use_private_state_dir(NOBODY);
   if (sc.as_nobody && geteuid() == 0 &&
       (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) {
     perror("as nobody");
@@ -215,6 +249,9 @@ static int screen_number(const scenario& sc, const std::string& name) {
   } catch (const script_ended&) {
     ended = true;
   }
+  // As the program's entry does once the terminal is given back.
+  console_detach();
+  console_write_held_errors();
   fflush(stdout);
   unlimit_file_size(saved);
   bool leaked = false;
@@ -323,6 +360,7 @@ run_result run_ziz(const scenario& sc) {
   }
   r.out = slurp(out_path);
   std::string err = slurp(err_path);
+  r.err = err;
   std::filesystem::remove_all(dir);
   // Every scenario fails on a child that did not end cleanly, whether or not
   // the test looks at r.crash.

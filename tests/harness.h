@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
@@ -71,6 +72,7 @@ struct run_result {
   std::vector<screen_shot> waits;  // the screen at each wait for keys
   screen_shot last;                // the screen at the end
   std::string out;                 // what went to the process's standard output
+  std::string err;                 // ... and to its standard error
   int drive = -1;                  // the current drive at the end
   std::string cwd;                 // its current directory at the end
   std::string crash;               // how the child died, if it did
@@ -96,6 +98,11 @@ run_result run_ziz(const scenario& s);
 bool harness_checks_leaks();
 // Opens a folder and everything below it to every user (for as_nobody).
 void open_to_all(const std::string& path);
+// Points XDG_STATE_HOME at the tests' own state folder for the user `uid`
+// (made for that user): what the program keeps between runs stays there.
+// The tests' process uses its user's from the start; a child that becomes
+// another user calls it first.
+void use_private_state_dir(uid_t uid);
 
 // What a person sees on a row: its glyphs as UTF-8 text.
 std::string row_text(const screen_shot& s, int row);

@@ -79,10 +79,13 @@ TEST(Launch, BackupThatCannotBeCopiedIsNotLaunched) {
   launch_drive d;
   write_drawing(d.root, "DATA/OLD.BAK", "", "");
   d.root.mkdir("ZIZ/tmp.rud");
-  run_result r = run_ziz(d.run().then(keys("B")).then(keys("Enter")).then(keys("q")));
+  run_result r = run_ziz(
+      d.run().then(keys("B")).then("told", keys("Enter")).then(keys("Space")).then(keys("q")));
   ASSERT_EQ(r.crash, "");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.waits.size(), 3u);
+  EXPECT_EQ(r.waits.size(), 4u);
+  EXPECT_TRUE(shows_failure(r.screen("told"), "次のファイルを保存できませんでした。",
+                            "C:\\ZIZ\\tmp.rud", "（普通のファイルではありません）"));
   EXPECT_FALSE(d.has_script());
 }
 
@@ -180,9 +183,11 @@ TEST(Launch, FailuresLeaveTheOldScriptAndTheSystemRunning) {
     launch_drive d("");
     d.root.write("ZIZ/vaduzu.bat", old, true);
     write_drawing(d.root, "DATA/P.RUD", "", "");
-    run_result r = run_ziz(d.run().then(keys("Enter")).then(keys("q")));
+    run_result r = run_ziz(d.run().then("told", keys("Enter")).then(keys("Space")).then(keys("q")));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.waits.size(), 2u);
+    EXPECT_EQ(r.waits.size(), 3u);
+    EXPECT_TRUE(shows_failure(r.screen("told"), "次のファイルを読めないため起動できません。",
+                              "C:\\ZIZ\\rozere.dat", "（見つかりません）"));
     EXPECT_EQ(d.script(), old);
     EXPECT_EQ(names_in(d.start), (std::set<std::string>{"ZIZ.CFG", "vaduzu.bat"}));
   }
@@ -191,8 +196,10 @@ TEST(Launch, FailuresLeaveTheOldScriptAndTheSystemRunning) {
     launch_drive d;
     d.root.mkdir("ZIZ/vaduzu.bat");
     write_drawing(d.root, "DATA/P.RUD", "", "");
-    run_result r = run_ziz(d.run().then(keys("Enter")).then(keys("q")));
+    run_result r = run_ziz(d.run().then("told", keys("Enter")).then(keys("Space")).then(keys("q")));
     EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(shows_failure(r.screen("told"), "次のファイルを保存できませんでした。",
+                              "C:\\ZIZ\\vaduzu.bat", "（普通のファイルではありません）"));
     EXPECT_EQ(names_in(d.start), (std::set<std::string>{"ZIZ.CFG", "ROZERE.DAT", "vaduzu.bat"}));
   }
 }

@@ -79,12 +79,6 @@ std::string row_of(const screen_shot& s, int p, int row) {
   return trimmed(text_at(s, columns[p].first, row + 2, columns[p].last - columns[p].first + 1));
 }
 
-bool screen_has(const screen_shot& s, const std::string& text) {
-  for (int row = 0; row < s.rows; row++)
-    if (row_text(s, row).find(text) != std::string::npos) return true;
-  return false;
-}
-
 std::vector<uint16_t> moves(int from, int to) {
   std::vector<uint16_t> k;
   for (int i = 0; i < (to - from + 3) % 3; i++) k = k + keys("Right");

@@ -90,13 +90,17 @@ TEST(SelectorEdit, NothingChangesWithoutADeletion) {
     std::string before = d.root.read("ZIZ/ZIZ.CFG");
     scenario s = d.run();
     if (c.disk_full) s.fsize_limit = 16;
-    run_result r = run_ziz(s.then(keys("Right"))
-                               .then("on it", keys("Down"))
-                               .then("asked", keys("Del"))
-                               .then("answered", keys(c.answer))
-                               .then(keys("q")));
+    s.then(keys("Right")).then("on it", keys("Down")).then("asked", keys("Del"));
+    // A rewrite that fails is said, and any key closes the message.
+    if (c.disk_full) s.then("told", keys(c.answer));
+    run_result r =
+        run_ziz(s.then("answered", keys(c.disk_full ? "Space" : c.answer)).then(keys("q")));
     ASSERT_EQ(r.crash, "");
-    ASSERT_EQ(r.waits.size(), 5u);
+    ASSERT_EQ(r.waits.size(), c.disk_full ? 6u : 5u);
+    if (c.disk_full) {
+      EXPECT_TRUE(shows_failure(r.screen("told"), "次のファイルを保存できませんでした。",
+                                "C:\\ZIZ\\ZIZ.CFG", "（ディスクがいっぱいです）"));
+    }
     EXPECT_SHOWS(r.screen("asked"), cells_at(24, 11, 32), "\"ﾃﾞｰﾀ長い名前です\"を消去します。");
     EXPECT_SHOWS(r.screen("asked"), cells_at(56, 11, 1), "│");
     EXPECT_SAME_SCREEN(r.screen("answered"), r.screen("on it"));

@@ -98,37 +98,113 @@ TEST(SharedDrive, LinksPlantedAtTemporaryNamesAreNeverFollowed) {
   for (const char* p : planted) EXPECT_TRUE(fs::is_symlink(d.root.path + "/" + p)) << p;
 }
 
-// A ZIZ.CFG and an index shared through links stay shared, and keep their
-// modes; a plain file keeps its mode too.
+// A ZIZ.CFG and an index shared through links into another mapped drive
+// stay shared, and keep their modes.
 TEST(SharedDrive, FilesSharedThroughLinksStayShared) {
   shared_drive d;
-  d.outside.write("shared.cfg", d.root.read("ZIZ/ZIZ.CFG"), true);
-  d.outside.write("shared.idx", dos_lines({"ONE", "TWO"}), true);
-  chmod((d.outside.path + "/shared.cfg").c_str(), 0600);
-  chmod((d.outside.path + "/shared.idx").c_str(), 0640);
+  temp_dir share;  // drive S:, which every launcher maps
+  share.write("shared.cfg", d.root.read("ZIZ/ZIZ.CFG"), true);
+  share.write("shared.idx", dos_lines({"ONE", "TWO"}), true);
+  chmod((share.path + "/shared.cfg").c_str(), 0600);
+  chmod((share.path + "/shared.idx").c_str(), 0640);
   fs::remove(d.root.path + "/ZIZ/ZIZ.CFG");
   fs::remove(d.root.path + "/ZO_DUV/ZE_RADA0.000");
-  fs::create_symlink(d.outside.path + "/shared.cfg", d.root.path + "/ZIZ/ZIZ.CFG");
-  fs::create_symlink(d.outside.path + "/shared.idx", d.root.path + "/ZO_DUV/ZE_RADA0.000");
-  run_result r = run_ziz(d.run()
-                             .then(keys("Up"))
+  fs::create_symlink(share.path + "/shared.cfg", d.root.path + "/ZIZ/ZIZ.CFG");
+  fs::create_symlink(share.path + "/shared.idx", d.root.path + "/ZO_DUV/ZE_RADA0.000");
+  scenario s = d.run();
+  s.drives.push_back("S=" + share.path);
+  run_result r = run_ziz(s.then(keys("Up"))
                              .then(keys("Right Ins"))
                              .then(typed("NEW") + keys("Enter"))
                              .then(keys("Right Del"))
                              .then(keys("q")));
   ASSERT_EQ(r.crash, "");
+  EXPECT_EQ(r.err, "");
   EXPECT_TRUE(fs::is_symlink(d.root.path + "/ZIZ/ZIZ.CFG"));
   EXPECT_TRUE(fs::is_symlink(d.root.path + "/ZO_DUV/ZE_RADA0.000"));
-  EXPECT_NE(d.outside.read("shared.cfg").find(dos_lines({"NEW"})), std::string::npos);
-  EXPECT_EQ(d.outside.read("shared.idx"), dos_lines({"TWO"}));
+  EXPECT_NE(share.read("shared.cfg").find(dos_lines({"NEW"})), std::string::npos);
+  EXPECT_EQ(share.read("shared.idx"), dos_lines({"TWO"}));
   struct stat st;
-  ASSERT_EQ(stat((d.outside.path + "/shared.cfg").c_str(), &st), 0);
+  ASSERT_EQ(stat((share.path + "/shared.cfg").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  ASSERT_EQ(stat((d.outside.path + "/shared.idx").c_str(), &st), 0);
+  ASSERT_EQ(stat((share.path + "/shared.idx").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(names(d.root.path + "/ZIZ"), "ROZERE.DAT ZIZ.CFG ");
-  for (const auto& e : fs::directory_iterator(d.outside.path))
+  for (const auto& e : fs::directory_iterator(share.path))
     EXPECT_NE(e.path().filename().string()[0], '.') << "left over: " << e.path();
+}
+
+// Links planted at every file ziz writes, each to a file of the user's
+// outside every mapped folder: none of those is written.  The program's own
+// files (the launch script, the backup's copy, the tree listing) take the
+// links' places; the shared ones are refused and the user told why, on the
+// screen and, for the index saved at the end, on standard error.
+TEST(SharedDrive, LinksOutOfTheDrivesAreNeverWrittenThrough) {
+  shared_drive d;
+  fs::remove(d.root.path + "/ZIZ/ZIZ.CFG");
+  d.outside.write("cfg", std::string(cfg_text), false);
+  fs::create_symlink(d.outside.path + "/cfg", d.root.path + "/ZIZ/ZIZ.CFG");
+  fs::remove(d.root.path + "/ZO_DUV/ZE_RADA0.000");
+  d.outside.write("index", "ONE\nTWO\n");
+  fs::create_symlink(d.outside.path + "/index", d.root.path + "/ZO_DUV/ZE_RADA0.000");
+  d.plant("ZIZ/vaduzu.bat", "script");
+  d.plant("ZIZ/tmp.rud", "copy");
+  d.plant("dd.dd", "listing");
+  // A directory reached through a link: its drawing and a new directory.
+  d.outside.mkdir("away");
+  write_drawing(d.outside, "away/FAR.RUD", "far", "");
+  fs::create_symlink(d.outside.path + "/away", d.root.path + "/DATA/AWAY");
+  std::string cfg = d.outside.read("cfg"), index = d.outside.read("index");
+  std::string far = d.outside.read("away/FAR.RUD");
+  auto far_time = fs::last_write_time(d.outside.path + "/away/FAR.RUD");
+
+  scenario s = d.run();
+  s.then("T", keys("T"))
+      .then(keys("I"))
+      .then(keys("Left Del"))
+      .then("Del", keys("Enter"))
+      .then(keys("Space"))
+      .then(keys("Ins"))
+      .then("Ins", typed("NEW") + keys("Enter"))
+      .then(keys("Space"))
+      .then(keys("Right Del"));
+  run_result first = run_ziz(s.then(keys("Right B")).then(keys("Enter")));
+  ASSERT_EQ(first.crash, "");
+  EXPECT_EQ(first.status, 1);
+  const char* saved = "次のファイルを保存できませんでした。";
+  const char* refused = "（リンク先がドライブの外にあります）";
+  EXPECT_TRUE(shows_failure(first.screen("Del"), saved, "C:\\ZIZ\\ZIZ.CFG", refused));
+  EXPECT_TRUE(shows_failure(first.screen("Ins"), saved, "C:\\ZIZ\\ZIZ.CFG", refused));
+  EXPECT_FALSE(screen_has(first.screen("T"), saved));
+  EXPECT_EQ(first.err,
+            "ziz: could not save C:\\ZO_DUV\\ZE_RADA0.000: refused link: it leads outside the "
+            "mapped drives\n");
+  EXPECT_EQ(d.outside.read("cfg"), cfg);
+  EXPECT_EQ(d.outside.read("index"), index);
+  for (const char* victim : {"script", "copy", "listing"})
+    EXPECT_EQ(d.outside.read(victim), "victim") << victim;
+  for (const char* own : {"ZIZ/vaduzu.bat", "ZIZ/tmp.rud", "dd.dd"})
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d.root.path + "/" + own))) << own;
+  EXPECT_EQ(d.root.read("ZIZ/tmp.rud"), "the backup");
+
+  // In a directory reached through a link: D and K are refused and said.
+  fs::remove(d.root.path + "/ZIZ/ZIZ.CFG");
+  d.root.write("ZIZ/ZIZ.CFG", "C:\\ZO_DUV\nAWAY\nC:\\DATA\\AWAY\\\n");
+  run_result second = run_ziz(d.run()
+                                  .then("D", keys("D"))
+                                  .then(keys("Space"))
+                                  .then(keys("K"))
+                                  .then("K", typed("NEWDIR") + keys("Enter"))
+                                  .then(keys("Space"))
+                                  .then(keys("q")));
+  ASSERT_EQ(second.crash, "");
+  EXPECT_TRUE(shows_failure(second.screen("D"), "タイムスタンプ設定失敗", "C:\\DATA\\AWAY\\FAR.RUD",
+                            refused));
+  EXPECT_TRUE(shows_failure(second.screen("K"), "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。",
+                            "C:\\DATA\\AWAY\\NEWDIR", refused));
+  EXPECT_FALSE(fs::exists(d.outside.path + "/away/NEWDIR"));
+  EXPECT_EQ(d.outside.read("away/FAR.RUD"), far);
+  EXPECT_EQ(fs::last_write_time(d.outside.path + "/away/FAR.RUD"), far_time);
 }
 
 // A CAD directory that takes no new file, holding a writable index: the
@@ -220,7 +296,7 @@ TEST(SharedDrive, ARewriteWaitsForAnotherProcesssLock) {
     drives_reset();
     if (drive_map('C', d.path.c_str(), err, sizeof err) != 0) _exit(2);
     dos_rewrite w;
-    if (dos_rewrite_begin("C:\\ZIZ.CFG", "wb", &w) != 0) _exit(3);
+    if (dos_rewrite_begin("C:\\ZIZ.CFG", "wb", DOS_REWRITE_SHARED, &w) != 0) _exit(3);
     dos_fputs(dos_lines({"C:\\Z", "A", "C:\\A\\", "X", "C:\\X\\"}).c_str(), w.file);
     if (write(ready[1], "x", 1) != 1) _exit(4);
     usleep(300 * 1000);

@@ -102,9 +102,11 @@ TEST(TimeStamp, KRefusesAnExistingName) {
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 4u);
   const screen_shot& s = r.screen("refused");
-  EXPECT_SHOWS(s, cells_at(25, 12, 30), "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。");
-  EXPECT_EQ(s.attr(25, 12), 0x71);
-  EXPECT_EQ(s.attr(24, 12), 0x79);
+  EXPECT_TRUE(shows_failure(s, "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。", "C:\\WORK",
+                            "（同じ名前がすでにあります）"));
+  EXPECT_SHOWS(s, cells_at(25, 11, 30), "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。");
+  EXPECT_EQ(s.attr(25, 11), 0x71);
+  EXPECT_EQ(s.attr(24, 11), 0x79);
   EXPECT_SAME_SCREEN(r.screen("closed"), r.screen("start"));
 }
 

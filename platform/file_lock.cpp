@@ -1,0 +1,40 @@
+// Whole-file write locks between processes.
+
+#include "platform/file_lock.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/dos_error.h"
+
+enum { LOCK_POLL_MS = 10 };
+
+static void sleep_ms(int ms) {
+  struct timespec t = {0, (long)ms * 1000000L};
+  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}
+
+static int try_lock(int fd) {
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  int r = fcntl(fd, F_OFD_SETLK, &fl);
+  // A kernel or file system without description locks: the process's own.
+  if (r != 0 && errno == EINVAL) r = fcntl(fd, F_SETLK, &fl);
+  return r;
+}
+
+int lock_file(int fd, int wait_ms) {
+  for (int waited = 0;;) {
+    if (try_lock(fd) == 0) return 0;
+    int err = errno;
+    if (err == ENOLCK || err == EOPNOTSUPP || err == EINVAL) return 0;
+    if (err != EACCES && err != EAGAIN) return dos_fail_errno(err);
+    if (waited >= wait_ms) return dos_fail(DOS_ERR_LOCKED);
+    sleep_ms(LOCK_POLL_MS);
+    waited += LOCK_POLL_MS;
+  }
+}

@@ -1,0 +1,15 @@
+// The lock that launchers sharing a drive honour: an open file description
+// lock on the whole file, which NFS and SMB carry to the server.  Used only
+// inside platform/.
+#pragma once
+
+enum {
+  LOCK_WAIT_MS = 3000,  // a rewrite takes milliseconds; longer means a stuck peer
+};
+
+// Locks the open file `fd` for writing, waiting up to `wait_ms` for another
+// process's lock: 0 when locked, or when the file system keeps no locks at
+// all (NFS without its lock daemon, some FUSE mounts: the write goes on
+// unlocked, as any editor's would, rather than never save); -1 with the DOS
+// error set (DOS_ERR_LOCKED when another process held it all along).
+int lock_file(int fd, int wait_ms);

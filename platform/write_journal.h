@@ -1,0 +1,50 @@
+// Rollback journals for files written over in place.
+//
+// A file in a folder that takes no new file (a read-only start or CAD
+// directory holding a writable ZIZ.CFG or index) cannot be replaced in one
+// step: it is written over where it is.  Before the first byte of it
+// changes, its old contents, its identity (device and inode) and the new
+// contents with their length and CRC are stored in a journal in the user's
+// state folder and synced.  A process killed while writing leaves the
+// journal behind, and the next one to read the file puts the old contents
+// back, so the file is always exactly old or exactly new.  A file that holds
+// anything but old bytes, new bytes and the zeros of the reserved length has
+// been written since by someone else, and is left alone.  Used only inside
+// platform/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct write_journal {
+  int dir_fd = -1;  // the state folder that holds it
+  int fd = -1;      // the journal, locked while its write goes on
+  std::string name;
+  uint64_t data_start = 0;  // where the new contents begin in it
+};
+
+// Starts a journal for the plain file `target` (open and locked), whose real
+// path is `target_path`: the new contents are then written into the journal
+// from data_start on, through a descriptor of its own.  False, with the DOS
+// error DOS_ERR_NO_JOURNAL, when no state folder takes one.
+bool journal_start(write_journal* j, int target, const std::string& target_path);
+
+// Writes `target` over with the `new_len` bytes of new contents the journal
+// holds: first the old contents go into the journal, which is synced; then
+// the new length is reserved, the file overwritten and synced, and the
+// journal dropped.  A failure before the overwrite leaves the file as it
+// was; one during it is rolled back at once, or, should that fail too, by
+// the next recovery.  False with the DOS error set.
+bool journal_write_over(write_journal* j, int target, uint64_t new_len);
+
+// Throws the journal away (a rewrite that is not kept).
+void journal_drop(write_journal* j);
+
+// Puts back what a killed process left half written in the open, locked
+// plain file `target`, from every journal of this user's for it.
+void recover_journals_for(int target);
+// The same for the file at `host_path`, which it opens and locks itself.
+void recover_journals_for_path(const std::string& host_path);
+// The same for every journal of this user's whose file lies in a mapped
+// folder; journals of files in no mapped folder wait for a run that maps it.
+void recover_all_journals();
