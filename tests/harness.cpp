@@ -54,10 +54,17 @@ struct tests_state_dirs {
   std::string base;
   pid_t owner;
   tests_state_dirs() : owner(getpid()) {
+    // A process of the tests started by another one shares its folders.
+    if (const char* given = getenv("ZIZ_TESTS_STATE_BASE")) {
+      base = given;
+      owner = 0;
+      return;
+    }
     char tmpl[] = "/tmp/ziz-tests-state-XXXXXX";
     if (mkdtemp(tmpl) == nullptr) return;
     base = tmpl;
     chmod(base.c_str(), 0755);
+    setenv("ZIZ_TESTS_STATE_BASE", base.c_str(), 1);
     use_private_state_dir(getuid());
   }
   ~tests_state_dirs() {

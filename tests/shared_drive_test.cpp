@@ -11,6 +11,7 @@
 #include <string>
 
 #include "files/config_file.h"
+#include "files/index_file.h"
 #include "files/start_directory.h"
 #include "platform/drives.h"
 #include "platform/platform.h"
@@ -51,8 +52,9 @@ std::string names(const std::string& dir) {
   return all;
 }
 
-// The names every rewrite once wrote through, and the ones it writes through
-// now (hidden, with the process id): links at all of them lead outside.
+// The names every rewrite once wrote through, and the 600 first that a name
+// made of the process id and a count would have been: links at all of them
+// lead outside, and none is written through or stands in a save's way.
 TEST(SharedDrive, LinksPlantedAtTemporaryNamesAreNeverFollowed) {
   shared_drive d;
   const char* planted[] = {"ZIZ/ZIZ.$$$", "ZO_DUV/ZE_RADA0.$$$", "ZIZ/VADUZU.$$$", "DD.$$$"};
@@ -67,7 +69,7 @@ TEST(SharedDrive, LinksPlantedAtTemporaryNamesAreNeverFollowed) {
                                       {"", "dd.dd"},
                                       {"ZIZ", "tmp.rud"}};
     for (const auto& t : targets)
-      for (int k = 0; k < 8; k++) {
+      for (int k = 0; k < 600; k++) {
         std::string name =
             ".ziz-" + std::to_string(getpid()) + "-" + std::to_string(k) + "-" + t[1];
         std::string victim = name + ".victim";
@@ -281,6 +283,44 @@ TEST(SharedDrive, TwoLaunchersOnOneDriveLoseNothingOfEither) {
   EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), dos_lines({"THREE", "FOUR"}));
   // The first launcher's pane showed the file as it was after its delete.
   EXPECT_SHOWS(r.screen("deleted"), cells_at(1, 4, 3), "BEE");
+}
+
+// Two launchers making the same new index at the same moment (E in the same
+// data directory): the one that loses the race waits for the other's lock,
+// and the file holds what both put in.
+TEST(SharedDrive, TwoLaunchersMakingOneNewFileTakeTurns) {
+  for (int round = 0; round < 40; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    temp_dir d;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t pids[2];
+    for (int who = 0; who < 2; who++) {
+      pids[who] = fork();
+      if (pids[who] == 0) {
+        close(go[1]);
+        char err[256];
+        drives_reset();
+        if (drive_map('C', d.path.c_str(), err, sizeof err) != 0) _exit(2);
+        start_new_index("C:\\ZE_RADA0.000");
+        put_index_entry(1, who == 0 ? "C:\\FIRST" : "C:\\SECOND");
+        char c;
+        if (read(go[0], &c, 1) != 0) _exit(3);  // both set off when the pipe closes
+        _exit(save_index() == 0 ? 0 : 4);
+      }
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t pid : pids) {
+      int ws = 0;
+      waitpid(pid, &ws, 0);
+      EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
+    }
+    std::string index = d.read("ZE_RADA0.000");
+    EXPECT_NE(index.find("C:\\FIRST\r\n"), std::string::npos) << index;
+    EXPECT_NE(index.find("C:\\SECOND\r\n"), std::string::npos) << index;
+    EXPECT_EQ(names(d.path), "ZE_RADA0.000 ");
+  }
 }
 
 // Under the lock: a rewrite that another process holds is waited for, and

@@ -1,8 +1,10 @@
 // The real program on a real terminal: a private tmux server runs it in an
 // 80 x 25 pane, and the pane's text, colours and modes are read back.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -159,12 +162,12 @@ struct tmux_run {
     return pred();
   }
 
-  bool frame_shown() {
-    return wait_for([&] { return line(0).find("Vantro") != std::string::npos; });
+  bool frame_shown(int ms = 10000) {
+    return wait_for([&] { return line(0).find("Vantro") != std::string::npos; }, ms);
   }
 
-  bool ended() {
-    return wait_for([&] { return fs::exists(dir + "/status") && fs::exists(dir + "/after"); });
+  bool ended(int ms = 10000) {
+    return wait_for([&] { return fs::exists(dir + "/status") && fs::exists(dir + "/after"); }, ms);
   }
 
   std::string status() { return trim(slurp(dir + "/status")); }
@@ -460,6 +463,225 @@ TEST(Tmux, StopAndContinueRepaintTheScreen) {
   ASSERT_TRUE(t.ended()) << t.capture();
   EXPECT_EQ(t.status(), "0");
   t.expect_given_back();
+}
+
+// Where a call that changes the host leaves its change, from a line of
+// `strace -f -y`: the paths it writes, makes, renames, removes, truncates
+// or changes the time or mode of, or nothing for a call that changes
+// nothing (a failed one, a read, an open for reading).
+std::vector<std::string> changed_paths(const std::string& line) {
+  if (line.find("<unfinished") != std::string::npos || line.find("resumed>") != std::string::npos)
+    return {};
+  size_t open_paren = line.find('('), result = line.rfind(") = ");
+  if (open_paren == std::string::npos || result == std::string::npos || result < open_paren)
+    return {};
+  size_t start = line.find_first_not_of("0123456789 ");
+  std::string name = line.substr(start, open_paren - start);
+  std::string args = line.substr(open_paren + 1, result - open_paren - 1);
+  std::string ret = line.substr(result + 4);
+  if (ret.empty() || ret[0] == '-' || ret[0] == '?') return {};
+  size_t lt = ret.find('<'), gt = ret.rfind('>');
+  std::string returned = lt != std::string::npos && gt > lt ? ret.substr(lt + 1, gt - lt - 1) : "";
+  // The fd arguments as strace -y shows them (AT_FDCWD as "."), and the
+  // quoted names, in their order.
+  std::vector<std::string> fds, names;
+  for (size_t i = 0; i < args.size();) {
+    if (args[i] == '"') {
+      std::string n;
+      for (i++; i < args.size() && args[i] != '"'; i++) {
+        if (args[i] == '\\' && i + 1 < args.size()) i++;
+        n += args[i];
+      }
+      names.push_back(n);
+      i++;
+    } else if (isdigit((unsigned char)args[i])) {
+      size_t d = i;
+      while (i < args.size() && isdigit((unsigned char)args[i])) i++;
+      if (i < args.size() && args[i] == '<' && (d == 0 || !isalnum((unsigned char)args[d - 1]))) {
+        size_t end = args.find('>', i);
+        fds.push_back(args.substr(i + 1, end - i - 1));
+        i = end == std::string::npos ? args.size() : end + 1;
+      }
+    } else if (args.compare(i, 8, "AT_FDCWD") == 0) {
+      fds.push_back(".");
+      i += 8;
+    } else {
+      i++;
+    }
+  }
+  auto at = [&](size_t k) {
+    std::string n = k < names.size() ? names[k] : "";
+    if (!n.empty() && n[0] == '/') return n;
+    std::string dir = k < fds.size() ? fds[k] : ".";
+    return n.empty() ? dir : dir + "/" + n;
+  };
+  static const std::set<std::string> by_fd = {"write",    "pwrite64",  "writev",    "pwritev",
+                                              "pwritev2", "ftruncate", "fallocate", "fchmod",
+                                              "fchown",   "fsetxattr"};
+  static const std::set<std::string> by_name = {
+      "unlinkat", "mkdirat",  "fchmodat", "fchownat", "utimensat", "symlinkat", "unlink", "rmdir",
+      "mkdir",    "truncate", "chmod",    "chown",    "lchown",    "utime",     "utimes", "creat"};
+  if (by_fd.count(name)) return {fds.empty() ? "?" : fds[0]};
+  if (name == "open" || name == "openat" || name == "openat2" || name == "creat") {
+    bool writes = false;
+    for (const char* flag : {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC", "O_APPEND"})
+      writes = writes || args.find(flag) != std::string::npos;
+    if (!writes && name != "creat") return {};
+    return {returned.empty() ? at(0) : returned};
+  }
+  if (name == "rename" || name == "renameat" || name == "renameat2" || name == "link" ||
+      name == "linkat")
+    return {at(0), at(1)};
+  if (name == "utimensat" && names.empty()) return {fds.empty() ? "?" : fds[0]};
+  if (name == "symlink") return {names.size() > 1 ? names[1] : "?"};
+  if (by_name.count(name)) return {at(0)};
+  return {};
+}
+
+// Under strace, one run that saves, refuses and replaces every file ziz
+// writes, through links planted outside the drive: nothing changes on the
+// host outside the mapped folder, but in the user's state folder and in
+// $TMPDIR.
+TEST(Tmux, NothingOutsideTheDrivesIsChanged) {
+  SKIP_WITHOUT_TMUX();
+  ASSERT_EQ(system("command -v strace >/dev/null 2>&1"), 0) << "strace is not installed";
+  tmux_run t;
+  temp_dir outside, home, tmp;
+  std::string data = t.dir + "/DATA";
+  fs::create_directory(t.dir + "/ZO_DUV");
+  std::ofstream(outside.path + "/cfg", std::ios::binary)
+      << "C:\\ZO_DUV\r\nDATA\r\nC:\\DATA\\\r\nSUB\r\nC:\\DATA\\SUB\\\r\n";
+  std::ofstream(outside.path + "/index", std::ios::binary) << "C:\\DATA\\A\r\n";
+  fs::remove(t.dir + "/ZIZ.CFG");
+  fs::create_symlink(outside.path + "/cfg", t.dir + "/ZIZ.CFG");
+  fs::create_symlink(outside.path + "/index", t.dir + "/ZO_DUV/ZE_RADA0.000");
+  for (const char* own : {"VADUZU.BAT", "TMP.RUD", "DD.DD"}) {
+    std::ofstream(outside.path + "/" + own) << "victim";
+    fs::create_symlink(outside.path + "/" + own, t.dir + "/" + own);
+  }
+  std::ofstream(t.dir + "/ROZERE.DAT", std::ios::binary) << "#0% std\r\nrun %zivedo%\r\n##\r\n";
+  std::ofstream(data + "/PLAN.RUD", std::ios::binary) << std::string(40, 'h') << "p\r\nq\r\n";
+  std::ofstream(data + "/PLAN.BAK", std::ios::binary) << "backup";
+  fs::create_directory(outside.path + "/sub");
+  std::ofstream(outside.path + "/sub/FAR.RUD", std::ios::binary) << "far";
+  fs::create_symlink(outside.path + "/sub", data + "/SUB");
+  std::string log = t.dir + "/../" + fs::path(t.dir).filename().string() + ".strace";
+  t.start("HOME=" + home.path + " TMPDIR=" + tmp.path + " strace -f -qq -y -o " + log +
+          " -e trace=%file,%desc,utimensat,fchmod,fchown,ftruncate,fallocate");
+  ASSERT_TRUE(t.frame_shown(20000)) << t.capture();
+  // D on PLAN.RUD; K; the tree; Del and Ins on a selector; an index entry
+  // onto the stack; the second selector (a folder outside) and D there; a
+  // backup launched.
+  for (const std::vector<std::string>& k :
+       std::vector<std::vector<std::string>>{{"d"},
+                                             {"k", "N", "E", "W", "Enter"},
+                                             {"t"},
+                                             {"i"},
+                                             {"Left", "Left", "Down", "DC", "Enter"},
+                                             {"Space"},
+                                             {"IC", "X", "Enter"},
+                                             {"Space"},
+                                             {"Right", "DC"},
+                                             {"Left", "Down", "Enter"},
+                                             {"Right", "Right", "d"},
+                                             {"Space"},
+                                             {"Left", "Left", "Up", "Enter"},
+                                             {"Right", "Right", "b"},
+                                             {"Enter"}}) {
+    t.keys(k);
+  }
+  ASSERT_TRUE(t.ended(20000)) << t.capture();
+  EXPECT_EQ(t.status(), "1") << t.capture();
+  std::vector<std::string> allowed = {fs::canonical(t.dir).string() + "/",
+                                      fs::canonical(getenv("XDG_STATE_HOME")).string() + "/",
+                                      fs::canonical(tmp.path).string() + "/",
+                                      "/dev/pts/",
+                                      "/dev/tty",
+                                      "/dev/null",
+                                      "pipe:[",
+                                      "socket:["};
+  std::ifstream in(log);
+  std::string line, outside_changes;
+  int changes = 0;
+  while (std::getline(in, line)) {
+    for (std::string p : changed_paths(line)) {
+      changes++;
+      // Relative to the working directory, the start folder.
+      if (p == "." || p.compare(0, 2, "./") == 0) p = fs::canonical(t.dir).string() + p.substr(1);
+      if (p == t.dir || p == fs::canonical(t.dir).string()) continue;
+      bool ok = false;
+      for (const std::string& a : allowed) ok = ok || p.compare(0, a.size(), a) == 0;
+      if (!ok) outside_changes += p + "   <- " + line + "\n";
+    }
+  }
+  EXPECT_GT(changes, 10) << "the trace shows no changes at all";
+  EXPECT_EQ(outside_changes, "");
+  for (const char* own : {"VADUZU.BAT", "TMP.RUD", "DD.DD"})
+    EXPECT_EQ(slurp(outside.path + "/" + own), "victim") << own;
+  EXPECT_EQ(fs::directory_iterator(home.path) == fs::directory_iterator(), true) << "HOME written";
+  fs::remove(log);
+}
+
+// An index that cannot be saved as the program ends (another launcher holds
+// it): the English line is in the shell after the terminal is given back.
+TEST(Tmux, ASaveThatFailsAtTheEndIsSaidInTheShell) {
+  SKIP_WITHOUT_TMUX();
+  tmux_run t;
+  fs::create_directory(t.dir + "/ZO_DUV");
+  std::string index = t.dir + "/ZO_DUV/ZE_RADA0.000";
+  std::ofstream(index, std::ios::binary) << "C:\\DATA\\A\r\nC:\\DATA\\B\r\n";
+  pid_t holder = fork();
+  if (holder == 0) {
+    int fd = open(index.c_str(), O_RDWR);
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    if (fd < 0 || fcntl(fd, F_OFD_SETLK, &fl) != 0) _exit(1);
+    alarm(30);
+    pause();
+    _exit(0);
+  }
+  t.start();
+  ASSERT_TRUE(t.frame_shown()) << t.capture();
+  t.keys({"Left", "DC"});
+  ASSERT_TRUE(t.wait_for([&] { return t.capture().find("C:\\DATA\\A") == std::string::npos; }))
+      << t.capture();
+  t.keys({"q"});
+  bool ended = t.ended();
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  ASSERT_TRUE(ended) << t.capture();
+  EXPECT_EQ(t.status(), "0");
+  EXPECT_EQ(t.line(0), "ziz: could not save C:\\ZO_DUV\\ZE_RADA0.000: locked by another launcher")
+      << t.capture();
+  EXPECT_EQ(slurp(index), "C:\\DATA\\A\r\nC:\\DATA\\B\r\n");
+  t.expect_given_back();
+}
+
+// After a selector is deleted, the pane shows what was saved, even when the
+// file can no longer be read (every read of ZIZ.CFG after the first fails,
+// by the test's fault shim): the next Ins goes after the selector the cursor
+// is on, not to the end of the file behind a selector that is gone.
+TEST(Tmux, AfterASaveThePaneShowsWhatWasSavedWhateverALaterReadGives) {
+  SKIP_WITHOUT_TMUX();
+  tmux_run t;
+  std::ofstream(t.dir + "/ZIZ.CFG", std::ios::binary)
+      << "C:\\ZO_DUV\r\nA\r\nC:\\DATA\\\r\nB\r\nC:\\DATA\\\r\nC\r\nC:\\DATA\\\r\n"
+         "D\r\nC:\\DATA\\\r\n";
+  const char* asan = getenv("ASAN_OPTIONS");
+  t.start(std::string("LD_PRELOAD=" ZIZ_FAULT_SHIM " ZIZ_FAULT_READS=ZIZ.CFG:2 ASAN_OPTIONS=") +
+          (asan ? asan : "") + ":verify_asan_link_order=0");
+  ASSERT_TRUE(t.frame_shown()) << t.capture();
+  t.keys({"Left", "Left", "Down", "DC", "Enter"});
+  ASSERT_TRUE(t.wait_for([&] { return text_at(t.line(4), 1, 1) == "C"; })) << t.capture();
+  EXPECT_EQ(text_at(t.line(3), 1, 1), "A") << t.capture();
+  EXPECT_EQ(text_at(t.line(5), 1, 1), "D") << t.capture();
+  t.keys({"IC", "N", "E", "W", "Enter"});
+  ASSERT_TRUE(t.wait_for([&] { return text_at(t.line(5), 1, 3) == "NEW"; })) << t.capture();
+  t.keys({"q"});
+  ASSERT_TRUE(t.ended()) << t.capture();
+  EXPECT_EQ(slurp(t.dir + "/ZIZ.CFG"),
+            "C:\\ZO_DUV\r\nA\r\nC:\\DATA\\\r\nC\r\nC:\\DATA\\\r\nNEW\r\nC:\\DATA\\\r\n"
+            "D\r\nC:\\DATA\\\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,317 @@
+// Saves that cannot tear: a file written over in place (its folder takes no
+// new file) is exactly its old or its new self after a kill at any moment
+// and the next start, and after a disk that fails at any step; a journal
+// never undoes what another launcher saved later; without a journal there is
+// no in-place save.  The faults come from tests/fault_shim, preloaded into a
+// process of these tests started for the purpose.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "files/config_file.h"
+#include "files/index_file.h"
+#include "files/start_directory.h"
+#include "platform/drives.h"
+#include "platform/platform.h"
+#include "tests/dos_fixture.h"
+#include "tests/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const uid_t nobody = 65534;
+
+// ZIZ.CFG of 300 selectors (the list shows 49, the file keeps them all),
+// some 150 KB: its overwrite takes several writes, and has room to tear.
+std::vector<std::string> config_lines() {
+  std::vector<std::string> lines = {"C:\\ZO_DUV"};
+  for (int i = 1; i <= 300; i++) {
+    lines.push_back("SELECTOR" + std::to_string(i));
+    lines.push_back("C:\\DATA" + std::to_string(i) + "\\" + std::string(480, 'x'));
+  }
+  return lines;
+}
+
+// What the helper below does to the file, and the file it leaves when it
+// is done.
+struct operation {
+  const char* what;
+  const char* op;  // for the helper
+  std::vector<std::string> after;
+};
+
+std::vector<operation> operations() {
+  std::vector<std::string> grown = config_lines(), shrunk = config_lines();
+  grown.insert(grown.begin() + 3, {"NEW", "C:\\NEW\\"});
+  shrunk.erase(shrunk.begin() + 1, shrunk.begin() + 3);
+  return {{"a selector added: the file grows", "insert", grown},
+          {"a selector deleted: the file shrinks", "delete", shrunk}};
+}
+
+// The helper's process: the operation named in its environment on the
+// drive named there, as the user nobody, so that the start directory takes
+// no new file.  Started by run_helper with the faults preloaded.
+TEST(SafeSaveHelper, DISABLED_Run) {
+  const char* root = getenv("ZIZ_HELPER_ROOT");
+  const char* op = getenv("ZIZ_HELPER_OP");
+  if (root == nullptr || op == nullptr) GTEST_SKIP();
+  if (geteuid() == 0) {
+    use_private_state_dir(nobody);
+    if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(3);
+  }
+  if (const char* state = getenv("ZIZ_HELPER_STATE")) setenv("XDG_STATE_HOME", state, 1);
+  char err[256];
+  drives_reset();
+  if (drive_map('C', root, err, sizeof err) != 0) _exit(4);
+  set_start_directory("C:\\ZIZ");
+  if (read_config() == 0) _exit(5);
+  int r = -1;
+  if (std::string(op) == "insert")
+    r = insert_selector_into_config(1, selector_name(1), selector_path(1), "NEW", "C:\\NEW");
+  else if (std::string(op) == "delete")
+    r = delete_selector_from_config(1, selector_name(1), selector_path(1));
+  _exit(r == 0 ? 0 : 10 + (int)dos_extended_error());
+}
+
+struct helper_end {
+  bool killed;
+  int status;  // 0 done, 10 + the DOS error when the save failed
+};
+
+// Runs the helper on `root` with the environment `env` added.
+helper_end run_helper(const std::string& root, const std::string& op,
+                      const std::map<std::string, std::string>& env) {
+  fflush(stdout);
+  fflush(stderr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("ZIZ_HELPER_ROOT", root.c_str(), 1);
+    setenv("ZIZ_HELPER_OP", op.c_str(), 1);
+    for (const auto& e : env) setenv(e.first.c_str(), e.second.c_str(), 1);
+    std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+    setenv("ASAN_OPTIONS", (asan + ":verify_asan_link_order=0").c_str(), 1);
+    setenv("LD_PRELOAD", ZIZ_FAULT_SHIM, 1);
+    // The tests' own output is no file: it does not count as a write.
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    alarm(60);
+    execl("/proc/self/exe", "ziz_tests", "--gtest_also_run_disabled_tests",
+          "--gtest_filter=SafeSaveHelper.DISABLED_Run", (char*)nullptr);
+    _exit(127);
+  }
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  if (WIFSIGNALED(ws)) return {WTERMSIG(ws) == SIGKILL, -WTERMSIG(ws)};
+  return {false, WEXITSTATUS(ws)};
+}
+
+class SafeSave : public DosFixture {
+ protected:
+  std::string old_bytes = dos_lines(config_lines());
+
+  // A start directory that takes no new file, with a ZIZ.CFG that nobody
+  // may write.
+  void set_up_drive() {
+    // Journals of an earlier round go with it.
+    fs::remove_all(std::string(getenv("ZIZ_TESTS_STATE_BASE")) + "/65534/ziz");
+    fs::remove_all(host("ZIZ"));
+    put("ZIZ/ZIZ.CFG", old_bytes);
+    for (const auto& e : fs::recursive_directory_iterator(root))
+      ASSERT_EQ(lchown(e.path().c_str(), nobody, nobody), 0);
+    ASSERT_EQ(lchown(root.c_str(), nobody, nobody), 0);
+    chmod(host("ZIZ").c_str(), 0555);
+  }
+
+  // The next start's recovery, as nobody.
+  void start_again() {
+    std::string r = in_child(
+        30,
+        [this] {
+          char err[256];
+          drives_reset();
+          if (drive_map('C', root.c_str(), err, sizeof err) != 0) return std::string(err);
+          dos_recover_files();
+          return std::string();
+        },
+        true);
+    ASSERT_EQ(r, "");
+  }
+
+  std::string config() const { return get("ZIZ/ZIZ.CFG"); }
+
+  // How many calls the shim counts in the whole operation.
+  int count_calls(const std::string& op) {
+    set_up_drive();
+    std::string count = host("calls");
+    helper_end e = run_helper(root, op, {{"ZIZ_FAULT_COUNT", count}});
+    EXPECT_EQ(e.status, 0);
+    return atoi(get("calls").c_str());
+  }
+
+  // Journals left in nobody's state folder.
+  static int journals() {
+    int n = 0;
+    std::string dir = std::string(getenv("ZIZ_TESTS_STATE_BASE")) + "/65534/ziz";
+    if (!fs::exists(dir)) return 0;
+    for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string()[0] == 'r';
+    return n;
+  }
+};
+
+TEST_F(SafeSave, AKillAtAnyMomentLeavesTheFileOldOrNewAfterTheNextStart) {
+  for (const operation& o : operations()) {
+    SCOPED_TRACE(o.what);
+    const std::string new_bytes = dos_lines(o.after);
+    int calls = count_calls(o.op);
+    ASSERT_GT(calls, 3);
+    int torn = 0;
+    for (int k = 1; k <= calls; k++) {
+      set_up_drive();
+      helper_end e = run_helper(root, o.op, {{"ZIZ_FAULT_AT", std::to_string(k)}});
+      ASSERT_TRUE(e.killed) << "call " << k << " of " << calls;
+      std::string left = config();
+      if (left != old_bytes && left != new_bytes) torn++;
+      start_again();
+      std::string after = config();
+      EXPECT_TRUE(after == old_bytes || after == new_bytes)
+          << "killed at call " << k << ": " << after.size() << " bytes";
+      EXPECT_EQ(journals(), 0) << "killed at call " << k;
+    }
+    // The file was torn at some of those moments, and put back each time.
+    EXPECT_GT(torn, 0) << calls << " calls";
+  }
+}
+
+TEST_F(SafeSave, AFailingDiskAtAnyStepLeavesTheFileOldOrNew) {
+  for (const char* fault : {"ENOSPC", "EIO"}) {
+    for (const operation& o : operations()) {
+      SCOPED_TRACE(std::string(o.what) + ", " + fault);
+      const std::string new_bytes = dos_lines(o.after);
+      int calls = count_calls(o.op);
+      for (int k = 1; k <= calls; k++) {
+        set_up_drive();
+        helper_end e =
+            run_helper(root, o.op, {{"ZIZ_FAULT_AT", std::to_string(k)}, {"ZIZ_FAULT", fault}});
+        ASSERT_FALSE(e.killed);
+        // A save that failed left the old file, a save said done the new.
+        if (e.status == 0) {
+          EXPECT_EQ(config(), new_bytes) << "fault at call " << k;
+        } else {
+          EXPECT_EQ(config(), old_bytes) << "fault at call " << k << ", status " << e.status;
+        }
+        EXPECT_EQ(journals(), 0) << "fault at call " << k;
+      }
+    }
+  }
+}
+
+TEST_F(SafeSave, AJournalNeverUndoesALaterSaveOfAnotherLaunchers) {
+  const std::string later = dos_lines({"C:\\ZO_DUV", "OTHER", "C:\\OTHER\\"});
+  // Killed in the middle of the overwrite: a torn file and its journal.
+  std::string torn;
+  for (int k = 1; k < 200 && torn.empty(); k++) {
+    set_up_drive();
+    helper_end e = run_helper(root, "insert", {{"ZIZ_FAULT_AT", std::to_string(k)}});
+    ASSERT_TRUE(e.killed) << "no torn state before the end";
+    std::string left = config();
+    if (left != old_bytes && left != dos_lines(operations()[0].after)) torn = left;
+  }
+  ASSERT_FALSE(torn.empty());
+  ASSERT_EQ(journals(), 1);
+  // Another launcher saves the file in place, as it is.
+  {
+    FILE* f = fopen(host("ZIZ/ZIZ.CFG").c_str(), "r+");
+    ASSERT_NE(f, nullptr);
+    fwrite(later.data(), 1, later.size(), f);
+    fflush(f);
+    ASSERT_EQ(ftruncate(fileno(f), (off_t)later.size()), 0);
+    fclose(f);
+  }
+  start_again();
+  EXPECT_EQ(config(), later);
+  EXPECT_EQ(journals(), 0);
+}
+
+TEST_F(SafeSave, WithoutAnywhereForAJournalThereIsNoInPlaceSave) {
+  set_up_drive();
+  // The state folder, the home and the temporary folder all refuse it.
+  std::string closed = host("closed");
+  fs::create_directories(closed);
+  chmod(closed.c_str(), 0555);
+  helper_end e = run_helper(root, "insert",
+                            {{"ZIZ_HELPER_STATE", closed}, {"HOME", closed}, {"TMPDIR", closed}});
+  EXPECT_EQ(e.status, 10 + (int)DOS_ERR_NO_JOURNAL);
+  EXPECT_EQ(config(), old_bytes);
+}
+
+// A real full disk: a small tmpfs of the test's own (a mount namespace of
+// its own).  The in-place write of a ZIZ.CFG that grows into a page the disk
+// no longer has fails before it changes a byte; with the room there, it
+// succeeds.
+TEST_F(SafeSave, AFullDiskStopsAnInPlaceWriteBeforeItChangesAByte) {
+  std::string disk = host("disk");
+  fs::create_directories(disk);
+  chmod(root.c_str(), 0755);
+  std::string out = in_child(30, [&]() -> std::string {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return "skip: no mount namespace (" + std::string(strerror(errno)) + ")";
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,mode=0777") != 0)
+      return "skip: no tmpfs (" + std::string(strerror(errno)) + ")";
+    // 4090 bytes: one page; a selector more needs a second.
+    std::string cfg = dos_lines({"C:\\ZO_DUV", "A", "C:\\A\\"});
+    cfg += std::string(4090 - cfg.size() - 2, 'x') + "\r\n";
+    fs::create_directories(disk + "/ZIZ");
+    std::ofstream(disk + "/ZIZ/ZIZ.CFG", std::ios::binary) << cfg;
+    // Every other page of the disk taken.
+    std::ofstream filler(disk + "/filler", std::ios::binary);
+    std::string page(4096, 'f');
+    while (filler.write(page.data(), (std::streamsize)page.size()) && filler.flush()) {
+    }
+    filler.close();
+    if (chown((disk + "/ZIZ/ZIZ.CFG").c_str(), nobody, nobody) != 0 ||
+        chmod((disk + "/ZIZ").c_str(), 0555) != 0)
+      return std::string("set-up failed");
+    use_private_state_dir(nobody);
+    if (setgid(nobody) != 0 || setuid(nobody) != 0) return std::string("could not become nobody");
+    char err[256];
+    drives_reset();
+    if (drive_map('C', disk.c_str(), err, sizeof err) != 0) return std::string(err);
+    set_start_directory("C:\\ZIZ");
+    if (read_config() != 1) return std::string("no selector read");
+    std::string result;
+    int r = insert_selector_into_config(1, "A", "C:\\A\\", "NEW", "C:\\NEW");
+    if (r != -1 || dos_extended_error() != DOS_ERR_DISK_FULL)
+      result += "the full disk was not said; ";
+    std::ifstream in(disk + "/ZIZ/ZIZ.CFG", std::ios::binary);
+    std::string now((std::istreambuf_iterator<char>(in)), {});
+    if (now != cfg) result += "the file changed to " + std::to_string(now.size()) + " bytes; ";
+    // Room again: the same save goes through.
+    unlink((disk + "/filler").c_str());
+    if (insert_selector_into_config(1, "A", "C:\\A\\", "NEW", "C:\\NEW") != 0)
+      result += "no save with room on the disk; ";
+    std::ifstream again(disk + "/ZIZ/ZIZ.CFG", std::ios::binary);
+    std::string saved((std::istreambuf_iterator<char>(again)), {});
+    if (saved.find(dos_lines({"NEW", "C:\\NEW\\"})) == std::string::npos)
+      result += "the new selector is not in the file; ";
+    return result;
+  });
+  if (out.rfind("skip: ", 0) == 0) GTEST_SKIP() << out;
+  EXPECT_EQ(out, "");
+}
+
+}  // namespace
