@@ -10,9 +10,9 @@ cd "$root"
 # shellcheck source=tools/prepare.sh
 . tools/prepare.sh
 build='build-test'
-# The tests check the format of every C++ file, and run launch scripts in
-# DOSBox's COMMAND.COM.
-ziz_packages+=(clang-format dosbox)
+# The tests check the format of every C++ file, run launch scripts in
+# DOSBox's COMMAND.COM, and watch ziz's file calls under strace.
+ziz_packages+=(clang-format dosbox strace)
 case ${CXX:-} in
   *clang*)
     build='build-test-clang'
