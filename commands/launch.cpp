@@ -42,9 +42,10 @@ launch_result write_launch_script(const char* set_line) {
       !template_file_name(rozere, sizeof rozere))
     return NOT_LAUNCHED;
   // The calling batch file never finds half a script.  The script is the
-  // program's own: a link planted in its place is replaced, not followed.
+  // program's own: a link planted in its place is replaced, not followed;
+  // and it is recorded for ziz-run, which runs the record.
   dos_rewrite w;
-  if (dos_rewrite_begin(script, "w", DOS_REWRITE_OWN, &w) != 0)
+  if (dos_rewrite_begin(script, "w", DOS_REWRITE_LAUNCH, &w) != 0)
     return not_launched(COULD_NOT_SAVE, script);
   if (set_line != nullptr && dos_fputs(set_line, w.file) < 0) {
     dos_error why = dos_extended_error();
@@ -76,8 +77,9 @@ static bool file_pane_drawing(int i, char* path, size_t size) {
   if (!join_dos_path(source, sizeof source, current_directory(), file_name(i))) return false;
   if (!showing_backups()) return snprintf(path, size, "%s", source) < (int)size;
   if (!start_directory_file("tmp.rud", path, size)) return false;
-  // A failed copy would leave an older backup's copy to be opened.
-  if (dos_copy(source, path) == 0) return true;
+  // A failed copy would leave an older backup's copy to be opened.  The
+  // copy is noted as it is left, for ziz-run to run the launch only on it.
+  if (dos_copy(source, path) == 0 && dos_record_launch_file(path) == 0) return true;
   dos_error why = dos_extended_error();
   // The backup itself may be what cannot be read.
   DOSFILE* f = dos_fopen(source, "rb");

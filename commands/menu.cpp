@@ -74,16 +74,20 @@ static void menu_up(int last_row) {
   }
 }
 
-static menu_result carry_out(int entry) {
-  const menu_entry* e = &menu.entries[entry];
-  // The choice stays named on the bottom border, without its line feed.
+void draw_menu_choice(const menu_entry& e) {
   int border = bottom_border_row();
   blank_area(MENU_CHOICE_COL - 1, border, MENU_CHOICE_END, border, ATTR_FRAME);
-  int len = (int)strlen(e->title);
-  if (len > 0 && e->title[len - 1] == '\n') len--;
+  int len = (int)strlen(e.title);
+  if (len > 0 && e.title[len - 1] == '\n') len--;
   char title[MENU_TITLE_LEN + 1];
-  snprintf(title, sizeof title, "%.*s", len, e->title);
+  snprintf(title, sizeof title, "%.*s", len, e.title);
   draw_field(MENU_CHOICE_COL, border, ATTR_NAME, title, MENU_TITLE_LEN);
+}
+
+static menu_result carry_out(int entry) {
+  const menu_entry* e = &menu.entries[entry];
+  // The choice stays named on the bottom border.
+  draw_menu_choice(*e);
 
   if (e->kind == LAUNCH_BATCH) {
     select_section(e->number);

@@ -11,3 +11,8 @@ enum menu_result {
 // Runs a menu until a key settles it; the chosen entry's title is left on
 // the bottom border.
 menu_result run_menu(bool applications_only);
+
+struct menu_entry;
+// Names the entry on the bottom border, as a choice in a menu leaves it
+// there (without its line feed).
+void draw_menu_choice(const menu_entry& e);

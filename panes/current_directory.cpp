@@ -6,6 +6,10 @@
 #include <cstring>
 
 static char dir[CURRENT_DIRECTORY_SIZE];
+static int selector = 1;
+
+int directory_selector() { return selector; }
+void set_directory_selector(int k) { selector = k; }
 
 const char* current_directory() { return dir; }
 

@@ -9,3 +9,8 @@ const char* current_directory();
 void set_current_directory(const char* dir);
 // A bare drive (two bytes or fewer) becomes its root: D: gives D:\.
 void complete_bare_drive();
+
+// The selector the directory was taken from, as the header row names it: 1
+// at start, 0 after a directory of the tree.
+int directory_selector();
+void set_directory_selector(int k);

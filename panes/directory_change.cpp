@@ -44,6 +44,7 @@ void change_to_selector() {
   blank_header();
   draw_selector_in_header(k);
   take_selector_directory(k);
+  set_directory_selector(k);
   complete_bare_drive();
   dos_set_drive(drive_number(selector_path(k)[0]));
   list_new_directory(dos_chdir(current_directory()) == 0);
@@ -84,6 +85,7 @@ bool change_to_tree_entry() {
   set_current_directory(dir);
 
   if (!list_new_directory(dos_chdir(dir) == 0)) return false;
+  set_directory_selector(0);
   draw_selector_in_header(0);
   draw_directory_in_header();
   return true;

@@ -25,6 +25,14 @@ const char* search_pattern() { return pattern; }
 const char* base_pattern() { return base; }
 void set_base_pattern(const char* p) { snprintf(base, sizeof base, "%s", p); }
 bool showing_backups() { return backups; }
+
+bool set_patterns(const char* new_base, const char* search, bool with_backups) {
+  if (strlen(new_base) >= sizeof base || strlen(search) >= sizeof pattern) return false;
+  snprintf(base, sizeof base, "%s", new_base);
+  snprintf(pattern, sizeof pattern, "%s", search);
+  backups = with_backups;
+  return true;
+}
 bool file_list_usable() { return usable; }
 void set_file_list_usable(bool u) { usable = u; }
 

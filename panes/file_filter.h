@@ -17,6 +17,9 @@ const char* base_pattern();
 void set_base_pattern(const char* pattern);
 // Backups (*.bak) are listed in place of drawings.
 bool showing_backups();
+// All three at once, as a state left by an earlier run gives them; nothing
+// is rescanned.  False, changing nothing, for a pattern too long to hold.
+bool set_patterns(const char* base, const char* search, bool backups);
 // The file pane holds a list that X and B can work on: false after a
 // directory that could not be entered or a comment search that found
 // nothing, until the next selector, Z, Ctrl+Z or a batch's pattern.

@@ -18,6 +18,11 @@ struct file_record {
 
 static file_record records[FILE_LIST_MAX + 1];  // record 1 first
 static int count;
+static file_order order = ORDER_AS_SCANNED;
+static bool reversed = false;
+
+file_order files_order() { return order; }
+bool files_reversed() { return reversed; }
 
 int drive_number(char letter) {
   if (letter >= 'a' && letter <= 'o') return letter - 'a';
@@ -109,11 +114,15 @@ void set_file_stamp(int i, uint16_t date, uint16_t time) {
 
 int file_count() { return count; }
 
-void clear_files() { count = 0; }
+void clear_files() {
+  count = 0;
+  order = ORDER_AS_SCANNED;
+  reversed = false;
+}
 
 int scan_files(const char* pattern) {
   dos_find ff{};
-  count = 0;
+  clear_files();
   if (dos_findfirst(pattern, DOS_FIND_NAMES_ONLY, &ff) != 0) return 0;
   // A directory whose name does not fit leaves the comments to be read
   // from the current directory.
@@ -202,10 +211,17 @@ void sort_files_newest_first() {
   read_times();
   quicksort_descending(1, count, [](int r) { return (unsigned)records[r].date; });
   sort_times_within_dates();
+  order = ORDER_NEWEST_FIRST;
+  reversed = false;
 }
 
-void sort_files_by_name_descending() { sort_names_from_byte(1, count, 0); }
+void sort_files_by_name_descending() {
+  sort_names_from_byte(1, count, 0);
+  order = ORDER_NAME_DESCENDING;
+  reversed = false;
+}
 
 void reverse_files() {
   for (int lo = 1, hi = count; lo < hi; lo++, hi--) swap_records(lo, hi);
+  reversed = !reversed;
 }

@@ -28,6 +28,12 @@ void set_file_stamp(int i, uint16_t date, uint16_t time);
 // Keeps the records for which `keep` holds, in their order.
 void keep_files(bool (*keep)(const char* comment_line, const void* with), const void* with);
 
+// The order the list is in: as the directory gave it (after each scan), or
+// as the last sort left it; and whether it was reversed since.
+enum file_order { ORDER_AS_SCANNED, ORDER_NEWEST_FIRST, ORDER_NAME_DESCENDING };
+file_order files_order();
+bool files_reversed();
+
 // Newest first: by date, and within a day by time; records of equal keys in
 // the order these sorts leave them.
 void sort_files_newest_first();

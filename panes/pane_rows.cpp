@@ -194,3 +194,12 @@ void show_no_files_found() {
 void draw_index_list() {
   for (int i = 1; i <= index_count() && i <= pane_rows(); i++) draw_index_row(ATTR_INDEX_ROW, i, i);
 }
+
+void draw_index_name() {
+  int border = bottom_border_row();
+  blank_area(INDEX_NAME_COL + 1, border, INDEX_NAME_COL + INDEX_NAME_SHOWN, border, ATTR_FRAME);
+  char shown[INDEX_NAME_SHOWN + 1];
+  snprintf(shown, sizeof shown, "%.*s", whole_chars_length(index_file_name(), INDEX_NAME_SHOWN),
+           index_file_name());
+  draw_text(INDEX_NAME_COL, border, ATTR_NAME, shown);
+}

@@ -52,3 +52,5 @@ void show_no_files_found();
 // The index list in the unscrolled index pane: its entries from the first,
 // in the normal attribute.
 void draw_index_list();
+// The name of the index file in use, on the bottom border.
+void draw_index_name();

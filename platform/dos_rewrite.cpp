@@ -28,6 +28,7 @@
 #include "platform/file_lock.h"
 #include "platform/platform.h"
 #include "platform/random_name.h"
+#include "platform/state_file.h"
 #include "platform/write_journal.h"
 
 enum {
@@ -38,11 +39,13 @@ enum {
 
 struct rewrite_slot {
   bool busy = false;
-  int dir_fd = -1;    // the folder the file is replaced in, within the drives
-  std::string name;   // the file's name there
-  std::string temp;   // the new file's name there; empty when written in place
-  int lock_fd = -1;   // the old file, open and locked; -1 when a link is replaced
-  bool made = false;  // ... made empty by this rewrite, as there was none
+  int dir_fd = -1;      // the folder the file is replaced in, within the drives
+  std::string name;     // the file's name there
+  std::string temp;     // the new file's name there; empty when written in place
+  int lock_fd = -1;     // the old file, open and locked; -1 when a link is replaced
+  bool made = false;    // ... made empty by this rewrite, as there was none
+  bool launch = false;  // a launch script: its new contents are recorded
+  int copy_fd = -1;     // ... read back through this
   DOSFILE* old = nullptr;
   write_journal journal;  // in place: it holds the new contents
 };
@@ -62,6 +65,7 @@ static void forget_made(rewrite_slot* s) {
 
 static void release(rewrite_slot* s) {
   forget_made(s);
+  if (s->copy_fd >= 0) close(s->copy_fd);
   if (s->old) dos_fclose(s->old);
   if (s->journal.fd >= 0) journal_drop(&s->journal);
   if (s->lock_fd >= 0) close(s->lock_fd);
@@ -101,7 +105,7 @@ static int open_old(rewrite_slot* s, const std::string& host_path, dos_rewrite_k
       if (fd < 0) return dos_fail_errno(errno);
       made = true;
     } else if (S_ISLNK(st.st_mode)) {
-      if (kind == DOS_REWRITE_OWN) return 0;
+      if (kind != DOS_REWRITE_SHARED) return 0;
       fd = openat(s->dir_fd, s->name.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
       if (fd < 0) return dos_fail_errno(errno);
       struct stat target;
@@ -146,8 +150,8 @@ static int create_beside(rewrite_slot* s) {
   bool has_old = s->lock_fd >= 0 && fstat(s->lock_fd, &old) == 0;
   for (int tries = 0; tries < TEMP_TRIES; tries++) {
     s->temp = ".ziz-" + random_hex() + "-" + s->name;
-    int fd = openat(s->dir_fd, s->temp.c_str(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, has_old ? 0600 : 0666);
+    int fd = openat(s->dir_fd, s->temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    has_old ? 0600 : 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       int err = errno;
@@ -246,6 +250,13 @@ int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite_kind kind,
       return dos_fail(DOS_ERR_NO_JOURNAL);
     }
   }
+  s->launch = kind == DOS_REWRITE_LAUNCH;
+  if (s->launch && (s->copy_fd = dup(fd)) < 0) {
+    close(fd);
+    if (!s->temp.empty()) unlinkat(s->dir_fd, s->temp.c_str(), 0);
+    release(s);
+    return dos_fail(DOS_ERR_GENERAL);
+  }
   w->file = dos_file_adopt(fd, text);
   if (w->file == nullptr) {
     if (!s->temp.empty()) unlinkat(s->dir_fd, s->temp.c_str(), 0);
@@ -276,15 +287,22 @@ int dos_rewrite_end(dos_rewrite* w, bool keep) {
     if (ok) {
       // Measured after the close, which flushed the last bytes.
       off_t end = lseek(s->journal.fd, 0, SEEK_END);
-      ok = end >= (off_t)s->journal.data_start &&
-           journal_write_over(&s->journal, s->lock_fd, (uint64_t)end - s->journal.data_start);
+      long long len = (long long)end - (long long)s->journal.data_start;
+      ok = len >= 0 &&
+           (!s->launch ||
+            state_file_record_script(s->copy_fd, (long long)s->journal.data_start, len)) &&
+           journal_write_over(&s->journal, s->lock_fd, (uint64_t)len);
       if (ok && set_time) {
         struct timespec times[2] = {{0, UTIME_OMIT}, mtime};
         futimens(s->lock_fd, times);
       }
     }
   } else if (ok) {
-    if (renameat(s->dir_fd, s->temp.c_str(), s->dir_fd, s->name.c_str()) == 0) {
+    struct stat st;
+    if (s->launch && (fstat(s->copy_fd, &st) != 0 ||
+                      !state_file_record_script(s->copy_fd, 0, (long long)st.st_size))) {
+      ok = false;
+    } else if (renameat(s->dir_fd, s->temp.c_str(), s->dir_fd, s->name.c_str()) == 0) {
       // The new name stays after a power cut too.
       fsync(s->dir_fd);
     } else {

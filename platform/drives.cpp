@@ -63,6 +63,11 @@ bool drive_is_mapped(char letter) {
   return up >= 'A' && up <= 'Z' && drive_table_root(up - 'A') != nullptr;
 }
 
+const char* drive_host_folder(char letter) {
+  char up = (char)(letter & ~0x20);
+  return up >= 'A' && up <= 'Z' ? drive_table_root(up - 'A') : nullptr;
+}
+
 // The part of `path` below `root`, or false when `root` does not hold it.
 static bool below(const std::string& root, const std::string& path, std::string* rest) {
   if (root == "/") {

@@ -16,6 +16,8 @@ int drive_map(char letter, const char* host_dir, char* err, size_t errsize);
 
 // True when `letter` is mapped.
 bool drive_is_mapped(char letter);
+// The host folder of drive `letter`, or nullptr when it is not mapped.
+const char* drive_host_folder(char letter);
 
 // Makes current the drive whose folder holds the host folder `host_cwd` (the
 // mapped folder that holds it most closely), and sets that drive's current

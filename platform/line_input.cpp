@@ -8,7 +8,7 @@
 // keeps the attribute the input field was painted in.
 static void echo(const char* bytes) { con_write(bytes); }
 
-// A control byte (Escape, say) is stored as typed and shown as one cell of
+// A control byte (Ctrl+Z, say) is stored as typed and shown as one cell of
 // its own, never acted on.
 static void echo_control(uint8_t ch) {
   uint8_t col, row, cell[2];
@@ -48,6 +48,12 @@ static char* line_input(char* buffer, bool control_bytes) {
       break;
     }
     if (ch == 0x0D) break;
+    // Escape cancels, as it closes every other window: the input ends empty,
+    // and the command that asked for it does nothing.
+    if (ch == 0x1B) {
+      len = 0;
+      break;
+    }
     if (ch == 0x00) continue;  // keys without a character
     if (ch == 0x08) {
       if (len > 0) {

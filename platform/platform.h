@@ -74,12 +74,13 @@ void con_write(const char* text);
 // cgets: line input with echo.  buffer[0] is the capacity; on return buffer[1]
 // holds the number of bytes read and the NUL-terminated text starts at
 // buffer + 2, which is returned.  The text holds at most capacity - 1 bytes;
-// Backspace removes a whole double-byte character; Escape is kept as a byte.
-// Ends with an empty text when the console is closing.
+// Backspace removes a whole double-byte character; the other control bytes
+// are kept as bytes.  Escape cancels: the input ends with an empty text, as
+// it does when the console is closing.
 char* con_gets(char* buffer);
-// As con_gets, for a name or a file-name pattern: a control byte (below 20h,
-// Escape among them) is not taken, since a name that holds one cannot be
-// stored or used as it was typed.
+// As con_gets, for a name or a file-name pattern: a control byte (below 20h)
+// is not taken, since a name that holds one cannot be stored or used as it
+// was typed.
 char* con_gets_name(char* buffer);
 
 // The console is going away (its terminal closed, or the program was asked
@@ -261,7 +262,10 @@ void dos_gettime(dos_time_t* t);
 // the new file, never followed.  A file shared with others (ZIZ.CFG, an
 // index): a host link at its name is followed, and the file it leads to is
 // replaced, when that one lies in a mapped folder.
-enum dos_rewrite_kind { DOS_REWRITE_OWN, DOS_REWRITE_SHARED };
+// The launch script is the program's own output too, and, when a state
+// file is in use (below), its new contents are also kept there as the record
+// of the launch: a rewrite of it that cannot be recorded fails.
+enum dos_rewrite_kind { DOS_REWRITE_OWN, DOS_REWRITE_SHARED, DOS_REWRITE_LAUNCH };
 
 struct dos_rewrite {
   DOSFILE* file;  // the new contents are written through it
@@ -288,3 +292,21 @@ int dos_rewrite_end(dos_rewrite* w, bool keep);
 // mapped folders, at start.
 void dos_recover_file(const char* path);
 void dos_recover_files();
+
+// ---------------------------------------------------------------------------
+// Not DOS's: the state file that ziz-run gives a launcher (ziz --state FILE),
+// in a folder of its own run.  It holds what the launcher leaves for its
+// next start; beside it lies the record of a launch, which ziz-run runs in
+// place of the files on the drive that another launcher may replace.
+
+// A state file is in use.
+bool dos_state_file_in_use();
+// Its bytes, NUL-terminated, into buf[size]: their number, or -1 when there
+// is none (or no state file is in use).
+int dos_read_state(char* buf, size_t size);
+// Writes it whole or not at all: 0, or -1 with the DOS error set.  Nothing
+// is written (0) when no state file is in use.
+int dos_write_state(const char* bytes, size_t len);
+// Notes the file `path` as the launch leaves it (its identity, size and
+// times), for ziz-run to check before it runs the launch: 0, or -1.
+int dos_record_launch_file(const char* path);

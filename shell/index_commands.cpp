@@ -93,13 +93,7 @@ void switch_index() {
     read_index(cad_directory());
     show_new_list();
   }
-  // The index in use is named on the bottom border.
-  int border = bottom_border_row();
-  blank_area(INDEX_NAME_COL + 1, border, INDEX_NAME_COL + INDEX_NAME_SHOWN, border, ATTR_FRAME);
-  char shown[INDEX_NAME_SHOWN + 1];
-  snprintf(shown, sizeof shown, "%.*s", whole_chars_length(index_file_name(), INDEX_NAME_SHOWN),
-           index_file_name());
-  draw_text(INDEX_NAME_COL, border, ATTR_NAME, shown);
+  draw_index_name();
 }
 
 void return_to_index_list() {

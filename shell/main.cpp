@@ -12,6 +12,8 @@
 #include "platform/console.h"
 #include "platform/cp932.h"
 #include "platform/drives.h"
+#include "platform/platform.h"
+#include "platform/state_file.h"
 #include "platform/terminal/terminal.h"
 #include "shell/startup.h"
 
@@ -21,8 +23,9 @@
 
 static void usage(FILE* out) {
   fprintf(out,
-          "usage: ziz [--drive X=DIR]... [--ambiguous-width=narrow|wide] [--]\n"
+          "usage: ziz [--drive X=DIR]... [--ambiguous-width=narrow|wide] [--state FILE] [--]\n"
           "       ziz --host-path DOSPATH [--drive X=DIR]...\n"
+          "       ziz --start-dir | --drives [--drive X=DIR]...\n"
           "       ziz --help | --version\n"
           "\n"
           "A keyboard-driven launcher and file selector for the drawing files (*.rud) of\n"
@@ -34,9 +37,13 @@ static void usage(FILE* out) {
           "                 the terminal draws box-drawing lines, stars and the other\n"
           "                 characters of ambiguous width in one cell or in two (a CJK\n"
           "                 setting); without it ziz asks the terminal\n"
+          "  --state FILE   ziz-run's state file: ziz comes back where the last launch\n"
+          "                 left, and records each launch beside it\n"
           "  --host-path DOSPATH\n"
           "                 print the host path of DOSPATH through the drive table\n"
           "                 and exit (status 1 when it leads nowhere)\n"
+          "  --start-dir    print the DOS name of the start directory and exit\n"
+          "  --drives       print the drive table, a line X=DIR for each drive, and exit\n"
           "  --help         show this text\n"
           "  --version      show the version\n"
           "  --             end of the options\n"
@@ -61,6 +68,8 @@ int main(int argc, char** argv) {
   bool c_mapped = false;
   bool options = true;
   const char* host_path_of = nullptr;
+  const char* state_file = nullptr;
+  bool print_start = false, print_drives = false;
   ambiguous_width widths = AMBIGUOUS_ASK;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
@@ -86,6 +95,22 @@ int main(int argc, char** argv) {
         fprintf(stderr, "ziz: --ambiguous-width takes narrow or wide: '%s'\n", arg + 18);
         return 2;
       }
+      continue;
+    }
+    if (strcmp(arg, "--start-dir") == 0) {
+      print_start = true;
+      continue;
+    }
+    if (strcmp(arg, "--drives") == 0) {
+      print_drives = true;
+      continue;
+    }
+    if (strcmp(arg, "--state") == 0) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        fprintf(stderr, "ziz: --state needs FILE\n");
+        return 2;
+      }
+      state_file = argv[++i];
       continue;
     }
     if (strcmp(arg, "--host-path") == 0) {
@@ -148,6 +173,23 @@ int main(int argc, char** argv) {
     printf("%s\n", host);
     return 0;
   }
+  // For ziz-run: the start directory and the drives, as DOS shows them.
+  if (print_start) {
+    char dos_cwd[256], utf8[1024];
+    if (dos_getcwd(dos_cwd, sizeof dos_cwd) != 0 ||
+        cp932_to_utf8(dos_cwd, strlen(dos_cwd), utf8, sizeof utf8) < 0) {
+      fprintf(stderr, "ziz: the start directory has no DOS name\n");
+      return 1;
+    }
+    printf("%s\n", utf8);
+    return 0;
+  }
+  if (print_drives) {
+    for (char letter = 'A'; letter <= 'Z'; letter++)
+      if (const char* host = drive_host_folder(letter)) printf("%c=%s\n", letter, host);
+    return 0;
+  }
+  if (state_file != nullptr) state_file_use(state_file);
 
   // Without a DOS/V console the system says so itself; the reason follows
   // on standard error.

@@ -20,6 +20,7 @@
 #include "platform/cp932_literal.h"
 #include "platform/platform.h"
 #include "shell/command_loop.h"
+#include "shell/resume_state.h"
 
 void draw_frame() {
   int right = screen_cols() - 1;
@@ -101,7 +102,10 @@ int run_launcher() {
   if (file_count() >= 1) draw_pane_row(FILE_PANE, ATTR_ROW_CURSOR, 1, 1);
   draw_pane_rows(FILE_PANE, 2, ATTR_ROW);
   hide_text_cursor();
+  // Run by ziz-run: back where the last launch left.
+  resume_where_left();
   int status = run_command_loop();
+  if (status == 1) save_resume_state();
   shut_down();
   return status;
 }

@@ -218,9 +218,12 @@ TEST_F(LineInput, BackspaceTakesAWholeDoubleByteCharacter) {
   bios_get_cursor_pos(&col, &row);
   EXPECT_EQ(col, 13);
 
-  // Backspace on an empty text does nothing; Escape is kept as a byte.
-  k = keys("Backspace Escape Enter");
-  EXPECT_EQ(line_after(vc, 21, k), "\x1b");
+  // Backspace on an empty text does nothing; a control byte is kept as a
+  // byte; Escape cancels what was typed.
+  k = keys("Backspace Ctrl+Z Enter");
+  EXPECT_EQ(line_after(vc, 21, k), "\x1a");
+  k = typed("ab") + keys("Escape");
+  EXPECT_EQ(line_after(vc, 21, k), "");
 }
 
 }  // namespace

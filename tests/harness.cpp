@@ -28,6 +28,7 @@
 #include "platform/glyphs.h"
 #include "platform/key_names.h"
 #include "platform/platform.h"
+#include "platform/state_file.h"
 #include "shell/startup.h"
 
 // Built with AddressSanitizer, the child looks for leaks before it ends:
@@ -238,6 +239,7 @@ static int screen_number(const scenario& sc, const std::string& name) {
       if (screen_number(sc, m.first) == n) m.second();
   };
   if (sc.dosv) console_attach(&vc, sc.cols, sc.rows);
+  state_file_use(sc.state_file.empty() ? nullptr : sc.state_file.c_str());
   if (sc.in_child) sc.in_child();
   if (sc.as_nobody && geteuid() == 0) use_private_state_dir(NOBODY);
   if (sc.as_nobody && geteuid() == 0 &&

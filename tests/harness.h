@@ -37,6 +37,8 @@ struct scenario {
   // Files the program writes may grow to this many bytes (RLIMIT_FSIZE, with
   // SIGXFSZ ignored): a write past it fails as on a full disk.  0: no limit.
   long fsize_limit = 0;
+  // The state file that ziz-run would give (ziz --state FILE); "": none.
+  std::string state_file;
   // Runs in the child just before the program (the harness's own tests).
   void (*in_child)() = nullptr;
   // Tests that run as root: the program runs as the user nobody, so that

@@ -81,8 +81,8 @@ TEST(Search, NothingFoundEmptiesThePane) {
     bool drawings;
     std::vector<uint16_t> typing;
   };
-  // Escape typed into the field is a byte of the text.
-  const row cases[] = {{"escape typed", true, keys("Escape")}, {"empty list", false, typed("図")}};
+  // A control byte typed into the field is a byte of the text.
+  const row cases[] = {{"Ctrl+Z typed", true, keys("Ctrl+Z")}, {"empty list", false, typed("図")}};
   for (const row& c : cases) {
     SCOPED_TRACE(c.what);
     small_drive d(cfg_text);

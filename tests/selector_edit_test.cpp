@@ -210,9 +210,9 @@ TEST(SelectorEdit, ControlBytesTypedIntoNamesAreNotTaken) {
   run_result r = run_ziz(
       d.run()
           .then(keys("Right"))
-          .then(keys("Ins") + typed("N") + keys("Ctrl+Z Escape") + typed("M") + keys("Enter"))
+          .then(keys("Ins") + typed("N") + keys("Ctrl+Z Tab") + typed("M") + keys("Enter"))
           .then(keys("K") + typed("A") + keys("Ctrl+Z Tab") + typed("B") + keys("Enter"))
-          .then("listed", keys("X") + typed("P") + keys("Escape") + typed("L*") + keys("Enter"))
+          .then("listed", keys("X") + typed("P") + keys("Ctrl+Z") + typed("L*") + keys("Enter"))
           .then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 5u);

@@ -65,7 +65,7 @@ TEST(TimeStamp, KCreatesASubdirectory) {
       {"drive alone", "C:\\", typed("NEWDIR"), "NEWDIR"},
       {"root with its backslash", "C:\\\\", typed("TOP"), "TOP"},
       {"subdirectory", "C:\\DATA\\", typed("新規"), "DATA/新規"},
-      {"an Escape is no byte of a name", "C:\\DATA\\", keys("Escape") + typed("X"), "DATA/X"},
+      {"a control byte is no byte of a name", "C:\\DATA\\", keys("Tab") + typed("X"), "DATA/X"},
       {"empty", "C:\\DATA\\", {}, ""},
   };
   for (const row& c : cases) {

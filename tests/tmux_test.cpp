@@ -117,7 +117,7 @@ struct tmux_run {
                                    << "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' env " << env
                                    << " " ZIZ_BINARY " --drive C='" << dir << "'\n"
                                    << "echo $? > status.tmp && mv status.tmp status\n"
-                                   << "stty -g > after\n"
+                                   << "stty -g > after.tmp && mv after.tmp after\n"
                                    << "exec sleep 60\n";  // the pane stays as the program left it
     run(tmux + " new-session -d -s " + target + " -x 80 -y 25 'sh " + dir + "/run.sh'");
   }

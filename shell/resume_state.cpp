@@ -1,0 +1,288 @@
+// The state a launch leaves for the next start, and the way back to it.
+//
+// The state file is text: a first line "ZIZ-STATE 1", then one "key=value"
+// line for each piece, the values as the system holds them (CP932).  Only
+// this program writes it, but it is read as if anybody had: every value is
+// checked before it is used, and a key that is not known is passed over.
+
+#include "shell/resume_state.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "commands/batch_template.h"
+#include "commands/launch.h"
+#include "commands/menu.h"
+#include "commands/tree.h"
+#include "console/attributes.h"
+#include "files/config_file.h"
+#include "files/index_file.h"
+#include "panes/current_directory.h"
+#include "panes/directory_tree.h"
+#include "panes/file_filter.h"
+#include "panes/file_list.h"
+#include "panes/pane_rows.h"
+#include "panes/pane_state.h"
+#include "platform/platform.h"
+
+namespace {
+
+const char MAGIC[] = "ZIZ-STATE 1\n";
+enum { STATE_SIZE = 4096, VALUE_SIZE = 300 };
+
+enum index_view { VIEW_LIST, VIEW_TREE, VIEW_NARROWED_TREE };
+
+struct resume_state {
+  char dir[VALUE_SIZE];
+  int selector;
+  char selector_name[VALUE_SIZE];
+  char selector_path[VALUE_SIZE];
+  char index[VALUE_SIZE];
+  index_view view;
+  char base[VALUE_SIZE];
+  char pattern[VALUE_SIZE];
+  bool backups;
+  int section;  // -1 when none is named
+  file_order order;
+  bool reversed;
+  int pane;
+  int row;
+  int scroll[4];
+  char drawing[VALUE_SIZE];
+};
+
+void put(char* out, size_t size, size_t* len, const char* key, const char* value) {
+  if (*len >= size) return;
+  int n = snprintf(out + *len, size - *len, "%s=%s\n", key, value);
+  if (n > 0) *len += (size_t)n;
+}
+
+void put_int(char* out, size_t size, size_t* len, const char* key, int value) {
+  char text[16];
+  snprintf(text, sizeof text, "%d", value);
+  put(out, size, len, key, text);
+}
+
+// The value of `key` in the state text, into value[VALUE_SIZE]; false when
+// it is not there or too long for a value.
+bool get(const char* text, const char* key, char* value) {
+  size_t key_len = strlen(key);
+  for (const char* line = text; *line != '\0';) {
+    const char* end = strchr(line, '\n');
+    size_t len = end ? (size_t)(end - line) : strlen(line);
+    if (len > key_len && strncmp(line, key, key_len) == 0 && line[key_len] == '=') {
+      size_t value_len = len - key_len - 1;
+      if (value_len >= VALUE_SIZE) return false;
+      memcpy(value, line + key_len + 1, value_len);
+      value[value_len] = '\0';
+      return true;
+    }
+    if (!end) break;
+    line = end + 1;
+  }
+  return false;
+}
+
+// A number of the state, or `otherwise` when it is missing or no number in
+// the range.
+int get_int(const char* text, const char* key, int low, int high, int otherwise) {
+  char value[VALUE_SIZE];
+  if (!get(text, key, value) || value[0] == '\0') return otherwise;
+  char* end;
+  long n = strtol(value, &end, 10);
+  if (*end != '\0' || n < low || n > high) return otherwise;
+  return (int)n;
+}
+
+bool read_state(resume_state* s) {
+  static char text[STATE_SIZE + 1];
+  int n = dos_read_state(text, sizeof text);
+  if (n < (int)sizeof MAGIC - 1 || strncmp(text, MAGIC, sizeof MAGIC - 1) != 0) return false;
+  if (memchr(text, '\0', (size_t)n) != nullptr) return false;
+  memset(s, 0, sizeof *s);
+  get(text, "dir", s->dir);
+  s->selector = get_int(text, "selector", 0, SELECTOR_MAX, -1);
+  get(text, "selector_name", s->selector_name);
+  get(text, "selector_path", s->selector_path);
+  get(text, "index", s->index);
+  s->view = (index_view)get_int(text, "index_pane", VIEW_LIST, VIEW_NARROWED_TREE, VIEW_LIST);
+  if (!get(text, "base", s->base) || !get(text, "pattern", s->pattern)) s->base[0] = '\0';
+  s->backups = get_int(text, "backups", 0, 1, 0) == 1;
+  s->section = get_int(text, "section", 1, 255, -1);
+  s->order =
+      (file_order)get_int(text, "order", ORDER_AS_SCANNED, ORDER_NAME_DESCENDING, ORDER_AS_SCANNED);
+  s->reversed = get_int(text, "reversed", 0, 1, 0) == 1;
+  s->pane = get_int(text, "pane", SELECTOR_PANE, FILE_PANE, FILE_PANE);
+  s->row = get_int(text, "row", 1, 255, 1);
+  for (int p = SELECTOR_PANE; p <= FILE_PANE; p++) {
+    char key[16];
+    snprintf(key, sizeof key, "scroll%d", p);
+    s->scroll[p] = get_int(text, key, 0, 9999, 0);
+  }
+  get(text, "drawing", s->drawing);
+  return true;
+}
+
+// The directory of the state, entered: true when it could be.
+bool enter_directory(const char* dir) {
+  if (dir[0] == '\0' || strlen(dir) >= CURRENT_DIRECTORY_SIZE) return false;
+  int drive = dos_get_drive();
+  dos_set_drive(drive_number(dir[0]));
+  if (dos_chdir(dir) == 0) {
+    set_current_directory(dir);
+    return true;
+  }
+  // Back where start-up left the drives.
+  dos_set_drive(drive);
+  dos_chdir(current_directory());
+  return false;
+}
+
+// The header names the selector the directory came from, when the file
+// still holds it where it was; the directory of the tree names none.
+void restore_selector(const resume_state& s, bool dir_entered) {
+  int k = s.selector;
+  bool same = k >= 1 && k <= selector_count() && strcmp(selector_name(k), s.selector_name) == 0 &&
+              strcmp(selector_path(k), s.selector_path) == 0;
+  if (dir_entered && (same || k == 0)) set_directory_selector(k);
+}
+
+void restore_order(const resume_state& s) {
+  if (s.order == ORDER_NEWEST_FIRST) sort_files_newest_first();
+  if (s.order == ORDER_NAME_DESCENDING) sort_files_by_name_descending();
+  if (s.reversed) reverse_files();
+}
+
+// The data directory's index in place of the CAD program's, when it is
+// still there.
+void restore_index(const resume_state& s) {
+  char cad_index[256];
+  index_file_of(cad_directory(), cad_index, sizeof cad_index);
+  if (s.index[0] == '\0' || strcmp(s.index, cad_index) == 0) return;
+  const char* tail = "\\ZE_RADA0.000";
+  size_t len = strlen(s.index), tail_len = strlen(tail);
+  if (len <= tail_len || strcmp(s.index + len - tail_len, tail) != 0) return;
+  dos_find ff{};
+  if (dos_findfirst(s.index, 0, &ff) != 0) return;
+  dos_findclose(&ff);
+  char dir[VALUE_SIZE];
+  snprintf(dir, sizeof dir, "%.*s", (int)(len - tail_len), s.index);
+  read_index(dir);
+  // Named on the bottom border, as E names it.
+  draw_index_name();
+}
+
+// A launch batch other than the first one chosen with Ctrl+M, named on the
+// bottom border as the menu left it.
+void restore_section(const resume_state& s) {
+  if (s.section < 0 || s.section == '0') return;
+  static menu_list list;
+  read_menu_entries(false, &list);
+  for (int i = 0; i < list.count; i++)
+    if ((uint8_t)list.entries[i].number == s.section && list.entries[i].kind == LAUNCH_BATCH) {
+      select_section((int8_t)s.section);
+      draw_menu_choice(list.entries[i]);
+      return;
+    }
+}
+
+// The drawing of the state, by name, under the cursor row of the file pane.
+void place_drawing(const resume_state& s, int row) {
+  int found = 0;
+  for (int i = 1; i <= file_count() && !found; i++)
+    if (strcmp(file_name(i), s.drawing) == 0) found = i;
+  int scroll = found ? found - row : s.scroll[FILE_PANE];
+  set_pane_scroll(FILE_PANE, scroll < 0 ? 0 : scroll);
+}
+
+// Every pane, the header and the bottom border drawn again for the state
+// now in place.
+void draw_everything() {
+  blank_header();
+  draw_selector_in_header(directory_selector());
+  draw_directory_in_header();
+  draw_pattern_in_header();
+  for (pane_id pane : {SELECTOR_PANE, INDEX_PANE, FILE_PANE}) {
+    blank_pane(pane);
+    if (pane == INDEX_PANE && !index_pane_shows_tree() && pane_scroll(INDEX_PANE) == 0) {
+      // As a new index list is drawn, each row's first cells in its
+      // attribute; a scrolled one as the page keys draw it.
+      draw_index_list();
+    } else if (pane_count(pane) > 0) {
+      draw_pane_rows(pane, 1, normal_attr(pane));
+    } else if (pane == FILE_PANE) {
+      show_no_files_found();
+    }
+  }
+  draw_cursor_row(true);
+}
+
+}  // namespace
+
+void save_resume_state() {
+  if (!dos_state_file_in_use()) return;
+  static char out[STATE_SIZE];
+  size_t len = 0;
+  snprintf(out, sizeof out, "%s", MAGIC);
+  len = strlen(out);
+  put(out, sizeof out, &len, "dir", current_directory());
+  int k = directory_selector();
+  put_int(out, sizeof out, &len, "selector", k);
+  put(out, sizeof out, &len, "selector_name", selector_name(k));
+  put(out, sizeof out, &len, "selector_path", selector_path(k));
+  put(out, sizeof out, &len, "index", index_file_name());
+  put_int(out, sizeof out, &len, "index_pane",
+          !index_pane_shows_tree() ? VIEW_LIST
+          : tree_shown_whole()     ? VIEW_TREE
+                                   : VIEW_NARROWED_TREE);
+  put(out, sizeof out, &len, "base", base_pattern());
+  put(out, sizeof out, &len, "pattern", search_pattern());
+  put_int(out, sizeof out, &len, "backups", showing_backups() ? 1 : 0);
+  put_int(out, sizeof out, &len, "section", (uint8_t)selected_section());
+  put_int(out, sizeof out, &len, "order", files_order());
+  put_int(out, sizeof out, &len, "reversed", files_reversed() ? 1 : 0);
+  put_int(out, sizeof out, &len, "pane", cursor_pane());
+  put_int(out, sizeof out, &len, "row", cursor_row());
+  for (int p = SELECTOR_PANE; p <= FILE_PANE; p++) {
+    char key[16];
+    snprintf(key, sizeof key, "scroll%d", p);
+    put_int(out, sizeof out, &len, key, pane_scroll((pane_id)p));
+  }
+  put(out, sizeof out, &len, "drawing", file_name(pane_scroll(FILE_PANE) + cursor_row()));
+  // Cut short, it would be no state at all.
+  if (len >= sizeof out) return;
+  dos_write_state(out, len);
+}
+
+bool resume_where_left() {
+  static resume_state s;
+  if (!read_state(&s)) return false;
+  bool entered = enter_directory(s.dir);
+  restore_selector(s, entered);
+  if (s.base[0] != '\0') set_patterns(s.base, s.pattern, s.backups);
+  scan_files(search_pattern());
+  restore_order(s);
+  restore_index(s);
+  restore_section(s);
+  if (s.view != VIEW_LIST) {
+    set_tree_shown_whole(true);
+    show_whole_tree();
+    if (s.view == VIEW_NARROWED_TREE) {
+      set_tree_shown_whole(false);
+      show_narrowed_tree();
+    }
+  }
+  // The cursor, and each pane's scroll, within the lists as they are now.
+  set_cursor_pane((pane_id)s.pane);
+  set_cursor_row(s.row > pane_rows() ? pane_rows() : s.row);
+  set_pane_scroll(SELECTOR_PANE, s.scroll[SELECTOR_PANE]);
+  set_pane_scroll(INDEX_PANE, s.scroll[INDEX_PANE]);
+  place_drawing(s, cursor_row());
+  for (pane_id pane : {SELECTOR_PANE, INDEX_PANE, FILE_PANE})
+    if (pane != cursor_pane()) keep_pane_on_list(pane);
+  keep_pane_on_list(cursor_pane());
+  draw_everything();
+  return true;
+}
