@@ -26,6 +26,7 @@
 #include "panes/pane_rows.h"
 #include "panes/pane_state.h"
 #include "platform/platform.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -170,8 +171,6 @@ void restore_index(const resume_state& s) {
   char dir[VALUE_SIZE];
   snprintf(dir, sizeof dir, "%.*s", (int)(len - tail_len), s.index);
   read_index(dir);
-  // Named on the bottom border, as E names it.
-  draw_index_name();
 }
 
 // A launch batch other than the first one chosen with Ctrl+M, named on the
@@ -183,7 +182,6 @@ void restore_section(const resume_state& s) {
   for (int i = 0; i < list.count; i++)
     if ((uint8_t)list.entries[i].number == s.section && list.entries[i].kind == LAUNCH_BATCH) {
       select_section((int8_t)s.section);
-      draw_menu_choice(list.entries[i]);
       return;
     }
 }
@@ -197,9 +195,22 @@ void place_drawing(const resume_state& s, int row) {
   set_pane_scroll(FILE_PANE, scroll < 0 ? 0 : scroll);
 }
 
-// Every pane, the header and the bottom border drawn again for the state
-// now in place.
+// The frame, every pane, the header and the bottom border drawn again for
+// the state now in place (what start-up wrote on the screen meanwhile, a
+// missing index's message, goes with it).
 void draw_everything() {
+  draw_frame();
+  // The bottom border names the index when E changed it, and a launch
+  // batch chosen with Ctrl+M.
+  char cad_index[256];
+  index_file_of(cad_directory(), cad_index, sizeof cad_index);
+  if (strcmp(index_file_name(), cad_index) != 0) draw_index_name();
+  if (selected_section() != '0') {
+    static menu_list list;
+    read_menu_entries(false, &list);
+    for (int i = 0; i < list.count; i++)
+      if (list.entries[i].number == selected_section()) draw_menu_choice(list.entries[i]);
+  }
   blank_header();
   draw_selector_in_header(directory_selector());
   draw_directory_in_header();

@@ -3,6 +3,7 @@
 // file to run it.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -202,6 +203,30 @@ TEST(Launch, FailuresLeaveTheOldScriptAndTheSystemRunning) {
                               "C:\\ZIZ\\vaduzu.bat", "（普通のファイルではありません）"));
     EXPECT_EQ(names_in(d.start), (std::set<std::string>{"ZIZ.CFG", "ROZERE.DAT", "vaduzu.bat"}));
   }
+}
+
+// Run by ziz-run (a state file given), a launch is recorded beside the
+// state file: the launch script byte for byte, and the backup's copy as it
+// was left, for ziz-run to run exactly what this launcher wrote.
+TEST(Launch, IsRecordedBesideTheStateFile) {
+  launch_drive d;
+  write_drawing(d.root, "DATA/OLD.BAK", "古い", "版");
+  temp_dir state;
+  scenario s = d.run();
+  s.state_file = state.path + "/state";
+  run_result r = run_ziz(s.then(keys("B")).then(keys("Enter")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.status, 1);
+  EXPECT_EQ(state.read("state.bat"), d.script());
+  struct stat st;
+  ASSERT_EQ(stat((d.start + "/tmp.rud").c_str(), &st), 0);
+  char identity[160];
+  snprintf(identity, sizeof identity, "%llu:%llu:%lld:%lld.%09ld:%lld.%09ld",
+           (unsigned long long)st.st_dev, (unsigned long long)st.st_ino, (long long)st.st_size,
+           (long long)st.st_mtim.tv_sec, st.st_mtim.tv_nsec, (long long)st.st_ctim.tv_sec,
+           st.st_ctim.tv_nsec);
+  EXPECT_EQ(state.read("state.files"), d.start + "/tmp.rud\t" + identity + "\n");
+  EXPECT_NE(state.read("state").find("pattern=*.bak"), std::string::npos) << state.read("state");
 }
 
 }  // namespace

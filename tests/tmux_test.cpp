@@ -622,6 +622,59 @@ TEST(Tmux, NothingOutsideTheDrivesIsChanged) {
   fs::remove(log);
 }
 
+// The whole loop as the user lives it: ziz-run --dos=dosbox, Enter on a
+// drawing, the launch script in DOSBox's COMMAND.COM (headless: SDL's dummy
+// drivers), which writes the drawing's path to a file on a second drive;
+// then ziz comes back on the same drawing, with the same pattern and order.
+TEST(Tmux, ALaunchGoesToDosAndComesBackToTheSameDrawing) {
+  SKIP_WITHOUT_TMUX();
+  ASSERT_EQ(system("command -v dosbox >/dev/null 2>&1"), 0)
+      << "dosbox is not installed; tools/test.sh installs it";
+  tmux_run t;
+  temp_dir second, home, bin;
+  for (int i = 1; i <= 30; i++) {
+    char name[32];
+    snprintf(name, sizeof name, "/DATA/P%02d.RUD", i);
+    std::ofstream(t.dir + name, std::ios::binary) << std::string(40, 'h') << "c\r\nd\r\n";
+  }
+  std::ofstream(t.dir + "/ROZERE.DAT", std::ios::binary)
+      << "#0% std\r\necho %zivedo%> D:\\OUT.TXT\r\n##\r\n";
+  fs::create_directory(t.dir + "/ZO_DUV");
+  std::ofstream(t.dir + "/ZO_DUV/ZE_RADA0.000", std::ios::binary) << "C:\\DATA\\P01\r\n";
+  fs::copy_file(std::string(ZIZ_SOURCE_DIR) + "/bin/ziz-run", bin.path + "/ziz-run");
+  fs::create_symlink(ZIZ_BINARY, bin.path + "/ziz");
+  std::ofstream(home.path + "/dosbox.conf")
+      << "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[midi]\nmpu401=none\nmididevice=none\n";
+  std::ofstream(t.dir + "/run.sh")
+      << "cd '" << t.dir << "' || exit 1\n"
+      << "stty -g > before\n"
+      << "echo $$ > pid\n"
+      << "HOME='" << home.path << "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" << bin.path
+      << "/ziz-run' --dos=dosbox --dos-conf '" << home.path << "/dosbox.conf' --drive C='" << t.dir
+      << "' --drive D='" << second.path << "'\n"
+      << "echo $? > status.tmp && mv status.tmp status\n"
+      << "stty -g > after.tmp && mv after.tmp after\n"
+      << "exec sleep 60\n";
+  run(t.tmux + " new-session -d -s " + t.target + " -x 80 -y 25 'sh " + t.dir + "/run.sh'");
+  ASSERT_TRUE(t.frame_shown()) << t.capture();
+  t.keys({"x", "P", "2", "'*'", "Enter", "a", "Down", "Down"});
+  ASSERT_TRUE(t.wait_for([&] { return text_at(t.line(5), 41, 3) == "P22"; })) << t.capture();
+  std::string before = t.capture();
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.wait_for([&] { return fs::exists(second.path + "/OUT.TXT"); }, 30000))
+      << t.capture();
+  EXPECT_EQ(slurp(second.path + "/OUT.TXT"), "C:\\DATA\\P22.RUD\r\n");
+  // Back in ziz, where the user was.
+  ASSERT_TRUE(t.wait_for([&] { return t.capture() == before; }, 30000))
+      << "after:\n"
+      << t.capture() << "\nbefore:\n"
+      << before;
+  EXPECT_NE(t.line(5, "-p -e").find("104m"), std::string::npos) << "the cursor on P22";
+  t.keys({"q"});
+  ASSERT_TRUE(t.ended()) << t.capture();
+  EXPECT_EQ(t.status(), "0");
+}
+
 // An index that cannot be saved as the program ends (another launcher holds
 // it): the English line is in the shell after the terminal is given back.
 TEST(Tmux, ASaveThatFailsAtTheEndIsSaidInTheShell) {

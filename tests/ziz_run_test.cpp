@@ -54,18 +54,29 @@ struct run_tree {
     t.mkdir("drive/DATA");
     t.mkdir("bin");
     fs::copy_file(std::string(ZIZ_SOURCE_DIR) + "/bin/ziz-run", t.path + "/bin/ziz-run");
-    // The stand-in notes each start (folder and arguments) and ends with the
-    // status on the line of its run in `statuses`; --host-path goes to the
-    // real program.
+    // The stand-in notes each start (folder and arguments, but the state
+    // file ziz-run gives) and ends with the status on the line of its run in
+    // `statuses`; at a launch (status 1) it records the launch script of the
+    // start directory beside the state file, as ziz does.  --host-path,
+    // --drives and --start-dir go to the real program.
     script("bin/ziz",
-           "#!/bin/sh\n"
-           "for a; do [ \"$a\" = --host-path ] && exec " +
-               q(ZIZ_BINARY) + " \"$@\"; done\n" + "here=$(pwd -P)\n" + "cd " + q(t.path) +
+           "#!/bin/bash\n"
+           "for a; do case $a in --host-path|--drives|--start-dir) exec " +
+               q(ZIZ_BINARY) + " \"$@\";; esac; done\n" +
+               "state=\n"
+               "if [ \"$1\" = --state ]; then state=$2; shift 2; fi\n"
+               "here=$(pwd -P)\n"
+               "launch=$(ls -t [Vv][Aa][Dd][Uu][Zz][Uu].[Bb][Aa][Tt] 2>/dev/null | head -n 1)\n"
+               "cd " +
+               q(t.path) +
                " || exit 99\n"
                "n=$(( $(cat runs 2>/dev/null || echo 0) + 1 ))\n"
                "echo $n > runs\n"
                "{ printf 'run in %s:' \"$here\"; printf ' %s' \"$@\"; echo; } >> log\n"
                "s=$(sed -n \"${n}p\" statuses)\n"
+               "if [ \"${s:-0}\" = 1 ] && [ -n \"$state\" ] && [ -n \"$launch\" ]; then\n"
+               "  cp \"$here/$launch\" \"$state.bat\"\n"
+               "fi\n"
                "exit \"${s:-0}\"\n");
     script("bin/show", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> " +
                            q(t.path + "/got") + "\n");
@@ -94,9 +105,11 @@ struct run_tree {
   std::string input;
   outcome run(const std::string& args) const {
     t.write("in", input, true);
-    std::string cmd = "cd " + q(start) + " && PATH=" + q(t.path + "/bin") +
-                      ":\"$PATH\" timeout 30 " + args + " >" + q(t.path + "/out") + " 2>" +
-                      q(t.path + "/err") + " <" + q(t.path + "/in");
+    // No display: what ziz-run says of one does not hang on the machine's.
+    std::string cmd =
+        "cd " + q(start) + " && PATH=" + q(t.path + "/bin") +
+        ":\"$PATH\" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 " + args +
+        " >" + q(t.path + "/out") + " 2>" + q(t.path + "/err") + " <" + q(t.path + "/in");
     int w = std::system(cmd.c_str());
     outcome o;
     o.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
@@ -272,7 +285,7 @@ TEST(ZizRun, ZizStartsAgainAfterAnyLaunchScript) {
     const char* got;
     std::vector<std::string> err;  // each reported
   } cases[] = {
-      {"missing", nullptr, "", "", {"no launch script"}},
+      {"missing", nullptr, "", "", {"ziz left no record of its launch; nothing is run"}},
       {"failing commands",
        "VADUZU.BAT",
        "show one\r\nfalse\r\nno-such-command-here\r\nshow two\r\nexit 9\r\nshow three\r\n",
@@ -283,7 +296,7 @@ TEST(ZizRun, ZizStartsAgainAfterAnyLaunchScript) {
        "vaduzu.bat",
        "show one\r\nfalse\r\nshow two\r\n",
        "[one]\n[two]\n",
-       {"vaduzu.bat, line 2 failed (status 1)", "the launch script vaduzu.bat failed (status 1)"}},
+       {"VADUZU.BAT, line 2 failed (status 1)", "the launch script VADUZU.BAT failed (status 1)"}},
       {"not CP932", "Vaduzu.Bat", "show \x83\r\n", "", {"not CP932"}},
   };
   for (const auto& c : cases) {
@@ -297,6 +310,157 @@ TEST(ZizRun, ZizStartsAgainAfterAnyLaunchScript) {
     EXPECT_EQ(r.got(), std::string(c.got) + c.got);
     for (const std::string& e : c.err) EXPECT_NE(o.err.find(e), std::string::npos) << o.err;
   }
+}
+
+// The launch that ziz-run runs is the one its ziz recorded: another
+// launcher's launch on the same start directory, which replaces VADUZU.BAT
+// between this ziz's end and the run, changes nothing of it; a TMP.RUD that
+// is replaced so is said, and the launch not run.
+TEST(ZizRun, RunsWhatItsOwnZizWrote) {
+  run_tree r;
+  r.launch_script("show mine\n");
+  // The other launcher, as this ziz ends.
+  r.script("bin/other-launcher",
+           "#!/bin/sh\nprintf 'show theirs\\r\\n' > " + q(r.start + "/vaduzu.bat") + "\n");
+  std::string z = r.t.read("bin/ziz");
+  r.script("bin/ziz", z.substr(0, z.rfind("exit")) + "other-launcher\nexit \"${s:-0}\"\n");
+  r.statuses({1, 0});
+  outcome o = r.wrapper();
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(r.got(), "[mine]\n");
+
+  // TMP.RUD as ziz left it, then replaced.
+  run_tree t;
+  t.launch_script("show backup\n");
+  t.t.write("drive/ZIZ/tmp.rud", "the backup", true);
+  z = t.t.read("bin/ziz");
+  t.script("bin/ziz",
+           z.substr(0, z.rfind("exit")) +
+               "if [ -n \"$state\" ] && [ \"${s:-0}\" = 1 ]; then\n"
+               "  f=" +
+               q(t.start + "/tmp.rud") +
+               "\n"
+               "  printf '%s\\t%s\\n' \"$f\" \"$(stat -c '%d:%i:%s:%.9Y:%.9Z' \"$f\")\" > "
+               "\"$state.files\"\n"
+               "  sleep 0.01; printf 'another' > \"$f.new\" && mv \"$f.new\" \"$f\"\n"
+               "fi\n"
+               "exit \"${s:-0}\"\n");
+  t.statuses({1, 0});
+  o = t.wrapper();
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(t.got(), "");
+  EXPECT_NE(o.err.find(t.start + "/tmp.rud was replaced after ziz wrote it"), std::string::npos)
+      << o.err;
+}
+
+// In DOS mode, what DOSBox is given: every drive of ziz mounted at its
+// letter, any mount of the user's configuration given up first; the start
+// directory current; the recorded launch script called from a drive of its
+// own; DOSBox ended.  And what is said before it starts: no display, names
+// DOSBox cannot show, a % it would drop.  A stand-in dosbox notes its
+// arguments and the script it was given.
+TEST(ZizRun, DosBoxIsGivenTheDrivesTheStartAndTheScript) {
+  run_tree r;
+  r.script("bin/dosbox",
+           "#!/bin/bash\n"
+           "printf '%s\\n' \"$@\" > " +
+               q(r.t.path + "/dosbox-args") +
+               "\n"
+               "for a; do [[ $a =~ ^mount\\ Y\\ \\\"(.*)\\\"$ ]] && cp "
+               "\"${BASH_REMATCH[1]}/VADUZU.BAT\" " +
+               q(r.t.path + "/called.bat") +
+               "; done\n"
+               "exit 0\n");
+  r.t.write("drive/DATA/PLAN01.RUD", "x", true);
+  r.launch_script("set zivedo=C:\\DATA\\PLAN01.RUD\nzo_duv %zivedo%\n");
+  r.statuses({1, 0});
+  r.t.write("my.conf", "[sdl]\n", true);
+  outcome o = r.wrapper("--dos=dosbox --dos-conf " + q(r.t.path + "/my.conf") + " --drive " +
+                        q("D=" + r.other));
+  EXPECT_EQ(o.status, 0) << o.err;
+  std::string args = r.t.read("dosbox-args");
+  std::string want = "-conf\n" + r.t.path + "/my.conf\n" + "-c\nmount -u C\n-c\nmount C \"" +
+                     r.drive + "\"\n" + "-c\nmount -u D\n-c\nmount D \"" + r.other + "\"\n" +
+                     "-c\nmount -u Y\n";
+  EXPECT_EQ(args.substr(0, want.size()), want) << args;
+  EXPECT_NE(args.find("-c\nC:\n-c\nCD \\ZIZ\n-c\nCALL Y:\\VADUZU.BAT\n-c\nexit\n"),
+            std::string::npos)
+      << args;
+  EXPECT_EQ(r.t.read("called.bat"), r.t.read("drive/ZIZ/vaduzu.bat"));
+  // No display here, and no SDL driver named.
+  EXPECT_NE(o.err.find("no display for DOSBox's window"), std::string::npos) << o.err;
+  // ziz is started again with its own arguments only.
+  EXPECT_EQ(r.log().find("--dos"), std::string::npos) << r.log();
+
+  // Names that DOSBox cannot show as ziz does, said before it starts.
+  run_tree n;
+  n.script("bin/dosbox", "#!/bin/sh\nexit 0\n");
+  n.t.write("drive/DATA/図面.RUD", "x", true);
+  n.t.write("drive/DATA/50%OFF.RUD", "x", true);
+  n.launch_script("set zivedo=C:\\DATA\\図面.RUD\n");
+  n.statuses({1, 1, 0});
+  // The second launch names the other drawing.
+  std::string z = n.t.read("bin/ziz");
+  n.script("bin/ziz",
+           "#!/bin/bash\n[ \"$(cat " + q(n.t.path + "/runs") +
+               " 2>/dev/null)\" = 1 ] && printf 'set zivedo=C:\\\\DATA\\\\50%%%%OFF.RUD\\r\\n' > " +
+               q(n.start + "/vaduzu.bat") + "\n" + z.substr(z.find('\n') + 1));
+  o = n.wrapper("--dos=dosbox");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("DOSBox cannot open C:\\DATA\\図面.RUD: the host name \"図面.RUD\" is "
+                       "not ASCII"),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find("DOSBox's SET drops the % of C:\\DATA\\50%OFF.RUD"), std::string::npos)
+      << o.err;
+}
+
+// Another DOS through a template: its words as the user wrote them, the
+// placeholders filled in as data.
+TEST(ZizRun, ATemplateNamesAnotherDos) {
+  run_tree r;
+  r.script("bin/fake-dos", "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > " + q(r.t.path + "/fake-args") +
+                               "\nfor a; do case $a in */VADUZU.BAT) cp \"$a\" " +
+                               q(r.t.path + "/called.bat") + ";; esac; done\n");
+  r.launch_script("echo hello\n");
+  r.statuses({1, 0});
+  outcome o = r.wrapper("--dos-command " + q("fake-dos --mount {drives} -- 'start here: {start}' "
+                                             "{commands} -b {batch} at {batch_drive}"));
+  EXPECT_EQ(o.status, 0) << o.err;
+  std::string args = r.t.read("fake-args");
+  EXPECT_EQ(args.substr(0, args.find("[-b]")),
+            "[--mount]\n[C=" + r.drive +
+                "]\n[--]\n[start here: C:\\ZIZ]\n[C:]\n[CD \\ZIZ]\n"
+                "[CALL Y:\\VADUZU.BAT]\n")
+      << args;
+  EXPECT_NE(args.find("\n[at]\n[Y]\n"), std::string::npos) << args;
+  EXPECT_EQ(r.t.read("called.bat"), r.t.read("drive/ZIZ/vaduzu.bat"));
+}
+
+// Without DOSBox, ziz-run says how to have it, and ziz comes back.
+TEST(ZizRun, WithoutDosBoxItSaysHowToInstallIt) {
+  run_tree r;
+  // A PATH with every program of the system but dosbox.
+  std::string bin = r.t.mkdir("nodosbox");
+  for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+      std::string name = e.path().filename();
+      if (name != "dosbox" && !fs::exists(bin + "/" + name))
+        fs::create_symlink(e.path(), bin + "/" + name, ec);
+    }
+  }
+  r.launch_script("echo hello\n");
+  r.statuses({1, 0});
+  std::string cmd = "cd " + q(r.start) + " && PATH=" + q(r.t.path + "/bin:" + bin) +
+                    " timeout 30 " + q(r.t.path + "/bin/ziz-run") + " --dos=dosbox --drive " +
+                    q("C=" + r.drive) + " </dev/null 2>" + q(r.t.path + "/err") + " >/dev/null";
+  int w = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(w) && WEXITSTATUS(w) == 0);
+  EXPECT_NE(r.t.read("err").find("DOSBox is not installed: sudo apt install dosbox"),
+            std::string::npos)
+      << r.t.read("err");
+  EXPECT_EQ(r.t.read("runs"), "2\n");
 }
 
 // ziz-run's own usage, and an answer of ziz's own passed on: its status 1
