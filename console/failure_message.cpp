@@ -29,6 +29,8 @@ static const char* heading(failed_action action) {
       return "タイムスタンプ設定失敗"_cp932;
     case COULD_NOT_MAKE_DIRECTORY:
       return "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。"_cp932;
+    case COULD_NOT_READ:
+      return "次のファイルを読めませんでした。"_cp932;
   }
   return "";
 }
@@ -43,6 +45,8 @@ static const char* english_heading(failed_action action) {
       return "could not set the time stamp of";
     case COULD_NOT_MAKE_DIRECTORY:
       return "could not make the directory";
+    case COULD_NOT_READ:
+      return "could not read";
   }
   return "";
 }
@@ -69,6 +73,14 @@ static const char* reason(dos_error why) {
       return "（リンク先がドライブの外にあります）"_cp932;
     case DOS_ERR_NO_JOURNAL:
       return "（書き戻し用の控えを保存できません）"_cp932;
+    case DOS_ERR_HARD_LINKED:
+      return "（別の名前でもリンクされています）"_cp932;
+    case DOS_ERR_TORN:
+      return "（他の利用者のランチャーが書き込み途中です）"_cp932;
+    case DOS_ERR_NETWORK:
+      return "（ネットワークドライブが応答しません）"_cp932;
+    case DOS_ERR_BUSY:
+      return "（システムが使用中です）"_cp932;
     case DOS_ERR_NONE:
     case DOS_ERR_GENERAL:
       break;
@@ -98,6 +110,15 @@ static const char* english_reason(dos_error why) {
       return "refused link: it leads outside the mapped drives";
     case DOS_ERR_NO_JOURNAL:
       return "no rollback journal can be kept (no writable state directory or $TMPDIR)";
+    case DOS_ERR_HARD_LINKED:
+      return "it has other names (hard links), which a write in place would change too";
+    case DOS_ERR_TORN:
+      return "another user's launcher was stopped while writing it; it is put back when that "
+             "launcher starts again";
+    case DOS_ERR_NETWORK:
+      return "the network drive does not answer";
+    case DOS_ERR_BUSY:
+      return "in use by the system (a mount point)";
     case DOS_ERR_NONE:
     case DOS_ERR_GENERAL:
       break;

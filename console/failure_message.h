@@ -12,6 +12,7 @@ enum failed_action {
   COULD_NOT_LAUNCH_WITHOUT,  // the file that a launch needs could not be read
   COULD_NOT_SET_TIME,        // the drawing's time stamp
   COULD_NOT_MAKE_DIRECTORY,  // the new directory
+  COULD_NOT_READ,            // a file the program needs
 };
 
 // Tells that `action` failed on `dos_path` (CP932), for the reason the DOS

@@ -72,7 +72,7 @@ static void take_rows(const config_rows& t, bool selectors_only) {
 static int read_lines(bool selectors_only) {
   char name[300];
   if (!config_file_name(name, sizeof name)) return -1;
-  dos_recover_file(name);
+  if (dos_recover_file(name) != 0) return -1;
   line_reader r{dos_fopen(name, "rb"), false, false};
   if (!r.in) return -1;
   memset(&scratch, 0, sizeof scratch);

@@ -52,8 +52,8 @@ int read_index(const char* dir) {
   index_file_of(dir, file_name, sizeof file_name);
   base_count = 0;
   count = 0;
-  dos_recover_file(file_name);
-  line_reader r{dos_fopen(file_name, "rb"), false, false};
+  line_reader r{dos_recover_file(file_name) == 0 ? dos_fopen(file_name, "rb") : nullptr, false,
+                false};
   if (!r.in) {
     con_write("INDEXﾌｧｲﾙがない！zo_duvで作ってﾈ"_cp932);
     return 0;
@@ -73,6 +73,15 @@ int read_index(const char* dir) {
   dos_fclose(r.in);
   base_count = count = n;
   return n;
+}
+
+int reread_index() {
+  char dir[sizeof file_name];
+  const char* tail = "\\ZE_RADA0.000";
+  size_t len = strlen(file_name), tail_len = strlen(tail);
+  if (len < tail_len || strcmp(file_name + len - tail_len, tail) != 0) return count;
+  snprintf(dir, sizeof dir, "%.*s", (int)(len - tail_len), file_name);
+  return read_index(dir);
 }
 
 void start_new_index(const char* name) {

@@ -22,6 +22,9 @@ int read_index(const char* dir);
 // Makes `name` the index file in use, with a list that starts empty, to be
 // created by save_index.
 void start_new_index(const char* name);
+// Reads the index file in use again, as it is now: the list's own changes
+// go.  The number of entries.
+int reread_index();
 
 int index_count();
 // Entry i (from 1), "" past the list.

@@ -35,6 +35,20 @@ dos_error dos_error_of_errno(int err) {
     case ENXIO:
     case EUCLEAN:
       return DOS_ERR_IO;
+    case ESTALE:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ECONNRESET:
+    case ECONNREFUSED:
+    case ENOLINK:
+    case EREMOTEIO:
+      return DOS_ERR_NETWORK;
+    case EBUSY:
+      return DOS_ERR_BUSY;
     default:
       return DOS_ERR_GENERAL;
   }

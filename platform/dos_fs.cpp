@@ -14,6 +14,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/drive_bounds.h"
+#include "platform/file_lock.h"
 #include "platform/plain_file.h"
 #include "platform/platform.h"
 #include "platform/write_journal.h"
@@ -119,9 +120,22 @@ int dos_copy(const char* from, const char* to) {
   return dos_rewrite_end(&w, true);
 }
 
-void dos_recover_file(const char* path) {
+int dos_recover_file(const char* path) {
   dos_resolved r;
-  if (dos_path_resolve(path, false, &r) == 0 && !r.is_dir) recover_journals_for_path(r.host);
+  if (dos_path_resolve(path, false, &r) != 0 || r.is_dir) return 0;
+  recover_journals_for_path(r.host);
+  int fd = open_plain_file(r.host.c_str(), O_RDONLY);
+  if (fd < 0) return 0;  // the read that follows says why
+  std::string who;
+  int result = 0;
+  if (marked_by_another(fd, &who)) {
+    // Being written over by a live launcher: its lock is let go when it is
+    // done.  Still marked then, it was stopped half way.
+    lock_file_shared(fd, LOCK_WAIT_MS);
+    if (marked_by_another(fd, &who)) result = dos_fail(DOS_ERR_TORN);
+  }
+  close(fd);
+  return result;
 }
 
 void dos_recover_files() { recover_all_journals(); }

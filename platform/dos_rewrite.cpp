@@ -13,8 +13,10 @@
 // is looked at again.  A file that is not there is made empty first and
 // locked like one that is, so that two launchers making it take turns.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +46,7 @@ struct rewrite_slot {
   std::string temp;     // the new file's name there; empty when written in place
   int lock_fd = -1;     // the old file, open and locked; -1 when a link is replaced
   bool made = false;    // ... made empty by this rewrite, as there was none
+  bool locked = false;  // ... really locked: the file system keeps locks
   bool launch = false;  // a launch script: its new contents are recorded
   int copy_fd = -1;     // ... read back through this
   DOSFILE* old = nullptr;
@@ -73,12 +76,14 @@ static void release(rewrite_slot* s) {
   *s = rewrite_slot();
 }
 
-// Locks the open file `fd`, the entry `name` of `dir_fd`: 0 when locked and
-// the name still holds it; 1 when the name holds another file by now (a
-// rewrite that held the lock before put a new one in its place); -1 with the
-// DOS error set.
-static int lock_named(int fd, int dir_fd, const std::string& name) {
-  if (lock_file(fd, LOCK_WAIT_MS) != 0) return -1;
+// Locks the open file `fd`, the entry `name` of `dir_fd`: 0 when locked (or
+// on a file system that keeps no locks: `locked` tells) and the name still
+// holds it; 1 when the name holds another file by now (a rewrite that held
+// the lock before put a new one in its place); -1 with the DOS error set.
+static int lock_named(int fd, int dir_fd, const std::string& name, bool* locked) {
+  int r = lock_file(fd, LOCK_WAIT_MS);
+  if (r < 0) return -1;
+  *locked = r == 0;
   struct stat held, now;
   if (fstat(fd, &held) != 0) return dos_fail_errno(errno);
   if (fstatat(dir_fd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != held.st_dev ||
@@ -106,22 +111,26 @@ static int open_old(rewrite_slot* s, const std::string& host_path, dos_rewrite_k
       made = true;
     } else if (S_ISLNK(st.st_mode)) {
       if (kind != DOS_REWRITE_SHARED) return 0;
-      fd = openat(s->dir_fd, s->name.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0) return dos_fail_errno(errno);
+      // Where the link leads, found on the file itself before it is opened
+      // for writing; then the file of that name in that folder.
+      int found = openat(s->dir_fd, s->name.c_str(), O_PATH | O_CLOEXEC);
+      if (found < 0) return dos_fail_errno(errno);
       struct stat target;
-      if (fstat(fd, &target) != 0 || !S_ISREG(target.st_mode)) {
-        close(fd);
+      if (fstat(found, &target) != 0 || !S_ISREG(target.st_mode)) {
+        close(found);
         return dos_fail(DOS_ERR_NOT_PLAIN);
       }
       std::string name;
-      int dir_fd = locate_within_drives(fd, host_path, &name);
-      if (dir_fd < 0) {
-        close(fd);
-        return -1;
-      }
+      int dir_fd = locate_within_drives(found, host_path, &name);
+      close(found);
+      if (dir_fd < 0) return -1;
       close(s->dir_fd);
       s->dir_fd = dir_fd;
       s->name = name;
+      fd = openat(s->dir_fd, s->name.c_str(),
+                  O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0 && errno == ELOOP) continue;
+      if (fd < 0) return dos_fail_errno(errno);
     } else if (S_ISREG(st.st_mode)) {
       fd = openat(s->dir_fd, s->name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       if (fd < 0 && errno == ELOOP) continue;  // a link by now
@@ -129,27 +138,87 @@ static int open_old(rewrite_slot* s, const std::string& host_path, dos_rewrite_k
     } else {
       return dos_fail(DOS_ERR_NOT_PLAIN);
     }
-    int locked = lock_named(fd, s->dir_fd, s->name);
-    if (locked == 0) {
+    int r = lock_named(fd, s->dir_fd, s->name, &s->locked);
+    if (r == 0) {
       s->lock_fd = fd;
       s->made = made;
       return 0;
     }
     close(fd);
-    if (locked < 0) return -1;
+    if (r < 0) return -1;
   }
   return dos_fail(DOS_ERR_GENERAL);
 }
 
+// The start of the names of the new files of earlier rewrites of the file.
+static const char TEMP_START[] = ".ziz-";
+enum { TEMP_HEX = 16, TEMP_NAME_MAX = 240 };
+
+static std::string temp_name(const std::string& name) {
+  // A name of any length leaves room for the rest within the host's limit.
+  return TEMP_START + random_hex() + "-" + name.substr(0, TEMP_NAME_MAX - 22);
+}
+
+// New files that rewrites of this file left behind when they were killed:
+// with the file locked no other rewrite of it is under way, so they are
+// nobody's.
+static void remove_leftovers(rewrite_slot* s) {
+  if (!s->locked) return;
+  int listing = openat(s->dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = listing >= 0 ? fdopendir(listing) : nullptr;
+  if (d == nullptr) {
+    if (listing >= 0) close(listing);
+    return;
+  }
+  std::string tail = "-" + s->name.substr(0, TEMP_NAME_MAX - 22);
+  std::string found[8];
+  int n = 0;
+  while (struct dirent* e = readdir(d)) {
+    std::string f = e->d_name;
+    if (n < 8 && f.size() == sizeof TEMP_START - 1 + TEMP_HEX + tail.size() &&
+        f.compare(0, sizeof TEMP_START - 1, TEMP_START) == 0 &&
+        f.compare(f.size() - tail.size(), tail.size(), tail) == 0)
+      found[n++] = f;
+  }
+  closedir(d);
+  for (int i = 0; i < n; i++) {
+    struct stat st;
+    if (fstatat(s->dir_fd, found[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      unlinkat(s->dir_fd, found[i].c_str(), 0);
+  }
+}
+
+// Whether a new file can take the old one's place as it is: the old one's
+// owner, group and access list come with it only when this process owns
+// it, can give the new one its group, and can copy its list.  Else the old
+// file is written over in place, which keeps them all.
+static bool can_take_place(const struct stat& old, int fd) {
+  if (old.st_uid != geteuid()) return false;
+  struct stat now;
+  if (fstat(fd, &now) != 0) return false;
+  if (now.st_gid != old.st_gid && fchown(fd, (uid_t)-1, old.st_gid) != 0) return false;
+  return true;
+}
+
+// The old file's access list, when it has one, onto the new file.
+static bool copy_access_list(int from, int to) {
+  static const char name[] = "system.posix_acl_access";
+  char acl[4096];
+  ssize_t n = fgetxattr(from, name, acl, sizeof acl);
+  if (n < 0) return errno == ENODATA || errno == ENOTSUP;
+  return fsetxattr(to, name, acl, (size_t)n, 0) == 0;
+}
+
 // A new file beside the old one that nobody else can have made: created
 // exclusively, never through a link, under a name with a random part.  Its
-// mode and group are the old file's, so that a private file never shows for
-// a moment to others.
+// mode, group and access list are the old file's, so that a private file
+// never shows for a moment to others.  -1, with errno EPERM, when it could
+// not be made so (the old file is then to be written over in place).
 static int create_beside(rewrite_slot* s) {
   struct stat old;
   bool has_old = s->lock_fd >= 0 && fstat(s->lock_fd, &old) == 0;
   for (int tries = 0; tries < TEMP_TRIES; tries++) {
-    s->temp = ".ziz-" + random_hex() + "-" + s->name;
+    s->temp = temp_name(s->name);
     int fd = openat(s->dir_fd, s->temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     has_old ? 0600 : 0666);
     if (fd < 0) {
@@ -159,12 +228,14 @@ static int create_beside(rewrite_slot* s) {
       errno = err;
       return -1;
     }
-    if (has_old) {
-      if (fchown(fd, (uid_t)-1, old.st_gid) != 0) {
-        // Another group is the owner's choice to make, not ours.
-      }
-      fchmod(fd, old.st_mode & 07777);
+    if (has_old && (!can_take_place(old, fd) || !copy_access_list(s->lock_fd, fd))) {
+      close(fd);
+      unlinkat(s->dir_fd, s->temp.c_str(), 0);
+      s->temp.clear();
+      errno = EPERM;
+      return -1;
     }
+    if (has_old) fchmod(fd, old.st_mode & 07777);
     return fd;
   }
   s->temp.clear();
@@ -213,8 +284,15 @@ int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite_kind kind,
   }
   if (s->lock_fd >= 0) {
     // What a process killed while writing this file in place left of it
-    // goes back first: the file is read next.
+    // goes back first: the file is read next.  One that another user's
+    // launcher left is left alone: that launcher puts it back.
     recover_journals_for(s->lock_fd);
+    std::string who;
+    if (marked_by_another(s->lock_fd, &who)) {
+      release(s);
+      return dos_fail(DOS_ERR_TORN);
+    }
+    remove_leftovers(s);
     int reader = dup(s->lock_fd);
     if (reader < 0 || lseek(reader, 0, SEEK_SET) != 0) {
       if (reader >= 0) close(reader);
@@ -237,6 +315,13 @@ int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite_kind kind,
     if (s->lock_fd < 0 || (err != EACCES && err != EPERM && err != EROFS)) {
       release(s);
       return dos_fail_errno(err);
+    }
+    // A file with other names (hard links) would change under them too,
+    // wherever they lie.
+    struct stat old;
+    if (fstat(s->lock_fd, &old) != 0 || old.st_nlink > 1) {
+      release(s);
+      return dos_fail(DOS_ERR_HARD_LINKED);
     }
     std::string target = real_path(s);
     if (!journal_start(&s->journal, s->lock_fd, target)) {

@@ -1,8 +1,9 @@
 // Telling whether what is open lies inside the mapped folders.
 //
 // A folder lies inside when walking up from it through ".." meets the root
-// of a mapped drive, compared by device and inode: the walk starts from the
-// open folder itself, so no link can stand in between.  A file is placed by
+// of a mapped drive, compared by the device and inode the root had when it
+// was mapped: the walk starts from the open folder itself, so no link can
+// stand in between, and a root renamed and replaced by a link is no root.  A file is placed by
 // the path the kernel gives for its descriptor, and that path's folder is
 // then opened and its entry compared with the file by device and inode.
 
@@ -32,12 +33,13 @@ static bool same(const struct stat& a, const identity& b) {
 }
 
 bool dir_within_drives(int dfd) {
+  // The folders as they were mapped, not what their paths lead to now.
   identity roots[DRIVE_COUNT];
   int n = 0;
   for (int d = 0; d < DRIVE_COUNT; d++) {
-    const char* root = drive_table_root(d);
-    struct stat st;
-    if (root != nullptr && stat(root, &st) == 0) roots[n++] = identity{st.st_dev, st.st_ino};
+    unsigned long long dev, ino;
+    if (drive_table_root_id(d, &dev, &ino) && (dev != 0 || ino != 0))
+      roots[n++] = identity{(dev_t)dev, (ino_t)ino};
   }
   struct stat st;
   if (n == 0 || fstat(dfd, &st) != 0 || !S_ISDIR(st.st_mode)) return false;

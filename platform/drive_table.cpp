@@ -2,9 +2,12 @@
 
 #include "platform/drive_table.h"
 
+#include <sys/stat.h>
+
 struct drive_entry {
   std::string root;  // empty when not mapped
   std::string cwd;
+  unsigned long long dev = 0, ino = 0;  // the root's, when it was mapped
 };
 
 static drive_entry drives[DRIVE_COUNT];
@@ -29,6 +32,17 @@ void drive_table_set_root(int drive, const std::string& host_root) {
   if (!in_range(drive)) return;
   drives[drive].root = host_root;
   drives[drive].cwd.clear();
+  struct stat st;
+  bool found = !host_root.empty() && stat(host_root.c_str(), &st) == 0;
+  drives[drive].dev = found ? (unsigned long long)st.st_dev : 0;
+  drives[drive].ino = found ? (unsigned long long)st.st_ino : 0;
+}
+
+bool drive_table_root_id(int drive, unsigned long long* dev, unsigned long long* ino) {
+  if (!in_range(drive) || drives[drive].root.empty()) return false;
+  *dev = drives[drive].dev;
+  *ino = drives[drive].ino;
+  return true;
 }
 
 const std::string& drive_table_cwd(int drive) {

@@ -14,6 +14,10 @@ void drive_table_clear();
 // for the host's root), or nullptr when the drive is not mapped.
 const char* drive_table_root(int drive);
 void drive_table_set_root(int drive, const std::string& host_root);
+// The device and inode the drive's folder had when it was mapped: the folder
+// itself, whatever its path leads to later (a folder renamed and a link put
+// in its place).  False when the drive is not mapped.
+bool drive_table_root_id(int drive, unsigned long long* dev, unsigned long long* ino);
 
 // The drive's current directory below its root: CP932 names joined by
 // backslashes, empty at the root.

@@ -17,9 +17,9 @@ static void sleep_ms(int ms) {
   }
 }
 
-static int try_lock(int fd) {
+static int try_lock(int fd, short type) {
   struct flock fl = {};
-  fl.l_type = F_WRLCK;
+  fl.l_type = type;
   fl.l_whence = SEEK_SET;
   int r = fcntl(fd, F_OFD_SETLK, &fl);
   // A kernel or file system without description locks: the process's own.
@@ -27,14 +27,18 @@ static int try_lock(int fd) {
   return r;
 }
 
-int lock_file(int fd, int wait_ms) {
+static int lock_as(int fd, short type, int wait_ms) {
   for (int waited = 0;;) {
-    if (try_lock(fd) == 0) return 0;
+    if (try_lock(fd, type) == 0) return 0;
     int err = errno;
-    if (err == ENOLCK || err == EOPNOTSUPP || err == EINVAL) return 0;
+    if (err == ENOLCK || err == EOPNOTSUPP || err == EINVAL) return 1;
     if (err != EACCES && err != EAGAIN) return dos_fail_errno(err);
     if (waited >= wait_ms) return dos_fail(DOS_ERR_LOCKED);
     sleep_ms(LOCK_POLL_MS);
     waited += LOCK_POLL_MS;
   }
 }
+
+int lock_file(int fd, int wait_ms) { return lock_as(fd, F_WRLCK, wait_ms); }
+
+int lock_file_shared(int fd, int wait_ms) { return lock_as(fd, F_RDLCK, wait_ms); }

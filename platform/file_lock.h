@@ -8,8 +8,10 @@ enum {
 };
 
 // Locks the open file `fd` for writing, waiting up to `wait_ms` for another
-// process's lock: 0 when locked, or when the file system keeps no locks at
+// process's lock: 0 when locked; 1 when the file system keeps no locks at
 // all (NFS without its lock daemon, some FUSE mounts: the write goes on
 // unlocked, as any editor's would, rather than never save); -1 with the DOS
 // error set (DOS_ERR_LOCKED when another process held it all along).
 int lock_file(int fd, int wait_ms);
+// The same for reading: shared with other readers, waiting for a writer.
+int lock_file_shared(int fd, int wait_ms);

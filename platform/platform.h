@@ -118,6 +118,10 @@ enum dos_error : uint8_t {
   DOS_ERR_NOT_PLAIN,       // a directory, FIFO or device stands at the name
   DOS_ERR_OUTSIDE_DRIVES,  // a host link leads out of the mapped folders
   DOS_ERR_NO_JOURNAL,      // an in-place write with no rollback journal to keep
+  DOS_ERR_HARD_LINKED,     // a file to write over in place has other names
+  DOS_ERR_TORN,            // another user's launcher left it half written
+  DOS_ERR_NETWORK,         // the network drive does not answer
+  DOS_ERR_BUSY,            // in use by the system (a mount point)
   DOS_ERR_GENERAL,
 };
 dos_error dos_extended_error();
@@ -289,8 +293,10 @@ int dos_rewrite_end(dos_rewrite* w, bool keep);
 
 // What a process killed while writing a file in place left half done is put
 // back: for the file `path`, before it is read; for every file in the
-// mapped folders, at start.
-void dos_recover_file(const char* path);
+// mapped folders, at start.  -1, with DOS_ERR_TORN, when another user's
+// launcher left the file half written (it alone can put it back): the file
+// is not to be read or written meanwhile.
+int dos_recover_file(const char* path);
 void dos_recover_files();
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,11 @@
 //                 new length, the CRC of the old and of the new contents,
 //                 the length of the path, and the header's own CRC (over
 //                 the header before it and the path)
+//   bytes 64-79   how far the write has come: its phase (reserving the new
+//                 length, overwriting, cutting the file to its new length)
+//                 and, while overwriting, the offset it is at; synced before
+//                 each step, so that a recovery knows exactly which bytes a
+//                 killed write can have left where
 //   then          the target's real path
 //   then          the new contents, then the old contents
 //
@@ -19,11 +24,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/crc32.h"
 #include "platform/dos_error.h"
@@ -35,12 +43,22 @@
 namespace {
 
 const char MAGIC[8] = {'Z', 'I', 'Z', 'R', 'O', 'L', 'L', '1'};
-enum : uint64_t { HEADER_SIZE = 64, PATH_MAX_STORED = 8192 };
+enum : uint64_t { HEADER_SIZE = 80, PROGRESS_AT = 64, PATH_MAX_STORED = 8192 };
 enum { BLOCK = 65536 };
+// The overwrite goes in steps of this many bytes, each one recorded first.
+enum : uint64_t { STEP = 1 << 20 };
+enum write_phase : uint32_t { PHASE_RESERVING = 1, PHASE_OVERWRITING = 2, PHASE_CUTTING = 3 };
+
+// The file's mark while it is written over: the user, host and process
+// whose journal can put it back.  Other launchers, which cannot see that
+// journal, then leave the file alone instead of reading a torn one.
+const char MARK[] = "user.ziz.rollback";
 
 struct header {
   uint64_t dev, ino, old_len, new_len;
   uint32_t old_crc, new_crc, path_len;
+  uint32_t phase;     // write_phase
+  uint64_t progress;  // while overwriting: the bytes before it are new
 };
 
 void put64(unsigned char* p, uint64_t v) {
@@ -127,6 +145,16 @@ void encode(const header& h, const std::string& path, unsigned char out[HEADER_S
   put32(out + 48, h.path_len);
   uint32_t c = crc32_update(crc32_update(0, out, 56), path.data(), path.size());
   put32(out + 56, c);
+  put64(out + PROGRESS_AT, h.progress);
+  put32(out + PROGRESS_AT + 8, h.phase);
+}
+
+// How far the write has come, recorded and synced before the step.
+bool record_progress(int fd, uint32_t phase, uint64_t progress) {
+  unsigned char raw[12];
+  put64(raw, progress);
+  put32(raw + 8, phase);
+  return pwrite_all(fd, raw, sizeof raw, PROGRESS_AT) && fsync(fd) == 0;
 }
 
 // The journal's header and target path, when the journal is whole: its
@@ -152,9 +180,12 @@ bool decode(int fd, header* h, std::string* path) {
     return false;
   path->resize(h->path_len);
   if (pread_full(fd, &(*path)[0], h->path_len, HEADER_SIZE) != (ssize_t)h->path_len) return false;
+  h->progress = get64(raw + PROGRESS_AT);
+  h->phase = get32(raw + PROGRESS_AT + 8);
+  if (h->phase < PHASE_RESERVING || h->phase > PHASE_CUTTING) return false;
   unsigned char check[HEADER_SIZE];
   encode(*h, *path, check);
-  if (memcmp(check, raw, HEADER_SIZE) != 0) return false;
+  if (memcmp(check, raw, PROGRESS_AT) != 0) return false;
   uint32_t c;
   if (!crc_of(fd, size, h->new_len, &c) || c != h->new_crc) return false;
   if (!crc_of(fd, size + h->new_len, h->old_len, &c) || c != h->old_crc) return false;
@@ -174,7 +205,8 @@ void remove_journal(int dir_fd, const std::string& name) {
 }
 
 // What the target holds, against the journal: its old contents, its new
-// ones, a mixture that only a write of the new over the old can leave, or
+// ones, what this write leaves at the step its journal names (and nothing
+// else: a file saved since by another launcher is not ours to touch), or
 // something else.
 enum holding { HOLDS_OLD, HOLDS_NEW, HOLDS_TORN, HOLDS_OTHER, HOLDS_UNKNOWN };
 
@@ -183,9 +215,25 @@ holding compare(int target, int jfd, const header& h) {
   if (fstat(target, &st) != 0) return HOLDS_UNKNOWN;
   uint64_t size = (uint64_t)st.st_size;
   uint64_t new_at = HEADER_SIZE + h.path_len, old_at = new_at + h.new_len;
-  uint64_t lo = h.old_len < h.new_len ? h.old_len : h.new_len;
-  uint64_t hi = h.old_len < h.new_len ? h.new_len : h.old_len;
-  bool is_old = size == h.old_len, is_new = size == h.new_len, torn = size >= lo && size <= hi;
+  uint64_t reserved = h.old_len > h.new_len ? h.old_len : h.new_len;
+  // Where a byte may hold either the new or the old (or reserved) one; the
+  // bytes before it are new, those after it old.
+  uint64_t mixed_from = 0, mixed_to = 0;
+  bool torn;
+  if (h.phase == PHASE_RESERVING) {
+    // The old contents, with none or some of the reserved zeros after them.
+    torn = size >= h.old_len && size <= reserved;
+    mixed_from = mixed_to = 0;
+  } else if (h.phase == PHASE_OVERWRITING) {
+    torn = size == reserved;
+    mixed_from = h.progress;
+    mixed_to = h.progress + STEP;
+  } else {
+    // Overwritten; the old tail cut away or not yet.
+    torn = size == reserved || size == h.new_len;
+    mixed_from = mixed_to = h.new_len;
+  }
+  bool is_old = size == h.old_len, is_new = size == h.new_len;
   static char t[BLOCK], o[BLOCK], n[BLOCK];
   for (uint64_t at = 0; at < size && (is_old || is_new || torn); at += BLOCK) {
     size_t len = size - at < BLOCK ? (size_t)(size - at) : (size_t)BLOCK;
@@ -202,11 +250,49 @@ holding compare(int target, int jfd, const header& h) {
       return HOLDS_UNKNOWN;
     if (is_old) is_old = memcmp(t, o, len) == 0;
     if (is_new) is_new = memcmp(t, n, len) == 0;
-    for (size_t i = 0; i < len && torn; i++) torn = t[i] == o[i] || (i < new_part && t[i] == n[i]);
+    for (size_t i = 0; i < len && torn; i++) {
+      uint64_t pos = at + i;
+      bool as_new = i < new_part && t[i] == n[i], as_old = t[i] == o[i];
+      if (pos < mixed_from)
+        torn = as_new;
+      else if (pos < mixed_to)
+        torn = as_new || as_old;
+      else
+        torn = as_old;
+    }
   }
   if (is_old) return HOLDS_OLD;
   if (is_new) return HOLDS_NEW;
   return torn ? HOLDS_TORN : HOLDS_OTHER;
+}
+
+// The mark on the file while it is written over (where the file system
+// keeps extended attributes; elsewhere the file goes unmarked).
+void mark(int target) {
+  char host[128] = "";
+  gethostname(host, sizeof host - 1);
+  char value[200];
+  int n = snprintf(value, sizeof value, "uid=%lu host=%s pid=%ld", (unsigned long)geteuid(), host,
+                   (long)getpid());
+  if (n > 0) fsetxattr(target, MARK, value, (size_t)n, 0);
+}
+
+void unmark(int target) { fremovexattr(target, MARK); }
+
+// The user in the file's mark, or -1 when it bears none.
+long marked_by(int target, std::string* who) {
+  char value[256];
+  ssize_t n = fgetxattr(target, MARK, value, sizeof value - 1);
+  if (n < 0) return -1;
+  value[n] = '\0';
+  if (who) *who = value;
+  unsigned long uid;
+  return sscanf(value, "uid=%lu", &uid) == 1 ? (long)uid : LONG_MAX;
+}
+
+// A journal of this user's is settled: the mark goes too, when it is ours.
+void unmark_if_ours(int target) {
+  if (marked_by(target, nullptr) == (long)geteuid()) unmark(target);
 }
 
 // The old contents back into the target: true when they are there, synced.
@@ -225,8 +311,9 @@ void settle(int dir_fd, const std::string& name, int target) {
   struct stat js;
   // A journal still being written belongs to a live process, which holds its
   // lock.
+  int locked = -1;
   if (fstat(jfd, &js) != 0 || !S_ISREG(js.st_mode) || js.st_uid != geteuid() ||
-      lock_file(jfd, 0) != 0) {
+      (locked = lock_file(jfd, 0)) < 0) {
     close(jfd);
     return;
   }
@@ -234,9 +321,11 @@ void settle(int dir_fd, const std::string& name, int target) {
   std::string path;
   if (!decode(jfd, &h, &path)) {
     // Never acted on: the target was not touched before the journal was
-    // whole.
+    // whole.  Where the state folder keeps no locks, a young one may still
+    // be in the hands of a live process.
     close(jfd);
-    remove_journal(dir_fd, name);
+    bool old_enough = time(nullptr) - js.st_mtime > 600;
+    if (locked == 0 || old_enough) remove_journal(dir_fd, name);
     return;
   }
   int own = -1, target_dir = -1;
@@ -253,7 +342,7 @@ void settle(int dir_fd, const std::string& name, int target) {
     } else {
       own = openat(target_dir, base.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       if (own < 0) drop = errno == ENOENT;
-      if (own >= 0 && lock_file(own, LOCK_WAIT_MS) != 0) {
+      if (own >= 0 && lock_file(own, LOCK_WAIT_MS) < 0) {
         close(own);
         own = -1;
       }
@@ -279,6 +368,7 @@ void settle(int dir_fd, const std::string& name, int target) {
         drop = put_back(target, jfd, h);
       else
         drop = what != HOLDS_UNKNOWN;
+      if (drop) unmark_if_ours(target);
     }
   }
   if (own >= 0) close(own);
@@ -312,6 +402,13 @@ void settle_all(const std::string& prefix, int target) {
 
 }  // namespace
 
+// A journal that cannot be written: a full disk is said as one, anything
+// else as no journal.
+static int journal_failed(int err) {
+  dos_error why = dos_error_of_errno(err);
+  return dos_fail(why == DOS_ERR_DISK_FULL ? why : DOS_ERR_NO_JOURNAL);
+}
+
 bool journal_start(write_journal* j, int target, const std::string& target_path) {
   struct stat st;
   if (fstat(target, &st) != 0 || target_path.empty() || target_path.size() > PATH_MAX_STORED)
@@ -327,10 +424,11 @@ bool journal_start(write_journal* j, int target, const std::string& target_path)
     if (j->fd < 0 && errno != EEXIST) break;
   }
   // Locked, so that no recovery takes it for a dead process's.
-  if (j->fd < 0 || lock_file(j->fd, 0) != 0 ||
+  if (j->fd < 0 || lock_file(j->fd, 0) < 0 ||
       !pwrite_all(j->fd, target_path.data(), target_path.size(), HEADER_SIZE)) {
+    int err = errno;
     journal_drop(j);
-    return dos_fail(DOS_ERR_NO_JOURNAL) == 0;
+    return journal_failed(err) == 0;
   }
   j->data_start = HEADER_SIZE + target_path.size();
   return true;
@@ -377,6 +475,7 @@ bool journal_write_over(write_journal* j, int target, uint64_t new_len) {
   h.ino = (uint64_t)st.st_ino;
   h.new_len = new_len;
   h.path_len = (uint32_t)(j->data_start - HEADER_SIZE);
+  h.phase = PHASE_RESERVING;
   std::string path(h.path_len, '\0');
   // The journal: the old contents behind the new, then the header, synced.
   int64_t old_len =
@@ -392,30 +491,44 @@ bool journal_write_over(write_journal* j, int target, uint64_t new_len) {
     ok = pwrite_all(j->fd, raw, HEADER_SIZE, 0) && fsync(j->fd) == 0 && fsync(j->dir_fd) == 0;
   }
   if (!ok) {
+    int err = errno;
     journal_drop(j);
-    return dos_fail(DOS_ERR_NO_JOURNAL) == 0;
+    return journal_failed(err) == 0;
   }
+  mark(target);
   // Nothing has changed yet when the length cannot be had.
   if (!reserve(target, h.old_len, new_len)) {
     int err = errno;
-    if (ftruncate(target, (off_t)h.old_len) == 0)
+    if (ftruncate(target, (off_t)h.old_len) == 0) {
+      unmark(target);
       journal_drop(j);
-    else
+    } else {
       leave_for_recovery(j);
+    }
     return dos_fail_errno(err) == 0;
   }
-  bool written = copy_range(j->fd, j->data_start, target, 0, new_len, nullptr) == (int64_t)new_len;
-  written = written && ftruncate(target, (off_t)new_len) == 0 && fsync(target) == 0;
+  // Step by step, each step recorded before it is taken.
+  bool written = true;
+  for (uint64_t at = 0; written && at < new_len; at += STEP) {
+    uint64_t len = new_len - at < STEP ? new_len - at : STEP;
+    written = record_progress(j->fd, PHASE_OVERWRITING, at) &&
+              copy_range(j->fd, j->data_start + at, target, at, len, nullptr) == (int64_t)len;
+  }
+  written = written && record_progress(j->fd, PHASE_CUTTING, new_len) &&
+            ftruncate(target, (off_t)new_len) == 0 && fsync(target) == 0;
   if (!written) {
     int err = errno;
     // Rolled back now, or, when that fails as well, by whoever reads the
     // file next: the journal stays for them.
-    if (put_back(target, j->fd, h))
+    if (put_back(target, j->fd, h)) {
+      unmark(target);
       journal_drop(j);
-    else
+    } else {
       leave_for_recovery(j);
+    }
     return dos_fail_errno(err) == 0;
   }
+  unmark(target);
   journal_drop(j);
   return true;
 }
@@ -433,3 +546,8 @@ void recover_journals_for_path(const std::string& host_path) {
 }
 
 void recover_all_journals() { settle_all("rollback-", -1); }
+
+bool marked_by_another(int target, std::string* who) {
+  long uid = marked_by(target, who);
+  return uid >= 0;
+}

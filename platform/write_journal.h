@@ -7,7 +7,10 @@
 // contents with their length and CRC are stored in a journal in the user's
 // state folder and synced.  A process killed while writing leaves the
 // journal behind, and the next one to read the file puts the old contents
-// back, so the file is always exactly old or exactly new.  A file that holds
+// back, so the file is always exactly old or exactly new.  While it is
+// written over, the file bears a mark (an extended attribute) that tells
+// the launchers of other users, which cannot see the journal, to leave it
+// alone until then.  A file that holds
 // anything but old bytes, new bytes and the zeros of the reserved length has
 // been written since by someone else, and is left alone.  Used only inside
 // platform/.
@@ -48,3 +51,9 @@ void recover_journals_for_path(const std::string& host_path);
 // The same for every journal of this user's whose file lies in a mapped
 // folder; journals of files in no mapped folder wait for a run that maps it.
 void recover_all_journals();
+
+// The open file still bears the mark of a write over it that no journal of
+// this user's has put back: another launcher's (another user's, or one on
+// another machine), which that launcher puts back when it next reads the
+// file.  `who` gets the mark: the user, host and process.
+bool marked_by_another(int target, std::string* who);

@@ -38,9 +38,13 @@ static void show_new_list() {
   }
 }
 
-// Saves the changed index, or says why it could not be saved.
+// Saves the changed index, or says why it could not be saved; the list is
+// then what the file holds, as the pane shows it.
 static void save_or_tell() {
-  if (save_index() != 0) tell_failure(COULD_NOT_SAVE, index_file_name(), dos_extended_error());
+  if (save_index() == 0) return;
+  tell_failure(COULD_NOT_SAVE, index_file_name(), dos_extended_error());
+  reread_index();
+  if (!index_pane_shows_tree()) show_new_list();
 }
 
 // The data directory has no index: made empty when the user wants one.  One

@@ -6,6 +6,7 @@
 
 #include "console/attributes.h"
 #include "console/draw.h"
+#include "console/failure_message.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "files/config_file.h"
@@ -85,8 +86,15 @@ int run_launcher() {
   // before anything is read.
   dos_recover_files();
   if (start_directory()[0] == '\0' || read_config() == 0) {
+    dos_error why = dos_extended_error();
     con_write("\x1b[2J");
     con_write("ziz.cfgの読み込みに失敗しました。"_cp932);
+    // That one nobody could guess: said, once the terminal is given back.
+    if (why == DOS_ERR_TORN) {
+      set_program_ending();
+      char name[START_DIR_MAX + 16];
+      if (config_file_name(name, sizeof name)) tell_failure(COULD_NOT_READ, name, why);
+    }
     return 0;
   }
 

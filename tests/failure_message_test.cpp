@@ -129,4 +129,32 @@ TEST(FailureMessage, AnIndexThatCannotBeSavedIsSaidAtEAndAtTheEnd) {
   }
 }
 
+// After a save at E that failed, and a new index declined, the pane shows
+// the index as its file holds it: the change that was not saved is gone, and
+// no later save brings it in unsaid.
+TEST(FailureMessage, AfterAFailedSaveAtETheListIsTheFilesAgain) {
+  small_drive d(cfg_text);
+  d.root.write("ZO_DUV/ZE_RADA0.000", "C:\\DATA\\A\nC:\\DATA\\B\n");
+  std::string before = d.root.read("ZO_DUV/ZE_RADA0.000");
+  lock_holder other(d.root.path + "/ZO_DUV/ZE_RADA0.000");
+  ASSERT_GT(other.pid, 0);
+  run_result r = run_ziz(d.run()
+                             .then(keys("Left"))
+                             .then("taken", keys("Del"))
+                             .then(keys("E"))
+                             .then("told", keys("Enter"))
+                             .then("asked", keys("Space"))
+                             .then("declined", keys("Escape"))
+                             .then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  EXPECT_SHOWS(r.screen("taken"), cells_at(13, 3, 10), "C:\\DATA\\B");
+  EXPECT_TRUE(shows_failure(r.screen("told"), saved, "C:\\ZO_DUV\\ZE_RADA0.000",
+                            "（他のランチャーが使用中です）"));
+  EXPECT_TRUE(screen_has(r.screen("asked"), "ｲﾝﾃﾞｯｸｽを作成しますか？"));
+  EXPECT_SHOWS(r.screen("declined"), cells_at(13, 3, 10), "C:\\DATA\\A");
+  EXPECT_SHOWS(r.screen("declined"), cells_at(13, 4, 10), "C:\\DATA\\B");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), before);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -247,6 +248,36 @@ TEST_F(SafeSave, AJournalNeverUndoesALaterSaveOfAnotherLaunchers) {
   EXPECT_EQ(journals(), 0);
 }
 
+// Killed once the write was whole but before its journal went: a later save
+// by another launcher, even one that holds only bytes of the old and the new
+// file, is left as it is.  The journal knows how far its write had come.
+TEST_F(SafeSave, AJournalNeverUndoesALaterSaveThatLooksLikeATear) {
+  const std::string new_bytes = dos_lines(operations()[1].after);
+  int calls = count_calls("delete");
+  set_up_drive();
+  // Before the file's last sync: it holds the new contents, the journal is
+  // still there.
+  helper_end e = run_helper(root, "delete", {{"ZIZ_FAULT_AT", std::to_string(calls - 1)}});
+  ASSERT_TRUE(e.killed);
+  ASSERT_EQ(config(), new_bytes);
+  ASSERT_EQ(journals(), 1);
+  // Another launcher's save: the new contents' first half, the old
+  // contents' second.
+  std::string later =
+      new_bytes.substr(0, new_bytes.size() / 2) +
+      old_bytes.substr(new_bytes.size() / 2, old_bytes.size() - new_bytes.size() / 2);
+  ASSERT_NE(later, old_bytes);
+  {
+    FILE* f = fopen(host("ZIZ/ZIZ.CFG").c_str(), "r+");
+    ASSERT_NE(f, nullptr);
+    fwrite(later.data(), 1, later.size(), f);
+    fclose(f);
+  }
+  start_again();
+  EXPECT_EQ(config(), later);
+  EXPECT_EQ(journals(), 0);
+}
+
 TEST_F(SafeSave, WithoutAnywhereForAJournalThereIsNoInPlaceSave) {
   set_up_drive();
   // The state folder, the home and the temporary folder all refuse it.
@@ -276,6 +307,7 @@ TEST_F(SafeSave, AFullDiskStopsAnInPlaceWriteBeforeItChangesAByte) {
     std::string cfg = dos_lines({"C:\\ZO_DUV", "A", "C:\\A\\"});
     cfg += std::string(4090 - cfg.size() - 2, 'x') + "\r\n";
     fs::create_directories(disk + "/ZIZ");
+    fs::create_directories(disk + "/state");
     std::ofstream(disk + "/ZIZ/ZIZ.CFG", std::ios::binary) << cfg;
     // Every other page of the disk taken.
     std::ofstream filler(disk + "/filler", std::ios::binary);
@@ -284,6 +316,7 @@ TEST_F(SafeSave, AFullDiskStopsAnInPlaceWriteBeforeItChangesAByte) {
     }
     filler.close();
     if (chown((disk + "/ZIZ/ZIZ.CFG").c_str(), nobody, nobody) != 0 ||
+        chown((disk + "/state").c_str(), nobody, nobody) != 0 ||
         chmod((disk + "/ZIZ").c_str(), 0555) != 0)
       return std::string("set-up failed");
     use_private_state_dir(nobody);
@@ -300,6 +333,14 @@ TEST_F(SafeSave, AFullDiskStopsAnInPlaceWriteBeforeItChangesAByte) {
     std::ifstream in(disk + "/ZIZ/ZIZ.CFG", std::ios::binary);
     std::string now((std::istreambuf_iterator<char>(in)), {});
     if (now != cfg) result += "the file changed to " + std::to_string(now.size()) + " bytes; ";
+    // The journal on the full disk too: it cannot be written, and the full
+    // disk is what is said.
+    std::string own_state = getenv("XDG_STATE_HOME");
+    setenv("XDG_STATE_HOME", (disk + "/state").c_str(), 1);
+    r = insert_selector_into_config(1, "A", "C:\\A\\", "NEW", "C:\\NEW");
+    if (r != -1 || dos_extended_error() != DOS_ERR_DISK_FULL)
+      result += "a journal on the full disk was not said as a full disk; ";
+    setenv("XDG_STATE_HOME", own_state.c_str(), 1);
     // Room again: the same save goes through.
     unlink((disk + "/filler").c_str());
     if (insert_selector_into_config(1, "A", "C:\\A\\", "NEW", "C:\\NEW") != 0)
@@ -312,6 +353,100 @@ TEST_F(SafeSave, AFullDiskStopsAnInPlaceWriteBeforeItChangesAByte) {
   });
   if (out.rfind("skip: ", 0) == 0) GTEST_SKIP() << out;
   EXPECT_EQ(out, "");
+}
+
+// What only an in-place write keeps: a file with other names (hard links,
+// which may lie outside the drives) is not written over; one that this user
+// does not own is, so that its owner, group and access stay.
+TEST_F(SafeSave, WritesInPlaceKeepWhatTheFileIsAndTouchNoOtherName) {
+  set_up_drive();
+  std::string outside = root + "-outside";
+  ASSERT_EQ(link(host("ZIZ/ZIZ.CFG").c_str(), outside.c_str()), 0);
+  helper_end e = run_helper(root, "insert", {});
+  EXPECT_EQ(e.status, 10 + (int)DOS_ERR_HARD_LINKED);
+  EXPECT_EQ(config(), old_bytes);
+  unlink(outside.c_str());
+
+  // Owned by another user, writable by all, in a folder that takes new
+  // files: still the other user's file afterwards.
+  set_up_drive();
+  chmod(host("ZIZ").c_str(), 0777);
+  ASSERT_EQ(chown(host("ZIZ/ZIZ.CFG").c_str(), 1001, 1001), 0);
+  chmod(host("ZIZ/ZIZ.CFG").c_str(), 0666);
+  e = run_helper(root, "insert", {});
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(config(), dos_lines(operations()[0].after));
+  struct stat st;
+  ASSERT_EQ(stat(host("ZIZ/ZIZ.CFG").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1001u);
+  EXPECT_EQ(st.st_gid, 1001u);
+  EXPECT_EQ(st.st_mode & 0777, 0666u);
+}
+
+// The file of another user's launcher that was stopped half way through
+// writing it over (its mark on the file, its journal out of this user's
+// sight): not read, not written, and said.
+TEST_F(SafeSave, AFileAnotherUsersLauncherLeftHalfWrittenIsLeftAlone) {
+  set_up_drive();
+  chmod(host("ZIZ").c_str(), 0777);
+  const char mark[] = "uid=1001 host=elsewhere pid=1";
+  ASSERT_EQ(setxattr(host("ZIZ/ZIZ.CFG").c_str(), "user.ziz.rollback", mark, sizeof mark - 1, 0),
+            0);
+  helper_end e = run_helper(root, "insert", {});
+  EXPECT_EQ(e.status, 5) << "the file is not read";
+  std::string r = in_child(
+      30,
+      [this] {
+        char err[256];
+        drives_reset();
+        if (drive_map('C', root.c_str(), err, sizeof err) != 0) return std::string(err);
+        set_start_directory("C:\\ZIZ");
+        int result = insert_selector_into_config(1, "SELECTOR1", "x", "NEW", "C:\\NEW");
+        return std::to_string(result) + " " + std::to_string((int)dos_extended_error());
+      },
+      true);
+  EXPECT_EQ(r, "-1 " + std::to_string((int)DOS_ERR_TORN));
+  EXPECT_EQ(config(), old_bytes);
+}
+
+// A drive's folder renamed while ziz runs, and a link to another folder put
+// in its place: what the link leads to is no drive, and nothing is written
+// there.
+TEST_F(SafeSave, ADriveFolderReplacedByALinkIsNoDrive) {
+  std::string victim = root + "-victim";
+  std::filesystem::create_directories(victim);
+  std::ofstream(victim + "/DD.DD") << "victim";
+  std::string r = in_child(30, [&]() -> std::string {
+    char err[256];
+    drives_reset();
+    std::filesystem::create_directories(host("drive"));
+    if (drive_map('C', host("drive").c_str(), err, sizeof err) != 0) return err;
+    std::filesystem::rename(host("drive"), host("drive.moved"));
+    std::filesystem::create_directory_symlink(victim, host("drive"));
+    dos_rewrite w;
+    if (dos_rewrite_begin("C:\\DD.DD", "w", DOS_REWRITE_OWN, &w) == 0) {
+      dos_rewrite_end(&w, true);
+      return "written";
+    }
+    return std::to_string((int)dos_extended_error());
+  });
+  EXPECT_EQ(r, std::to_string((int)DOS_ERR_OUTSIDE_DRIVES));
+  std::ifstream in(victim + "/DD.DD");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "victim");
+  std::filesystem::remove_all(victim);
+}
+
+// The new file of a rewrite killed half way is nobody's by the next rewrite
+// of the file, which takes it away.
+TEST_F(SafeSave, ANewFileLeftByAKilledRewriteGoesWithTheNext) {
+  set_up_drive();
+  chmod(host("ZIZ").c_str(), 0777);
+  put("ZIZ/.ziz-0123456789abcdef-ZIZ.CFG", "left behind");
+  put("ZIZ/.ziz-0123456789abcdef-OTHER.CFG", "another file's");
+  helper_end e = run_helper(root, "insert", {});
+  EXPECT_EQ(e.status, 0);
+  EXPECT_FALSE(exists("ZIZ/.ziz-0123456789abcdef-ZIZ.CFG"));
+  EXPECT_TRUE(exists("ZIZ/.ziz-0123456789abcdef-OTHER.CFG"));
 }
 
 }  // namespace

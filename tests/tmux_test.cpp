@@ -711,7 +711,7 @@ TEST(Tmux, ASaveThatFailsAtTheEndIsSaidInTheShell) {
 }
 
 // After a selector is deleted, the pane shows what was saved, even when the
-// file can no longer be read (every read of ZIZ.CFG after the first fails,
+// file can no longer be read (every read of ZIZ.CFG after start-up fails,
 // by the test's fault shim): the next Ins goes after the selector the cursor
 // is on, not to the end of the file behind a selector that is gone.
 TEST(Tmux, AfterASaveThePaneShowsWhatWasSavedWhateverALaterReadGives) {
@@ -721,7 +721,7 @@ TEST(Tmux, AfterASaveThePaneShowsWhatWasSavedWhateverALaterReadGives) {
       << "C:\\ZO_DUV\r\nA\r\nC:\\DATA\\\r\nB\r\nC:\\DATA\\\r\nC\r\nC:\\DATA\\\r\n"
          "D\r\nC:\\DATA\\\r\n";
   const char* asan = getenv("ASAN_OPTIONS");
-  t.start(std::string("LD_PRELOAD=" ZIZ_FAULT_SHIM " ZIZ_FAULT_READS=ZIZ.CFG:2 ASAN_OPTIONS=") +
+  t.start(std::string("LD_PRELOAD=" ZIZ_FAULT_SHIM " ZIZ_FAULT_READS=ZIZ.CFG:3 ASAN_OPTIONS=") +
           (asan ? asan : "") + ":verify_asan_link_order=0");
   ASSERT_TRUE(t.frame_shown()) << t.capture();
   t.keys({"Left", "Left", "Down", "DC", "Enter"});
