@@ -12,8 +12,10 @@
 # table below, not from the checkout.
 #
 # What is written:
-#   - ZIZ/ZIZ.CFG, ZIZ/ROZERE.DAT, ZO_DUV/ZE_RADA0.000 and
-#     DATA/HOUSE/ZE_RADA0.000: text in CP932, every line ending in CR LF;
+#   - ZIZ/ZIZ.CFG, ZIZ/ROZERE.DAT (the host demo, tools/demo.sh),
+#     ZIZDOS/ZIZ.CFG, ZIZDOS/ROZERE.DAT and ZO_DUV/ZO_DUV.BAT (the DOS demo,
+#     tools/demo-dos.sh), ZO_DUV/ZE_RADA0.000 and DATA/HOUSE/ZE_RADA0.000:
+#     text in CP932, every line ending in CR LF;
 #   - the drawings (*.RUD, *.BAK, *.DXF): a 40-byte header of our own
 #     ("RUD1", version, scale, paper and padding; no CR, LF or Ctrl+Z in it),
 #     then at offset 40 comment 1, a NUL and CR LF, then comment 2, a NUL and
@@ -159,6 +161,38 @@ pause
 EOF
 }
 
+# The start directory of tools/demo-dos.sh, C:\ZIZDOS: the same selectors,
+# and a template whose lines DOS runs (DOSBox's COMMAND.COM): the CAD
+# program's stand-in is the DOS batch file C:\ZO_DUV\ZO_DUV.BAT below.
+rozere_dos() {
+  cat <<'EOF'
+#0% 標準 zo_duv で開く
+call C:\ZO_DUV\ZO_DUV.BAT %zivedo%
+#1% 図面を読み取り専用で開く
+call C:\ZO_DUV\ZO_DUV.BAT %zivedo% /R
+#3! DOSのコマンド
+echo Type EXIT to come back to ziz.
+command
+##
+EOF
+}
+
+# The CAD program's stand-in for the DOS demo: it shows the drawing it was
+# given, with DIR, and waits for a key, as the real one would open it.
+zo_duv_bat() {
+  cat <<'EOF'
+@echo off
+echo.
+echo  zo_duv, the CAD program of the demo (a batch file, C:\ZO_DUV\ZO_DUV.BAT)
+echo  The drawing to open: %1 %2
+echo.
+dir %1
+echo.
+echo  Press a key: the CAD program ends, and ziz comes back on this drawing.
+pause >nul
+EOF
+}
+
 # The CAD program's index: full paths without the extension.
 zo_duv_index() {
   cat <<'EOF'
@@ -251,9 +285,9 @@ build() {
   local dir=$1 kind path when c1 c2 d parts
   [ "$(header | tr -d '\r\n\032' | wc -c)" -eq 40 ] || die "header is not 40 clean bytes"
   mkdir -p "$dir"
-  rm -rf "${dir:?}/ZIZ" "$dir/ZO_DUV" "$dir/DATA" "$dir/WORK" "$dir/PARTS" \
+  rm -rf "${dir:?}/ZIZ" "$dir/ZIZDOS" "$dir/ZO_DUV" "$dir/DATA" "$dir/WORK" "$dir/PARTS" \
     "$dir/SAMPLE.RUD"
-  mkdir -p "$dir/ZIZ" "$dir/ZO_DUV"
+  mkdir -p "$dir/ZIZ" "$dir/ZIZDOS" "$dir/ZO_DUV"
 
   while IFS='|' read -r kind path when c1 c2; do
     IFS=/ read -r -a parts <<<"$path"
@@ -268,6 +302,9 @@ build() {
 
   text_file "$dir/ZIZ/ZIZ.CFG" 48 < <(ziz_cfg)
   text_file "$dir/ZIZ/ROZERE.DAT" 253 < <(rozere_dat)
+  text_file "$dir/ZIZDOS/ZIZ.CFG" 48 < <(ziz_cfg)
+  text_file "$dir/ZIZDOS/ROZERE.DAT" 253 < <(rozere_dos)
+  text_file "$dir/ZO_DUV/ZO_DUV.BAT" 253 < <(zo_duv_bat)
   text_file "$dir/ZO_DUV/ZE_RADA0.000" 48 < <(zo_duv_index)
   text_file "$dir/DATA/HOUSE/ZE_RADA0.000" 48 < <(house_index)
 

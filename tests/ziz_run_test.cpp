@@ -435,6 +435,17 @@ TEST(ZizRun, ATemplateNamesAnotherDos) {
       << args;
   EXPECT_NE(args.find("\n[at]\n[Y]\n"), std::string::npos) << args;
   EXPECT_EQ(r.t.read("called.bat"), r.t.read("drive/ZIZ/vaduzu.bat"));
+
+  // DOSBox-X's words, made for it.
+  r.t.write("runs", "", true);
+  o = r.wrapper("--dos-command " + q("fake-dos {dosbox_mounts} {dosbox_commands}"));
+  EXPECT_EQ(o.status, 0) << o.err;
+  args = r.t.read("fake-args");
+  EXPECT_EQ(args.substr(0, args.find("[-c]\n[mount Y")), "[-c]\n[mount C \"" + r.drive + "\"]\n")
+      << args;
+  EXPECT_NE(args.find("[-c]\n[C:]\n[-c]\n[CD \\ZIZ]\n[-c]\n[CALL Y:\\VADUZU.BAT]\n[-c]\n[exit]\n"),
+            std::string::npos)
+      << args;
 }
 
 // Without DOSBox, ziz-run says how to have it, and ziz comes back.
