@@ -4,12 +4,13 @@
 
 #include <cstring>
 
+#include "commands/key_table.h"
 #include "console/window.h"
 #include "files/drawing_comments.h"
 #include "panes/file_filter.h"
 #include "panes/file_list.h"
-#include "panes/pane_rows.h"
 #include "panes/pane_state.h"
+#include "panes/pane_view.h"
 #include "platform/cp932_literal.h"
 
 struct search_text {
@@ -27,11 +28,11 @@ static bool holds(const char* line, const void* with) {
   return false;
 }
 
-void search_comments() {
+int search_comments() {
   char buffer[2 + 20];
   const char* typed = ask_line(24, "【検索キーワードの入力】"_cp932, 2, 19, buffer, 20, INPUT_TEXT);
   search_text text = {typed, (int)strlen(typed)};
-  if (text.len == 0) return;
+  if (text.len == 0) return GO_ON;
 
   keep_files(holds, &text);
   blank_pane(FILE_PANE);
@@ -39,10 +40,12 @@ void search_comments() {
     set_pane_scroll(FILE_PANE, 0);
     show_no_files_found();
     set_file_list_usable(false);
-    return;
+    return GO_ON;
   }
   // The file pane was blanked and is drawn whole below; another pane's
   // cursor row loses its highlight.
   unlight_cursor_outside_files();
-  show_files_from_top();
+  put_cursor_on_first_file();
+  draw_files_from_top();
+  return GO_ON;
 }

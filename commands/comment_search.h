@@ -3,4 +3,4 @@
 // directory brings the other drawings back.
 #pragma once
 
-void search_comments();
+int search_comments();

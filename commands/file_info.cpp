@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/key_table.h"
 #include "console/attributes.h"
 #include "console/draw.h"
 #include "console/keys.h"
@@ -90,8 +91,10 @@ static void drawing_info(int i) {
   show_rows(rows, 3, 30);
 }
 
-void show_file_info(pane_id pane) {
+int show_file_info() {
+  pane_id pane = cursor_pane();
   int i = pane_scroll(pane) + cursor_row();
   if (pane == INDEX_PANE) index_entry_info(i);
   if (pane == FILE_PANE) drawing_info(i);
+  return GO_ON;
 }

@@ -2,7 +2,6 @@
 // and for an index entry its two comments.
 #pragma once
 
-#include "panes/layout.h"
-
-// The entry under the cursor in `pane`, the index pane or the file pane.
-void show_file_info(pane_id pane);
+// The entry under the cursor in the index pane or the file pane; in the
+// selector pane P does nothing.
+int show_file_info();

@@ -11,8 +11,8 @@
 #include "console/window.h"
 #include "files/index_file.h"
 #include "panes/file_list.h"
-#include "panes/pane_rows.h"
 #include "panes/pane_state.h"
+#include "panes/pane_view.h"
 #include "platform/cp932_literal.h"
 #include "platform/platform.h"
 

@@ -2,4 +2,4 @@
 // Nothing is redrawn and the current directory stays.
 #pragma once
 
-void make_subdirectory();
+int make_subdirectory();

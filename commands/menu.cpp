@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "commands/batch_template.h"
+#include "commands/key_table.h"
 #include "commands/launch.h"
+#include "commands/pattern_keys.h"
 #include "console/attributes.h"
 #include "console/draw.h"
 #include "console/keys.h"
@@ -159,3 +161,12 @@ menu_result run_menu(bool applications_only) {
   draw_menu_rows(last_row);
   return menu_keys(last_row);
 }
+
+int choose_launch_batch() {
+  menu_result result = run_menu(false);
+  // A launch batch that set a new base pattern rescans the file list for it.
+  if (result == MENU_NEW_PATTERN) return return_to_base_pattern();
+  return result == MENU_LAUNCHED ? LAUNCH_WRITTEN : GO_ON;
+}
+
+int application_menu() { return run_menu(true) == MENU_LAUNCHED ? LAUNCH_WRITTEN : GO_ON; }

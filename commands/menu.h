@@ -12,6 +12,12 @@ enum menu_result {
 // the bottom border.
 menu_result run_menu(bool applications_only);
 
+// Ctrl+M: the batch selection, every header line; a launch batch that sets
+// a new base pattern rescans the file list for it.
+int choose_launch_batch();
+// M: the application menu, the applications alone.
+int application_menu();
+
 struct menu_entry;
 // Names the entry on the bottom border, as a choice in a menu leaves it
 // there (without its line feed).

@@ -14,8 +14,8 @@
 #include "files/config_file.h"
 #include "files/start_directory.h"
 #include "panes/current_directory.h"
-#include "panes/pane_rows.h"
 #include "panes/pane_state.h"
+#include "panes/pane_view.h"
 #include "platform/cp932_literal.h"
 #include "platform/double_byte.h"
 

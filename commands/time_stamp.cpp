@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "commands/key_table.h"
 #include "console/failure_message.h"
 #include "panes/current_directory.h"
 #include "panes/file_list.h"
@@ -40,7 +41,7 @@ static void not_set(const char* name) {
   tell_failure(COULD_NOT_SET_TIME, path, why);
 }
 
-void stamp_time_now() {
+static void stamp_drawing() {
   int i = cursor_entry();
   if (i < 1 || i > file_count()) return;
   const char* name = file_name(i);
@@ -60,4 +61,9 @@ void stamp_time_now() {
   if (dos_findfirst(name, 0, &ff) != 0) return not_set(name);
   dos_findclose(&ff);
   set_file_stamp(i, ff.wr_date, ff.wr_time);
+}
+
+int stamp_time_now() {
+  if (cursor_pane() == FILE_PANE) stamp_drawing();
+  return GO_ON;
 }

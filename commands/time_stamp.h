@@ -1,5 +1,6 @@
 // D: the drawing under the file pane's cursor gets the present date and
-// time, so that it sorts as the newest.
+// time, so that it sorts as the newest.  Outside the file pane D does
+// nothing.
 #pragma once
 
-void stamp_time_now();
+int stamp_time_now();

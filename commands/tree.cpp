@@ -5,13 +5,14 @@
 
 #include <cstdio>
 
+#include "commands/key_table.h"
 #include "console/attributes.h"
 #include "console/draw.h"
 #include "console/failure_message.h"
 #include "console/window.h"
 #include "panes/directory_tree.h"
-#include "panes/pane_rows.h"
 #include "panes/pane_state.h"
+#include "panes/pane_view.h"
 #include "platform/cp932_literal.h"
 #include "platform/platform.h"
 
@@ -40,25 +41,33 @@ static void write_listing() {
     tell_failure(COULD_NOT_SAVE, name, ok ? dos_extended_error() : why);
 }
 
-// The tree in the index pane from its first entry, the cursor on row 2.
+// The tree in the index pane from its first entry, the cursor on row 2 (on
+// row 1 when the tree has one entry).
 static void show_tree() {
   show_tree_in_pane();
   set_pane_scroll(INDEX_PANE, 0);
   set_cursor_pane(INDEX_PANE);
   set_cursor_row(2);
+  keep_cursor_on_an_entry();
+}
+
+// The progress window shows the directory the walk is in; its inside ends 34
+// cells on, and nothing may stay behind it.
+static void walking(const char* dir) {
+  draw_field(window_left() + 1, window_top() + 1, ATTR_WINDOW_TEXT, dir, 34);
 }
 
 void show_whole_tree() {
   open_window(2, 35, ATTR_INFO_WINDOW);
   draw_text(window_left(), window_top(), ATTR_WINDOW_TEXT, "  　【サブディレクトリ調査中】"_cp932);
   char start[TREE_PATH_SIZE];
-  read_tree(start, sizeof start);
+  read_tree(start, sizeof start, walking);
   close_window();
   blank_pane(INDEX_PANE);
   show_tree();
   write_listing();
   draw_pane_rows(INDEX_PANE, 1, ATTR_INDEX_ROW);
-  draw_pane_row(INDEX_PANE, ATTR_INDEX_CURSOR, 2, 2);
+  draw_cursor_row(true);
   dos_chdir(start);
 }
 
@@ -67,4 +76,18 @@ void show_narrowed_tree() {
   blank_pane(INDEX_PANE);
   show_tree();
   draw_pane_rows(INDEX_PANE, 1, ATTR_INDEX_ROW);
+}
+
+int tree_key() {
+  if (cursor_pane() != INDEX_PANE) draw_cursor_row(false);
+  if (!tree_shown_whole()) {
+    set_tree_shown_whole(true);
+    show_whole_tree();
+  } else {
+    set_tree_shown_whole(false);
+    show_narrowed_tree();
+  }
+  keep_cursor_on_an_entry();
+  draw_cursor_row(true);
+  return GO_ON;
 }

@@ -8,3 +8,7 @@ void show_whole_tree();
 // Narrows the tree to the directories with matching drawings and redraws
 // the index pane, the cursor on its row 2.
 void show_narrowed_tree();
+
+// T: the whole tree read anew, or the tree narrowed to the directories with
+// matching drawings; each T turns to the other.
+int tree_key();

@@ -5,9 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/attributes.h"
-#include "console/draw.h"
-#include "console/window.h"
 #include "panes/current_directory.h"
 #include "panes/file_filter.h"
 #include "platform/cp932_literal.h"
@@ -43,6 +40,9 @@ static bool walked_before(uint64_t folder) {
   return false;
 }
 
+// Told of each directory the walk enters.
+static void (*walking)(const char* dir);
+
 // The walk of `dir` and every directory below it; the directory takes entry
 // `count`.  A bare drive ("D:") is completed to its root in the buffer, which
 // holds TREE_PATH_SIZE bytes.
@@ -60,8 +60,7 @@ static void walk(uint8_t level, char* dir) {
 
   snprintf(entries[e].name, sizeof entries[e].name, "%s", name);
   entries[e].level = level;
-  // The window's inside ends 34 cells on; nothing may stay behind it.
-  draw_field(window_left() + 1, window_top() + 1, ATTR_WINDOW_TEXT, name, 34);
+  if (walking) walking(name);
 
   // One read of the directory gives both its subdirectories, walked in its
   // order, and its mark: whether a file in it matches the search pattern.
@@ -94,7 +93,8 @@ static void walk(uint8_t level, char* dir) {
   }
 }
 
-void read_tree(char* start, int size) {
+void read_tree(char* start, int size, void (*each_directory)(const char* dir)) {
+  walking = each_directory;
   char from[TREE_PATH_SIZE];
   const char* dir = current_directory();
   if (strlen(dir) > 3) {

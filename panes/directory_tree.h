@@ -28,8 +28,9 @@ bool tree_entry_marked(int i);
 const char* tree_start();
 
 // Reads the whole tree of the current directory (a bare drive is first made
-// its root), writing each directory's name into the open window's first
-// inside row as it goes.  `start` gets the directory the walk started in.
-void read_tree(char* start, int size);
+// its root), telling `each_directory` of each directory as it goes in (for
+// a progress window; may be nullptr).  `start` gets the directory the walk
+// started in.
+void read_tree(char* start, int size, void (*each_directory)(const char* dir));
 // Keeps entry 1 and the marked directories.
 void narrow_tree();

@@ -1,7 +1,7 @@
 // The file-name filter: the search pattern of the file list, the base
-// pattern it returns to, and the switch between drawings and backups; and
-// the three commands that change them, each rebuilding the file list at
-// once.  This is the owner of the patterns.
+// pattern it returns to, and the switch between drawings and backups.  This
+// is the owner of the patterns; the commands X, B, Z and Ctrl+Z change them
+// (commands/pattern_keys.h).
 #pragma once
 
 enum {
@@ -20,6 +20,7 @@ bool showing_backups();
 // All three at once, as a state left by an earlier run gives them; nothing
 // is rescanned.  False, changing nothing, for a pattern too long to hold.
 bool set_patterns(const char* base, const char* search, bool backups);
+
 // The file pane holds a list that X and B can work on: false after a
 // directory that could not be entered or a comment search that found
 // nothing, until the next selector, Z, Ctrl+Z or a batch's pattern.
@@ -30,13 +31,11 @@ void set_file_list_usable(bool usable);
 // follows the tail's last blank, then the base pattern (or *.bak for
 // backups), cut so that the whole stays a pattern.
 void pattern_from_selector_tail(const char* tail);
-
-// X: asks for a name of up to 8 bytes and lists the files named so, with the
-// extension of the present mode.  An empty answer changes nothing, nor does
-// one that names a drive or a directory.
-void ask_file_pattern();
-// B: drawings to backups and back; the last three characters of the
-// pattern become "bak" or "rud".
-void switch_drawings_and_backups();
-// Z: the base pattern again, with drawings.
-void return_to_base_pattern();
+// The pattern for a name of up to 8 bytes, with the extension of the
+// present mode (X).
+void pattern_for_name(const char* name);
+// Drawings to backups and back: the last three characters of the pattern
+// become "bak" or "rud" (B).
+void switch_pattern_extension();
+// The base pattern again, with drawings (Z).
+void use_base_pattern();

@@ -47,6 +47,27 @@ void keep_pane_on_list(pane_id pane) {
   if (row < 1) row = 1;
 }
 
+void keep_cursor_on_an_entry() {
+  pane_id pane = cursor_in;
+  int count = pane_count(pane);
+  if (count <= 0) {
+    scroll[pane] = 0;
+    if (row == 0 || pane == INDEX_PANE) row = 1;
+    return;
+  }
+  if (scroll[pane] + row <= count) return;
+  // Never above the pane's first row: a scroll left past the end of a
+  // shorter list would otherwise put the cursor on no row at all.
+  if (scroll[pane] >= count) scroll[pane] = count - 1;
+  row = count - scroll[pane];
+}
+
+void put_cursor_on_first_file() {
+  cursor_in = FILE_PANE;
+  row = 1;
+  scroll[FILE_PANE] = 0;
+}
+
 bool index_pane_shows_tree() { return tree_in_index_pane; }
 void show_index_list_in_pane() { tree_in_index_pane = false; }
 void show_tree_in_pane() { tree_in_index_pane = true; }

@@ -25,6 +25,13 @@ int pane_count(pane_id pane);
 // the cursor row when the cursor is there, stay within the new list.
 // Nothing is drawn.
 void keep_pane_on_list(pane_id pane);
+// Before the cursor's row is drawn in a pane whose list may be shorter than
+// the row (a change of pane, a list read anew): the cursor goes onto the
+// last entry, the pane scrolled no further than that; an empty pane is
+// unscrolled, and the index pane's cursor row is its first.
+void keep_cursor_on_an_entry();
+// The cursor on the file pane's first record, the pane unscrolled.
+void put_cursor_on_first_file();
 
 // The index pane shows the index list or the directory tree.
 bool index_pane_shows_tree();

@@ -23,8 +23,8 @@
 #include "panes/directory_tree.h"
 #include "panes/file_filter.h"
 #include "panes/file_list.h"
-#include "panes/pane_rows.h"
 #include "panes/pane_state.h"
+#include "panes/pane_view.h"
 #include "platform/platform.h"
 #include "shell/startup.h"
 

@@ -16,8 +16,8 @@
 #include "panes/file_filter.h"
 #include "panes/file_list.h"
 #include "panes/layout.h"
-#include "panes/pane_rows.h"
 #include "panes/pane_state.h"
+#include "panes/pane_view.h"
 #include "platform/cp932_literal.h"
 #include "platform/platform.h"
 #include "shell/command_loop.h"
@@ -99,7 +99,8 @@ int run_launcher() {
   }
 
   draw_selector_in_header(1);
-  take_selector_directory(1);
+  take_directory_of_selector(1);
+  draw_directory_in_header();
   for (int k = 1; k <= selector_count() && k <= pane_rows(); k++) draw_selector_row(ATTR_ROW, k, k);
 
   read_index(cad_directory());

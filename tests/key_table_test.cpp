@@ -1,6 +1,8 @@
 // The keys of the command loop's table are the keys its documents name: the
 // README's key table, the manual page's KEYS and the help pages.
 
+#include "commands/key_table.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,9 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "console/help.h"
+#include "commands/help.h"
 #include "platform/key_names.h"
-#include "shell/command_loop.h"
 #include "tests/harness.h"
 
 #ifndef ZIZ_SOURCE_DIR

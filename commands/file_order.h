@@ -2,8 +2,8 @@
 #pragma once
 
 // S: newest first; the cursor goes to the file pane's first row.
-void show_newest_first();
+int show_newest_first();
 // A: by name; the cursor goes to the file pane's first row.
-void show_by_name();
+int show_by_name();
 // R: the present order reversed; the cursor keeps its pane and row.
-void show_reversed();
+int show_reversed();

@@ -3,10 +3,10 @@
 // highlighted, scrolling the pane where needed.
 #pragma once
 
-void move_to_left_pane();
-void move_to_right_pane();
-void move_down();
+int move_to_left_pane();
+int move_to_right_pane();
+int move_down();
 // Nothing on the first row of a pane scrolled to its top.
-void move_up();
-void page_down();
-void page_up();
+int move_up();
+int page_down();
+int page_up();

@@ -1,7 +1,8 @@
 // The two help pages, shown by the End key.
 
-#include "console/help.h"
+#include "commands/help.h"
 
+#include "commands/key_table.h"
 #include "console/attributes.h"
 #include "console/draw.h"
 #include "console/keys.h"
@@ -68,7 +69,7 @@ static void show_page(const char* const* lines, int count) {
               lines[n]);
 }
 
-void show_help() {
+int show_help() {
   int lines;
   const char* const* page = help_page(1, &lines);
   show_page(page, lines);
@@ -82,4 +83,5 @@ void show_help() {
     read_key();
   }
   close_window();
+  return GO_ON;
 }

@@ -1,11 +1,12 @@
 // E and I: which index file the index pane shows.
 
-#include "shell/index_commands.h"
+#include "commands/index_switch.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "commands/index_stack.h"
+#include "commands/key_table.h"
 #include "console/attributes.h"
 #include "console/draw.h"
 #include "console/failure_message.h"
@@ -13,8 +14,8 @@
 #include "files/config_file.h"
 #include "files/index_file.h"
 #include "panes/current_directory.h"
-#include "panes/pane_rows.h"
 #include "panes/pane_state.h"
+#include "panes/pane_view.h"
 #include "platform/cp932_literal.h"
 #include "platform/double_byte.h"
 #include "platform/platform.h"
@@ -69,7 +70,7 @@ static void offer_new_index(const char* name) {
   }
 }
 
-void switch_index() {
+int switch_index() {
   if (index_changed()) {
     char question[300];
     snprintf(question, sizeof question, "%s%s", index_file_name(), "を保存しますか？"_cp932);
@@ -98,9 +99,10 @@ void switch_index() {
     show_new_list();
   }
   draw_index_name();
+  return GO_ON;
 }
 
-void return_to_index_list() {
+int return_to_index_list() {
   set_tree_shown_whole(false);
   clear_stack();
   // The CAD program's index, read anew; unsaved changes are dropped.
@@ -109,5 +111,9 @@ void return_to_index_list() {
   draw_index_list();
   set_pane_scroll(INDEX_PANE, 0);
   show_index_list_in_pane();
-  if (cursor_pane() == INDEX_PANE) draw_cursor_row(true);
+  if (cursor_pane() == INDEX_PANE) {
+    keep_cursor_on_an_entry();
+    draw_cursor_row(true);
+  }
+  return GO_ON;
 }

@@ -1,5 +1,6 @@
 // Drawing the panes: one row, a page, a blank pane, the cursor row; and the
-// header row above the panes.
+// header row above the panes.  Drawing reads the panes' state and changes
+// none of it.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,8 @@ uint8_t cursor_attr(pane_id pane);
 
 // Pane row `row` of `pane` with its entry `entry`, in `attr` (normal or
 // cursor).  An empty pane shows nothing (the file pane its not-found notice
-// on its first row); an entry past the end draws the last one and moves the
-// cursor row onto it.
+// on its first row); an entry past the end is not drawn (the model keeps the
+// cursor on an entry: keep_cursor_on_an_entry).
 void draw_pane_row(pane_id pane, uint8_t attr, int row, int entry);
 // The cursor's row, highlighted or not.
 void draw_cursor_row(bool highlighted);
@@ -37,12 +38,9 @@ void blank_header();
 void draw_selector_in_header(int k);
 void draw_directory_in_header();
 void draw_pattern_in_header();
-// Selector k's path becomes the current directory, and a name part after its
-// last backslash rebuilds the search pattern; the right field is drawn.
-void take_selector_directory(int k);
-
-// The file pane from its first record, the cursor on it.
-void show_files_from_top();
+// The file pane from its first record, the cursor on it
+// (put_cursor_on_first_file).
+void draw_files_from_top();
 // The cursor row in its normal attribute, unless the cursor is in the file
 // pane, which is about to be drawn anew.
 void unlight_cursor_outside_files();

@@ -3,5 +3,5 @@
 // the CAD program's index list (I).
 #pragma once
 
-void switch_index();
-void return_to_index_list();
+int switch_index();
+int return_to_index_list();

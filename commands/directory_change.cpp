@@ -1,6 +1,6 @@
 // Directory selection: Enter on a selector and Enter on a tree entry.
 
-#include "panes/directory_change.h"
+#include "commands/directory_change.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,8 +12,8 @@
 #include "panes/directory_tree.h"
 #include "panes/file_filter.h"
 #include "panes/file_list.h"
-#include "panes/pane_rows.h"
 #include "panes/pane_state.h"
+#include "panes/pane_view.h"
 #include "platform/cp932_literal.h"
 #include "platform/double_byte.h"
 #include "platform/platform.h"
@@ -43,7 +43,8 @@ void change_to_selector() {
   if (k < 1 || k > selector_count()) return;
   blank_header();
   draw_selector_in_header(k);
-  take_selector_directory(k);
+  take_directory_of_selector(k);
+  draw_directory_in_header();
   set_directory_selector(k);
   complete_bare_drive();
   dos_set_drive(drive_number(selector_path(k)[0]));

@@ -1,9 +1,9 @@
-// The two help pages, shown by the End key.
+// End: the two help pages.
 #pragma once
 
 // Shows the first page and, after PageDown, the second; the screen is as
 // before when it returns.  The keys read here are consumed.
-void show_help();
+int show_help();
 
 // The lines of help page `page` (1 or 2) and their number: the keys they name
 // are the commands'.

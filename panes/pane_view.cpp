@@ -1,6 +1,8 @@
-// Drawing the panes and the header row.
+// Drawing the panes and the header row.  Drawing only reads what the panes
+// hold: the cursor and the scrolls are the model's (panes/pane_state.h),
+// which keeps them on the lists before anything is drawn.
 
-#include "panes/pane_rows.h"
+#include "panes/pane_view.h"
 
 #include <cstdio>
 #include <cstring>
@@ -55,22 +57,11 @@ void blank_pane_row(pane_id pane, int row) {
 void draw_pane_row(pane_id pane, uint8_t attr, int row, int entry) {
   int count = pane_count(pane);
   if (count <= 0) {
-    set_pane_scroll(pane, 0);
-    if (cursor_row() == 0) set_cursor_row(1);
     if (pane == FILE_PANE)
       draw_text(FILE_NAME_COL, screen_row_of(1), attr, "   　他を探して‥    "_cp932);
-    if (pane == INDEX_PANE) set_cursor_row(1);
     return;
   }
-  if (entry > count) {
-    entry = count;
-    // Never above the pane's first row: a scroll left past the end of a
-    // shorter list would otherwise put the cursor on no row at all.
-    if (pane_scroll(pane) >= count) set_pane_scroll(pane, count - 1);
-    set_cursor_row(entry - pane_scroll(pane));
-    row = cursor_row();
-  }
-  if (entry < 1) return;
+  if (entry < 1 || entry > count) return;
   int y = screen_row_of(row);
   int left = columns_of(pane).left;
   switch (pane) {
@@ -161,24 +152,7 @@ void draw_directory_in_header() {
   draw_pattern_in_header();
 }
 
-void take_selector_directory(int k) {
-  const char* path = selector_path(k);
-  const char* last = find_last_char(path, '\\');
-  char dir[CURRENT_DIRECTORY_SIZE];
-  if (!last) {
-    snprintf(dir, sizeof dir, "%s", path);
-  } else {
-    snprintf(dir, sizeof dir, "%.*s", (int)(last - path), path);
-    if (last[1] != '\0') pattern_from_selector_tail(last + 1);
-  }
-  set_current_directory(dir);
-  draw_directory_in_header();
-}
-
-void show_files_from_top() {
-  set_cursor_pane(FILE_PANE);
-  set_cursor_row(1);
-  set_pane_scroll(FILE_PANE, 0);
+void draw_files_from_top() {
   draw_pane_row(FILE_PANE, ATTR_ROW_CURSOR, 1, 1);
   draw_pane_rows(FILE_PANE, 2, ATTR_ROW);
 }
