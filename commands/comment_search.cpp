@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "commands/key_table.h"
+#include "commands/command_result.h"
 #include "console/window.h"
 #include "files/drawing_comments.h"
 #include "panes/file_filter.h"

@@ -2,7 +2,7 @@
 
 #include "commands/cursor_moves.h"
 
-#include "commands/key_table.h"
+#include "commands/command_result.h"
 #include "panes/pane_state.h"
 #include "panes/pane_view.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/key_table.h"
+#include "commands/command_result.h"
 #include "console/attributes.h"
 #include "console/draw.h"
 #include "console/keys.h"

@@ -2,7 +2,7 @@
 
 #include "commands/file_order.h"
 
-#include "commands/key_table.h"
+#include "commands/command_result.h"
 #include "console/attributes.h"
 #include "panes/file_list.h"
 #include "panes/pane_state.h"

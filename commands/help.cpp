@@ -2,7 +2,7 @@
 
 #include "commands/help.h"
 
-#include "commands/key_table.h"
+#include "commands/command_result.h"
 #include "console/attributes.h"
 #include "console/draw.h"
 #include "console/keys.h"

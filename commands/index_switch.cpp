@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/command_result.h"
 #include "commands/index_stack.h"
-#include "commands/key_table.h"
 #include "console/attributes.h"
 #include "console/draw.h"
 #include "console/failure_message.h"

@@ -4,9 +4,7 @@
 // Adding a key is one row here and one function.
 #pragma once
 
-// What a command leaves the command loop: go on, quit, or, after a launch,
-// the status of the launch (1).
-enum command_result { GO_ON = 0, QUIT = -1, LAUNCH_WRITTEN = 1 };
+#include "commands/command_result.h"
 
 // A key by the name of the platform's key table (a letter once, for both
 // cases), its command, and a short description.

@@ -2,7 +2,7 @@
 
 #include "commands/make_directory.h"
 
-#include "commands/key_table.h"
+#include "commands/command_result.h"
 #include "console/failure_message.h"
 #include "console/window.h"
 #include "panes/current_directory.h"

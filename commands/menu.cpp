@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "commands/batch_template.h"
-#include "commands/key_table.h"
+#include "commands/command_result.h"
 #include "commands/launch.h"
 #include "commands/pattern_keys.h"
 #include "console/attributes.h"

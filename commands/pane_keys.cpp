@@ -2,9 +2,9 @@
 
 #include "commands/pane_keys.h"
 
+#include "commands/command_result.h"
 #include "commands/directory_change.h"
 #include "commands/index_stack.h"
-#include "commands/key_table.h"
 #include "commands/launch.h"
 #include "commands/selector_edit.h"
 #include "commands/tree.h"

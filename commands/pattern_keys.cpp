@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "commands/key_table.h"
+#include "commands/command_result.h"
 #include "console/attributes.h"
 #include "console/draw.h"
 #include "console/screen.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "commands/key_table.h"
+#include "commands/command_result.h"
 #include "console/failure_message.h"
 #include "panes/current_directory.h"
 #include "panes/file_list.h"

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "commands/key_table.h"
+#include "commands/command_result.h"
 #include "console/attributes.h"
 #include "console/draw.h"
 #include "console/failure_message.h"

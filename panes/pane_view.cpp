@@ -177,3 +177,20 @@ void draw_index_name() {
            index_file_name());
   draw_text(INDEX_NAME_COL, border, ATTR_NAME, shown);
 }
+
+void draw_frame() {
+  int right = screen_cols() - 1;
+  int bottom = screen_rows() - 2;
+  // A corner past the screen is limited to it: the whole screen.
+  blank_area(0, 0, 244, 244, ATTR_FRAME);
+  draw_box(0, 0, right, bottom, ATTR_FRAME);
+  draw_horizontal_divider(0, HEADER_ROW + 1, right, ATTR_FRAME);
+  draw_vertical_divider(SELECTOR_INDEX_DIVIDER_COL, HEADER_ROW + 1, bottom, ATTR_FRAME);
+  draw_vertical_divider(HEADER_DIVIDER_COL, 0, HEADER_ROW + 1, ATTR_FRAME);
+  draw_vertical_divider(INDEX_FILE_DIVIDER_COL, HEADER_ROW + 1, bottom, ATTR_FRAME);
+  draw_text(4, 0, ATTR_TITLE, " KZ");
+  draw_text_at_cursor(ATTR_TITLE_STAR, "★"_cp932);
+  draw_text_at_cursor(ATTR_TITLE, "Vantro/v ");
+  // The screen's own version text, whatever the release of the program.
+  draw_text(screen_cols() - 15, 0, ATTR_VERSION, " <ver 0.01d> ");
+}

@@ -32,6 +32,10 @@ void draw_index_row(uint8_t attr, int row, int entry);
 // Selector k on pane row `row`, without blanking the row.
 void draw_selector_row(uint8_t attr, int row, int k);
 
+// The frame around the header row and the panes, with the title on the top
+// border.
+void draw_frame();
+
 // The header row: both fields blanked; the selector's name in the left
 // field; the current directory and the search pattern in the right one.
 void blank_header();

@@ -14,6 +14,7 @@
 #include "platform/drives.h"
 #include "platform/platform.h"
 #include "platform/state_file.h"
+#include "platform/terminal/size_message.h"
 #include "platform/terminal/terminal.h"
 #include "shell/startup.h"
 

@@ -26,7 +26,6 @@
 #include "panes/pane_state.h"
 #include "panes/pane_view.h"
 #include "platform/platform.h"
-#include "shell/startup.h"
 
 namespace {
 

@@ -23,23 +23,6 @@
 #include "shell/command_loop.h"
 #include "shell/resume_state.h"
 
-void draw_frame() {
-  int right = screen_cols() - 1;
-  int bottom = screen_rows() - 2;
-  // A corner past the screen is limited to it: the whole screen.
-  blank_area(0, 0, 244, 244, ATTR_FRAME);
-  draw_box(0, 0, right, bottom, ATTR_FRAME);
-  draw_horizontal_divider(0, HEADER_ROW + 1, right, ATTR_FRAME);
-  draw_vertical_divider(SELECTOR_INDEX_DIVIDER_COL, HEADER_ROW + 1, bottom, ATTR_FRAME);
-  draw_vertical_divider(HEADER_DIVIDER_COL, 0, HEADER_ROW + 1, ATTR_FRAME);
-  draw_vertical_divider(INDEX_FILE_DIVIDER_COL, HEADER_ROW + 1, bottom, ATTR_FRAME);
-  draw_text(4, 0, ATTR_TITLE, " KZ");
-  draw_text_at_cursor(ATTR_TITLE_STAR, "★"_cp932);
-  draw_text_at_cursor(ATTR_TITLE, "Vantro/v ");
-  // The screen's own version text, whatever the release of the program.
-  draw_text(screen_cols() - 15, 0, ATTR_VERSION, " <ver 0.01d> ");
-}
-
 // The first selector's drive and directory become current.
 static void enter_first_selector() {
   dos_set_drive(drive_number(selector_path(1)[0]));

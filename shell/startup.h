@@ -4,5 +4,3 @@
 // The system's main: runs once, returns the exit status (1 after a launch
 // script was written, otherwise 0).
 int run_launcher();
-// Draws the frame and the title.
-void draw_frame();

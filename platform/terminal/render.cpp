@@ -15,8 +15,8 @@
 
 #include "platform/terminal/attr_colours.h"
 #include "platform/terminal/frame_writer.h"
+#include "platform/terminal/size_message.h"
 #include "platform/terminal/term_codes.h"
-#include "platform/terminal/terminal.h"
 
 enum : uint8_t { OUTSIDE_ATTR = 0x07 };  // what lies outside the grid: grey on black
 enum { PROGRESS_MS = 40 };               // a long operation shows the screen this often

@@ -453,13 +453,6 @@ bool terminal_usable(char* why, size_t size) {
   return true;
 }
 
-void terminal_size_message(int need_cols, int need_rows, int cols, int rows, char* out,
-                           size_t size) {
-  snprintf(out, size,
-           "ziz needs a terminal of at least %d columns and %d rows (this one is %d x %d).",
-           need_cols, need_rows, cols, rows);
-}
-
 static int clamp_size(long v) { return v > 255 ? 255 : (int)v; }
 
 bool terminal_size(int* cols, int* rows) {

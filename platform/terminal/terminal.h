@@ -16,10 +16,7 @@ bool terminal_usable(char* why, size_t size);
 // The terminal's size now, each limited to 255; false when it is unknown.
 bool terminal_size(int* cols, int* rows);
 
-// The message for a terminal of cols x rows where at least need_cols x
-// need_rows are needed, into out (NUL-terminated, cut to size).
-void terminal_size_message(int need_cols, int need_rows, int cols, int rows, char* out,
-                           size_t size);
+// The message for a terminal too small is platform/terminal/size_message.h's.
 
 // How the terminal draws the characters whose width East Asian use leaves
 // open: asked of it at start, or as the user says.
