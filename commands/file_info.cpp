@@ -21,11 +21,15 @@
 enum { NAME_SHOWN = 37 };
 
 static void date_text(uint16_t date, char* text, size_t size) {
-  snprintf(text, size, "%d/%d/%d", 1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F);
+  int year, month, day;
+  dos_date_fields(date, &year, &month, &day);
+  snprintf(text, size, "%d/%d/%d", year, month, day);
 }
 
 static void time_text(uint16_t time, char* text, size_t size) {
-  snprintf(text, size, "%d:%d:%d", time >> 11, (time >> 5) & 0x3F, (time & 0x1F) * 2);
+  int hour, minute, second;
+  dos_time_fields(time, &hour, &minute, &second);
+  snprintf(text, size, "%d:%d:%d", hour, minute, second);
 }
 
 // A row of the window: its label, and its value from column `col` of the
@@ -61,8 +65,8 @@ static void index_entry_info(int i) {
   dos_findclose(&ff);
   char c1[COMMENT1_MAX + 1], c2[COMMENT2_MAX + 1], date[15], time[15];
   read_comments(name, c1, c2);
-  date_text(ff.wr_date, date, sizeof date);
-  time_text(ff.wr_time, time, sizeof time);
+  date_text(ff.write_date, date, sizeof date);
+  time_text(ff.write_time, time, sizeof time);
   const info_row rows[] = {
       {"ファイル名:"_cp932, 13, last_whole_chars(name, NAME_SHOWN), NAME_SHOWN},
       {"コメント１:"_cp932, 13, c1, 32},

@@ -15,7 +15,7 @@
 
 // The present moment as packed words.  The date is read again after the
 // time: at midnight the two reads could otherwise belong to different days.
-static void now_packed(uint16_t* wr_date, uint16_t* wr_time) {
+static void now_packed(uint16_t* write_date, uint16_t* write_time) {
   dos_date_t d;
   dos_time_t t;
   dos_getdate(&d);
@@ -26,9 +26,8 @@ static void now_packed(uint16_t* wr_date, uint16_t* wr_time) {
     d = again;
     dos_gettime(&t);
   }
-  *wr_time =
-      (uint16_t)(((t.hour & 0x1F) << 11) | ((t.minute & 0x3F) << 5) | ((t.second / 2) & 0x1F));
-  *wr_date = (uint16_t)((((d.year - 1980) & 0x7F) << 9) | ((d.month & 0x0F) << 5) | (d.day & 0x1F));
+  *write_time = dos_time_word(t.hour, t.minute, t.second);
+  *write_date = dos_date_word(d.year, d.month, d.day);
 }
 
 // A time that could not be set is said, with the drawing and why; the
@@ -60,7 +59,7 @@ static void stamp_drawing() {
   dos_find ff{};
   if (dos_findfirst(name, 0, &ff) != 0) return not_set(name);
   dos_findclose(&ff);
-  set_file_stamp(i, ff.wr_date, ff.wr_time);
+  set_file_stamp(i, ff.write_date, ff.write_time);
 }
 
 int stamp_time_now() {

@@ -89,8 +89,8 @@ static void read_times() {
     for (unsigned h = name_hash(ff.name) % SLOTS; slot[h]; h = (h + 1) % SLOTS) {
       file_record* rec = &records[slot[h]];
       if (strcmp(rec->name, ff.name) != 0) continue;
-      rec->time = ff.wr_time;
-      rec->date = ff.wr_date;
+      rec->time = ff.write_time;
+      rec->date = ff.write_date;
       break;
     }
   }
@@ -137,8 +137,8 @@ int scan_files(const char* pattern) {
     }
     file_record* r = &records[++n];
     snprintf(r->name, sizeof r->name, "%s", ff.name);
-    r->time = ff.wr_time;
-    r->date = ff.wr_date;
+    r->time = ff.write_time;
+    r->date = ff.write_date;
     r->comment_line[0] = '\0';
   } while (dos_findnext(&ff) == 0);
   count = n;

@@ -225,9 +225,10 @@ int dos_fcommit(DOSFILE* f) {
   return dos_fail_errno(f->error);
 }
 
-int dos_setftime(DOSFILE* f, uint16_t wr_date, uint16_t wr_time) {
+int dos_setftime(DOSFILE* f, uint16_t write_date, uint16_t write_time) {
   time_t t;
-  if (f == nullptr || dos_unpack_time(wr_date, wr_time, &t) != 0) return dos_fail(DOS_ERR_BAD_NAME);
+  if (f == nullptr || dos_unpack_time(write_date, write_time, &t) != 0)
+    return dos_fail(DOS_ERR_BAD_NAME);
   if (!flush(f)) return dos_fail_errno(f->error);
   // A file reached through a host link may lie outside the drives: its time
   // is not ours to change.

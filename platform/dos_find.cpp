@@ -106,7 +106,7 @@ static void fill(dos_find* f, const char* name, const struct stat& st, int dir_f
   std::memset(f->name, 0, sizeof f->name);
   std::memcpy(f->name, name, std::strlen(name));  // an 8.3 name has at most 12 bytes
   dos_upper(f->name);
-  dos_pack_time(st.st_mtime, &f->wr_date, &f->wr_time);
+  dos_pack_time(st.st_mtime, &f->write_date, &f->write_time);
   f->folder = 0;
   if (S_ISDIR(st.st_mode)) {
     f->attrib = DOS_A_SUBDIR;

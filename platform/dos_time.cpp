@@ -4,42 +4,58 @@
 
 #include "platform/platform.h"
 
-enum : uint16_t {
-  FIRST_DATE = (0 << 9) | (1 << 5) | 1,     // 1980-01-01
-  LAST_DATE = (127 << 9) | (12 << 5) | 31,  // 2107-12-31
-  LAST_TIME = (23 << 11) | (59 << 5) | 29,  // 23:59:58
-};
+uint16_t dos_date_word(int year, int month, int day) {
+  return (uint16_t)((((year - 1980) & 0x7F) << 9) | ((month & 0x0F) << 5) | (day & 0x1F));
+}
 
-void dos_pack_time(time_t t, uint16_t* wr_date, uint16_t* wr_time) {
+uint16_t dos_time_word(int hour, int minute, int second) {
+  return (uint16_t)(((hour & 0x1F) << 11) | ((minute & 0x3F) << 5) | ((second / 2) & 0x1F));
+}
+
+void dos_date_fields(uint16_t date, int* year, int* month, int* day) {
+  *year = 1980 + (date >> 9);
+  *month = (date >> 5) & 0x0F;
+  *day = date & 0x1F;
+}
+
+void dos_time_fields(uint16_t time, int* hour, int* minute, int* second) {
+  *hour = time >> 11;
+  *minute = (time >> 5) & 0x3F;
+  *second = (time & 0x1F) * 2;
+}
+
+static const uint16_t FIRST_DATE = dos_date_word(1980, 1, 1);
+static const uint16_t LAST_DATE = dos_date_word(2107, 12, 31);
+static const uint16_t LAST_TIME = dos_time_word(23, 59, 58);
+
+void dos_pack_time(time_t t, uint16_t* write_date, uint16_t* write_time) {
   struct tm tm;
   if (localtime_r(&t, &tm) == nullptr) {  // beyond what the host calendar holds
-    *wr_date = t < 0 ? FIRST_DATE : LAST_DATE;
-    *wr_time = t < 0 ? 0 : LAST_TIME;
+    *write_date = t < 0 ? FIRST_DATE : LAST_DATE;
+    *write_time = t < 0 ? 0 : LAST_TIME;
     return;
   }
   int year = tm.tm_year + 1900;
   if (year < 1980) {
-    *wr_date = FIRST_DATE;
-    *wr_time = 0;
+    *write_date = FIRST_DATE;
+    *write_time = 0;
   } else if (year > 2107) {
-    *wr_date = LAST_DATE;
-    *wr_time = LAST_TIME;
+    *write_date = LAST_DATE;
+    *write_time = LAST_TIME;
   } else {
-    *wr_date = (uint16_t)(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    *write_date = dos_date_word(year, tm.tm_mon + 1, tm.tm_mday);
     // A leap second (60) would not fit the field.
-    int sec = tm.tm_sec > 59 ? 59 : tm.tm_sec;
-    *wr_time = (uint16_t)((tm.tm_hour << 11) | (tm.tm_min << 5) | (sec / 2));
+    *write_time = dos_time_word(tm.tm_hour, tm.tm_min, tm.tm_sec > 59 ? 59 : tm.tm_sec);
   }
 }
 
-int dos_unpack_time(uint16_t wr_date, uint16_t wr_time, time_t* t) {
+int dos_unpack_time(uint16_t write_date, uint16_t write_time, time_t* t) {
   struct tm tm = {};
-  tm.tm_year = (wr_date >> 9) + 80;
-  tm.tm_mon = ((wr_date >> 5) & 0x0F) - 1;
-  tm.tm_mday = wr_date & 0x1F;
-  tm.tm_hour = wr_time >> 11;
-  tm.tm_min = (wr_time >> 5) & 0x3F;
-  tm.tm_sec = (wr_time & 0x1F) * 2;
+  int year, month;
+  dos_date_fields(write_date, &year, &month, &tm.tm_mday);
+  dos_time_fields(write_time, &tm.tm_hour, &tm.tm_min, &tm.tm_sec);
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
   if (tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_hour > 23 || tm.tm_min > 59 ||
       tm.tm_sec > 59)
     return -1;

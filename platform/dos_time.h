@@ -7,7 +7,7 @@
 
 // Times before 1980 give 1980-01-01 00:00:00, times after 2107 the last
 // moment the words can hold; seconds are halved, as DOS keeps them.
-void dos_pack_time(time_t t, uint16_t* wr_date, uint16_t* wr_time);
+void dos_pack_time(time_t t, uint16_t* write_date, uint16_t* write_time);
 
 // -1 when a field is out of its range (month 0, minute 60, ...).
-int dos_unpack_time(uint16_t wr_date, uint16_t wr_time, time_t* t);
+int dos_unpack_time(uint16_t write_date, uint16_t write_time, time_t* t);

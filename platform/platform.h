@@ -176,8 +176,8 @@ enum : uint8_t {
 struct dos_find {
   char name[13];
   uint8_t attrib;
-  uint16_t wr_time;
-  uint16_t wr_date;
+  uint16_t write_time;
+  uint16_t write_date;
   uint32_t size;
   // Not DOS's: an identity of a folder, never 0, for a directory that is
   // another way into a folder than the folder's own place (a host link), and
@@ -226,7 +226,17 @@ int dos_fseek(DOSFILE* f, long offset);
 // INT 21h 68h: commit the file's data to the disk.
 int dos_fcommit(DOSFILE* f);
 // INT 21h 5701h: set the date and time of an open file.
-int dos_setftime(DOSFILE* f, uint16_t wr_date, uint16_t wr_time);
+int dos_setftime(DOSFILE* f, uint16_t write_date, uint16_t write_time);
+
+// The packed date and time words of DOS, as the directory search gives a
+// file's and dos_setftime takes them: the time holds the hours in bits
+// 11-15, the minutes in bits 5-10 and the seconds divided by 2 in bits 0-4;
+// the date the years since 1980 in bits 9-15, the month in bits 5-8 and the
+// day in bits 0-4.  Packing masks each field to its width.
+uint16_t dos_date_word(int year, int month, int day);
+uint16_t dos_time_word(int hour, int minute, int second);
+void dos_date_fields(uint16_t date, int* year, int* month, int* day);
+void dos_time_fields(uint16_t time, int* hour, int* minute, int* second);
 
 // INT 21h 2Ah / 2Ch.
 struct dos_date_t {

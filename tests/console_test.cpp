@@ -51,7 +51,7 @@ TEST_F(Drawing, AdjustmentCentresOnALargerScreenUnlessTold) {
   }
 }
 
-TEST_F(Drawing, PrintAndCprintLeaveTheCursorBehindTheText) {
+TEST_F(Drawing, TextLeavesTheCursorBehindIt) {
   open(80, 25);
   draw_text(4, 0, 0x91, " KZ");
   draw_text_at_cursor(0x98, to_cp932("★").c_str());

@@ -100,8 +100,8 @@ TEST_F(DosFind, PacksTheModificationTime) {
     set_mtime(host("T.RUD"), c.t);
     dos_find f{};
     ASSERT_EQ(dos_findfirst("T.RUD", 0, &f), 0);
-    EXPECT_EQ(f.wr_date, c.date) << c.t;
-    EXPECT_EQ(f.wr_time, c.time) << c.t;
+    EXPECT_EQ(f.write_date, c.date) << c.t;
+    EXPECT_EQ(f.write_time, c.time) << c.t;
     dos_findclose(&f);
   }
 }
@@ -201,7 +201,7 @@ TEST_F(DosFind, ListsEachDosNameOnceAsTheFileItOpens) {
   for (int r = dos_findfirst("*", DOS_A_SUBDIR, &f); r == 0; r = dos_findnext(&f)) {
     if (f.attrib & DOS_A_SUBDIR) {
       bool sub = find_all("SUB\\*", 0) == std::vector<std::string>{"A"};  // the folder entered
-      EXPECT_EQ(f.wr_date, sub ? dos_date(1995, 3, 1) : dos_date(1996, 3, 1));
+      EXPECT_EQ(f.write_date, sub ? dos_date(1995, 3, 1) : dos_date(1996, 3, 1));
     } else {
       EXPECT_EQ(f.size, read_dos(f.name, "rb").size()) << f.name;
     }
@@ -411,8 +411,8 @@ TEST_F(DosFile, SetTimeOutlastsTheClose) {
   for (const char* name : {"NEW.RUD", "READ.RUD"}) {
     dos_find found{};
     ASSERT_EQ(dos_findfirst(name, 0, &found), 0);
-    EXPECT_EQ(found.wr_date, date) << name;
-    EXPECT_EQ(found.wr_time, time) << name;
+    EXPECT_EQ(found.write_date, date) << name;
+    EXPECT_EQ(found.write_time, time) << name;
     dos_findclose(&found);
   }
   EXPECT_EQ(get("NEW.RUD"), "before\r\nafter\r\n");
@@ -465,8 +465,8 @@ TEST_F(DosFs, CopyReplacesTheTargetWholeWithItsTime) {
   EXPECT_EQ(get("d/tmp.rud"), bytes);
   dos_find f{};
   ASSERT_EQ(dos_findfirst("D:\\TMP.RUD", 0, &f), 0);
-  EXPECT_EQ(f.wr_date, dos_date(1995, 3, 1));
-  EXPECT_EQ(f.wr_time, dos_time(10, 0, 6));
+  EXPECT_EQ(f.write_date, dos_date(1995, 3, 1));
+  EXPECT_EQ(f.write_time, dos_time(10, 0, 6));
   dos_findclose(&f);
 
   EXPECT_EQ(dos_copy("MISSING.RUD", "NEW.RUD"), -1);

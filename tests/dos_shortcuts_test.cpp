@@ -40,7 +40,7 @@ TEST_F(DosShortcuts, NamesOnlySearchFindsWhatTheFullSearchFinds) {
     EXPECT_EQ(find_set(c.pattern, c.attrib | DOS_FIND_NAMES_ONLY), find_set(c.pattern, c.attrib));
     dos_find f{};
     ASSERT_EQ(dos_findfirst(c.pattern, c.attrib | DOS_FIND_NAMES_ONLY, &f), 0);
-    EXPECT_EQ(f.wr_date, 0) << "no date was looked up";
+    EXPECT_EQ(f.write_date, 0) << "no date was looked up";
     dos_findclose(&f);
   }
   // Directories keep their attribute; "." and ".." still come first.
