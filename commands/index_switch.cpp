@@ -3,7 +3,6 @@
 #include "commands/index_switch.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "commands/command_result.h"
 #include "commands/index_stack.h"
@@ -43,7 +42,7 @@ static void show_new_list() {
 // then what the file holds, as the pane shows it.
 static void save_or_tell() {
   if (save_index() == 0) return;
-  tell_failure(COULD_NOT_SAVE, index_file_name(), dos_extended_error());
+  tell_failure(COULD_NOT_SAVE, index_path(), dos_extended_error());
   reread_index();
   if (!index_pane_shows_tree()) show_new_list();
 }
@@ -56,7 +55,7 @@ static void offer_new_index(const char* name) {
   start_new_index(name);
   if (save_index() != 0) {
     tell_failure(COULD_NOT_SAVE, name, dos_extended_error());
-    read_index(cad_directory());
+    read_index(cad_directory(), CAD_PROGRAMS_INDEX);
     show_new_list();
     return;
   }
@@ -73,29 +72,28 @@ static void offer_new_index(const char* name) {
 int switch_index() {
   if (index_changed()) {
     char question[300];
-    snprintf(question, sizeof question, "%s%s", index_file_name(), "を保存しますか？"_cp932);
+    snprintf(question, sizeof question, "%s%s", index_path(), "を保存しますか？"_cp932);
     // A launcher told to end while it asks keeps the changes, as it does
     // at its end.
     if (confirm(question) || con_closing()) save_or_tell();
     clear_stack();
     forget_index_changes();
   }
-  char cad_index[256], data_index[256];
-  index_file_of(cad_directory(), cad_index, sizeof cad_index);
-  index_file_of(current_directory(), data_index, sizeof data_index);
-  if (strcmp(index_file_name(), cad_index) == 0) {
+  if (index_in_use() == CAD_PROGRAMS_INDEX) {
+    char data_index[256];
+    index_file_of(current_directory(), data_index, sizeof data_index);
     dos_find ff{};
     if (dos_findfirst(data_index, 0, &ff) == 0) {
       dos_findclose(&ff);
       leave_tree();
-      read_index(current_directory());
+      read_index(current_directory(), DIRECTORY_INDEX);
       show_new_list();
     } else {
       offer_new_index(data_index);
     }
   } else {
     leave_tree();
-    read_index(cad_directory());
+    read_index(cad_directory(), CAD_PROGRAMS_INDEX);
     show_new_list();
   }
   draw_index_name();
@@ -107,7 +105,7 @@ int return_to_index_list() {
   clear_stack();
   // The CAD program's index, read anew; unsaved changes are dropped.
   blank_pane(INDEX_PANE);
-  read_index(cad_directory());
+  read_index(cad_directory(), CAD_PROGRAMS_INDEX);
   draw_index_list();
   set_pane_scroll(INDEX_PANE, 0);
   show_index_list_in_pane();

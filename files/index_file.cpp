@@ -21,6 +21,7 @@
 static char entries[INDEX_MAX + 1][INDEX_LINE_SIZE];  // entry i in row i
 static int count;
 static char file_name[256];
+static index_kind kind_in_use = CAD_PROGRAMS_INDEX;
 static bool changed;
 
 // The entries as read (the base), and for each entry of the list the base
@@ -48,8 +49,9 @@ void index_file_of(const char* dir, char* name, size_t size) {
   snprintf(name, size, "%s\\ZE_RADA0.000", dir);
 }
 
-int read_index(const char* dir) {
+int read_index(const char* dir, index_kind kind) {
   index_file_of(dir, file_name, sizeof file_name);
+  kind_in_use = kind;
   base_count = 0;
   count = 0;
   line_reader r{dos_recover_file(file_name) == 0 ? dos_fopen(file_name, "rb") : nullptr, false,
@@ -81,11 +83,12 @@ int reread_index() {
   size_t len = strlen(file_name), tail_len = strlen(tail);
   if (len < tail_len || strcmp(file_name + len - tail_len, tail) != 0) return count;
   snprintf(dir, sizeof dir, "%.*s", (int)(len - tail_len), file_name);
-  return read_index(dir);
+  return read_index(dir, kind_in_use);
 }
 
 void start_new_index(const char* name) {
   snprintf(file_name, sizeof file_name, "%s", name);
+  kind_in_use = DIRECTORY_INDEX;
   base_count = count = 0;
 }
 
@@ -93,7 +96,9 @@ int index_count() { return count; }
 
 const char* index_entry(int i) { return i >= 1 && i <= count ? entries[i] : ""; }
 
-const char* index_file_name() { return file_name; }
+const char* index_path() { return file_name; }
+
+index_kind index_in_use() { return kind_in_use; }
 
 bool index_changed() { return changed; }
 void mark_index_changed() { changed = true; }

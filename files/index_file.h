@@ -11,16 +11,23 @@ enum {
   INDEX_LINE_SIZE = 256,  // a line of up to 254 bytes is held whole
 };
 
+// Which index the list is: the CAD program's own, in its directory, or one
+// of a data directory, which E switches to and back.
+enum index_kind {
+  CAD_PROGRAMS_INDEX,
+  DIRECTORY_INDEX,
+};
+
 // The name of the index file of directory `dir` into `name`.
 void index_file_of(const char* dir, char* name, size_t size);
 
-// Reads the index file of `dir` and names it as the one in use (also when it
-// cannot be read, so that a save creates it); the number of entries.  A line
-// longer than an entry holds is no entry, and the list takes the first
-// INDEX_MAX entries; the file keeps the rest.
-int read_index(const char* dir);
-// Makes `name` the index file in use, with a list that starts empty, to be
-// created by save_index.
+// Reads the index file of `dir` as an index of `kind` and names it as the
+// one in use (also when it cannot be read, so that a save creates it); the
+// number of entries.  A line longer than an entry holds is no entry, and the
+// list takes the first INDEX_MAX entries; the file keeps the rest.
+int read_index(const char* dir, index_kind kind);
+// Makes `name` the index file in use, a directory's, with a list that starts
+// empty, to be created by save_index.
 void start_new_index(const char* name);
 // Reads the index file in use again, as it is now: the list's own changes
 // go.  The number of entries.
@@ -29,8 +36,9 @@ int reread_index();
 int index_count();
 // Entry i (from 1), "" past the list.
 const char* index_entry(int i);
-// The index file in use.
-const char* index_file_name();
+// The index file in use, and which index it is.
+const char* index_path();
+index_kind index_in_use();
 
 // The list may differ from the file: set when the index stack takes an
 // entry, cleared only by the index switch.

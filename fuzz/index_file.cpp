@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string file((const char*)data, size);
   fuzz_write("ZO_DUV/ZE_RADA0.000", file);
-  int n = read_index("C:\\ZO_DUV");
+  int n = read_index("C:\\ZO_DUV", CAD_PROGRAMS_INDEX);
 
   // The model: each line without its LF, up to a NUL; empty ones and ones
   // longer than an entry holds are no entries.

@@ -169,7 +169,7 @@ void restore_index(const resume_state& s) {
   dos_findclose(&ff);
   char dir[VALUE_SIZE];
   snprintf(dir, sizeof dir, "%.*s", (int)(len - tail_len), s.index);
-  read_index(dir);
+  read_index(dir, DIRECTORY_INDEX);
 }
 
 // A launch batch other than the first one chosen with Ctrl+M, named on the
@@ -201,9 +201,7 @@ void draw_everything() {
   draw_frame();
   // The bottom border names the index when E changed it, and a launch
   // batch chosen with Ctrl+M.
-  char cad_index[256];
-  index_file_of(cad_directory(), cad_index, sizeof cad_index);
-  if (strcmp(index_file_name(), cad_index) != 0) draw_index_name();
+  if (index_in_use() != CAD_PROGRAMS_INDEX) draw_index_name();
   if (selected_section() != '0') {
     static menu_list list;
     read_menu_entries(false, &list);
@@ -242,7 +240,7 @@ void save_resume_state() {
   put_int(out, sizeof out, &len, "selector", k);
   put(out, sizeof out, &len, "selector_name", selector_name(k));
   put(out, sizeof out, &len, "selector_path", selector_path(k));
-  put(out, sizeof out, &len, "index", index_file_name());
+  put(out, sizeof out, &len, "index", index_path());
   put_int(out, sizeof out, &len, "index_pane",
           !index_pane_shows_tree() ? VIEW_LIST
           : tree_shown_whole()     ? VIEW_TREE

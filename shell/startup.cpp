@@ -86,7 +86,7 @@ int run_launcher() {
   draw_directory_in_header();
   for (int k = 1; k <= selector_count() && k <= pane_rows(); k++) draw_selector_row(ATTR_ROW, k, k);
 
-  read_index(cad_directory());
+  read_index(cad_directory(), CAD_PROGRAMS_INDEX);
   draw_index_list();
 
   enter_first_selector();

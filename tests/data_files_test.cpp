@@ -64,13 +64,13 @@ TEST_F(IndexFile, ReadsEntriesWholeAndSkipsEmptyLines) {
   std::string long_entry = "C:\\" + std::string(200, 'L');
   d.write("IDX/ZE_RADA0.000",
           "C:\\DATA\\ONE\r\n\r\nC:\\DATA\\TWO\r\n" + long_entry + "\r\nC:\\DATA\\LAST", true);
-  int n = read_index("C:\\IDX");
+  int n = read_index("C:\\IDX", CAD_PROGRAMS_INDEX);
   ASSERT_EQ(n, 4);
   EXPECT_STREQ(index_entry(1), "C:\\DATA\\ONE");
   EXPECT_STREQ(index_entry(2), "C:\\DATA\\TWO");
   EXPECT_EQ(std::string(index_entry(3)), long_entry);
   EXPECT_STREQ(index_entry(4), "C:\\DATA\\LAST");  // no line end: nothing dropped
-  EXPECT_STREQ(index_file_name(), "C:\\IDX\\ZE_RADA0.000");
+  EXPECT_STREQ(index_path(), "C:\\IDX\\ZE_RADA0.000");
 
   // Written back unchanged: the file stays as it is, byte for byte.
   std::string before = d.read("IDX/ZE_RADA0.000");
@@ -89,7 +89,7 @@ TEST_F(IndexFile, EditsGoInByTextAndEveryOtherByteStays) {
   // LF-only lines, a blank line and a line no entry holds stay as they are.
   std::string over = "C:\\" + std::string(300, 'X');
   d.write("IDX/ZE_RADA0.000", "C:\\A\nC:\\B\r\n\r\n" + over + "\r\nC:\\C\r\nC:\\B\r\n", true);
-  int n = read_index("C:\\IDX");
+  int n = read_index("C:\\IDX", CAD_PROGRAMS_INDEX);
   ASSERT_EQ(n, 4);  // A, B, C, B: the long line is no entry
   char taken[INDEX_LINE_SIZE];
   take_index_entry(2, taken, sizeof taken);  // the first B
@@ -102,17 +102,29 @@ TEST_F(IndexFile, EditsGoInByTextAndEveryOtherByteStays) {
 
 TEST_F(IndexFile, AMissingFileIsNamedSoThatAWriteCreatesIt) {
   d.mkdir("NEW");
-  EXPECT_EQ(read_index("C:\\NEW"), 0);
+  EXPECT_EQ(read_index("C:\\NEW", CAD_PROGRAMS_INDEX), 0);
   put_index_entry(1, "C:\\A\\B");
   save_index();
   EXPECT_EQ(d.read("NEW/ZE_RADA0.000"), "C:\\A\\B\r\n");
+}
+
+TEST_F(IndexFile, WhichIndexIsInUseGoesWithTheList) {
+  d.write("IDX/ZE_RADA0.000", "C:\\A\r\n", true);
+  read_index("C:\\IDX", DIRECTORY_INDEX);
+  reread_index();  // the same index, read again
+  EXPECT_EQ(index_in_use(), DIRECTORY_INDEX);
+  read_index("C:\\IDX", CAD_PROGRAMS_INDEX);  // the same file, as the CAD program's
+  EXPECT_EQ(index_in_use(), CAD_PROGRAMS_INDEX);
+  start_new_index("C:\\NEW\\ZE_RADA0.000");
+  EXPECT_EQ(index_in_use(), DIRECTORY_INDEX);
+  EXPECT_STREQ(index_path(), "C:\\NEW\\ZE_RADA0.000");
 }
 
 TEST_F(IndexFile, AFileLargerThanTheListKeepsWhatTheListCannotHold) {
   std::string big;
   for (int i = 1; i <= INDEX_MAX + 5; i++) big += "C:\\D\\F" + std::to_string(i) + "\r\n";
   d.write("IDX/ZE_RADA0.000", big, true);
-  EXPECT_EQ(read_index("C:\\IDX"), INDEX_MAX);
+  EXPECT_EQ(read_index("C:\\IDX", CAD_PROGRAMS_INDEX), INDEX_MAX);
   save_index();
   EXPECT_EQ(d.read("IDX/ZE_RADA0.000"), big);
 
@@ -125,7 +137,7 @@ TEST_F(IndexFile, AFileLargerThanTheListKeepsWhatTheListCannotHold) {
 
 TEST_F(IndexFile, AFailedWriteLeavesTheOldFileWhole) {
   d.write("IDX/ZE_RADA0.000", "C:\\OLD\\ONE\r\n", true);
-  ASSERT_EQ(read_index("C:\\IDX"), 1);
+  ASSERT_EQ(read_index("C:\\IDX", CAD_PROGRAMS_INDEX), 1);
   put_index_entry(1, ("C:\\NEW\\ONE" + std::string(40, 'N')).c_str());
   {
     file_size_limit full(16);
