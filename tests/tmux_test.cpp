@@ -111,13 +111,20 @@ struct tmux_run {
   // before and after it, its process id and its exit status.  It runs in
   // the foreground, where a shell leaves SIGINT and SIGQUIT as they are.
   void start(const std::string& env = "", const std::string& shell_setup = "") {
+    start_command(shell_setup + "\nsh -c 'echo $$ > pid; exec \"$0\" \"$@\"' env " + env +
+                  " " ZIZ_BINARY " --drive C='" + dir + "'");
+  }
+
+  // The same for a command line of the test's own, which notes its pid.
+  void start_command(const std::string& command) {
     std::ofstream(dir + "/run.sh") << "cd '" << dir << "' || exit 1\n"
-                                   << shell_setup << "\n"
                                    << "stty -g > before\n"
-                                   << "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' env " << env
-                                   << " " ZIZ_BINARY " --drive C='" << dir << "'\n"
+                                   << command << "\n"
                                    << "echo $? > status.tmp && mv status.tmp status\n"
                                    << "stty -g > after.tmp && mv after.tmp after\n"
+                                   // A title after all the program wrote: once tmux
+                                   // shows it, it has drawn everything before it.
+                                   << "printf '\\033]2;ziz-test-ended\\033\\\\'\n"
                                    << "exec sleep 60\n";  // the pane stays as the program left it
     run(tmux + " new-session -d -s " + target + " -x 80 -y 25 'sh " + dir + "/run.sh'");
   }
@@ -167,7 +174,12 @@ struct tmux_run {
   }
 
   bool ended(int ms = 10000) {
-    return wait_for([&] { return fs::exists(dir + "/status") && fs::exists(dir + "/after"); }, ms);
+    return wait_for(
+        [&] {
+          return fs::exists(dir + "/status") && fs::exists(dir + "/after") &&
+                 pane_format("#{pane_title}") == "ziz-test-ended";
+        },
+        ms);
   }
 
   std::string status() { return trim(slurp(dir + "/status")); }
@@ -645,17 +657,10 @@ TEST(Tmux, ALaunchGoesToDosAndComesBackToTheSameDrawing) {
   fs::create_symlink(ZIZ_BINARY, bin.path + "/ziz");
   std::ofstream(home.path + "/dosbox.conf")
       << "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[midi]\nmpu401=none\nmididevice=none\n";
-  std::ofstream(t.dir + "/run.sh")
-      << "cd '" << t.dir << "' || exit 1\n"
-      << "stty -g > before\n"
-      << "echo $$ > pid\n"
-      << "HOME='" << home.path << "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" << bin.path
-      << "/ziz-run' --dos=dosbox --dos-conf '" << home.path << "/dosbox.conf' --drive C='" << t.dir
-      << "' --drive D='" << second.path << "'\n"
-      << "echo $? > status.tmp && mv status.tmp status\n"
-      << "stty -g > after.tmp && mv after.tmp after\n"
-      << "exec sleep 60\n";
-  run(t.tmux + " new-session -d -s " + t.target + " -x 80 -y 25 'sh " + t.dir + "/run.sh'");
+  t.start_command("echo $$ > pid\nHOME='" + home.path +
+                  "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + bin.path +
+                  "/ziz-run' --dos=dosbox --dos-conf '" + home.path + "/dosbox.conf' --drive C='" +
+                  t.dir + "' --drive D='" + second.path + "'");
   ASSERT_TRUE(t.frame_shown()) << t.capture();
   t.keys({"x", "P", "2", "'*'", "Enter", "a", "Down", "Down"});
   ASSERT_TRUE(t.wait_for([&] { return text_at(t.line(5), 41, 3) == "P22"; })) << t.capture();
