@@ -16,7 +16,7 @@ TEST(DosBox, LaunchScriptGivesTheCommandTheDrawingsPath) {
   // ソ ends in 5Ch, the backslash.
   for (const std::string name : {"PLAN01.RUD", "ソフト.RUD"}) {
     SCOPED_TRACE(name);
-    small_drive d("C:\\ZO_DUV\nDATA\nC:\\DATA\\\n");
+    small_drive d(one_selector);
     d.root.write("ZIZ/ROZERE.DAT", "#0% 起動\necho %zivedo%> C:\\OUT.TXT\n##\n");
     write_drawing(d.root, "DATA/" + name, "", "");
     ASSERT_EQ(run_ziz(d.run().then(keys("Enter"))).status, 1);

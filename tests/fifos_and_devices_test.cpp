@@ -17,15 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const cfg_text =
-    "C:\\ZO_DUV\n"
-    "DATA\n"
-    "C:\\DATA\\\n";
-
 // More drawings than the file pane shows, so that some comments are read
 // only when F asks for them.
 struct special_drive : small_drive {
-  special_drive() : small_drive(cfg_text) {
+  special_drive() : small_drive(one_selector) {
     root.write("ZIZ/ROZERE.DAT", "#0% std\nrun %zivedo%\n##\n");
     for (int i = 10; i < 35; i++)
       write_drawing(root, "DATA/P" + std::to_string(i) + ".RUD", "c", "");

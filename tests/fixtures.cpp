@@ -6,6 +6,11 @@
 #include <ctime>
 #include <stdexcept>
 
+const char* const one_selector =
+    "C:\\ZO_DUV\n"
+    "DATA\n"
+    "C:\\DATA\\\n";
+
 const char* const three_selectors =
     "C:\\ZO_DUV\n"
     "DATA\n"

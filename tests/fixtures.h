@@ -22,6 +22,8 @@ std::string write_drawing(const temp_dir& d, const std::string& rel, const std::
 // Sets a file's modification time ("YYYY-MM-DD HH:MM:SS", local time).
 void set_mtime(const std::string& path, const std::string& when);
 
+// The CAD program in C:\ZO_DUV and one selector, DATA (C:\DATA\).
+extern const char* const one_selector;
 // Selectors: DATA (C:\DATA\), a long Japanese name (C:\WORK\AB) and the root.
 extern const char* const three_selectors;
 

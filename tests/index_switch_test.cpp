@@ -9,16 +9,11 @@
 
 namespace {
 
-const char* const cfg_text =
-    "C:\\ZO_DUV\n"
-    "DATA\n"
-    "C:\\DATA\\\n";
-
 // LF alone ends each line of the CAD index: a rewrite would show as CR LF.
 const char* const cad_index = "C:\\DATA\\CAD1\nC:\\DATA\\CAD2\n";
 
 struct index_drive : small_drive {
-  index_drive() : small_drive(cfg_text) {
+  index_drive() : small_drive(one_selector) {
     root.write("ZO_DUV/ZE_RADA0.000", cad_index, true);
     write_drawing(root, "DATA/ONE.RUD", "one", "");
   }

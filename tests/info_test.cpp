@@ -6,16 +6,11 @@
 
 namespace {
 
-const char* const cfg_text =
-    "C:\\ZO_DUV\n"
-    "DATA\n"
-    "C:\\DATA\\\n";
-
 std::vector<uint16_t> down(int n) { return std::vector<uint16_t>((size_t)n, keys("Down")[0]); }
 
 // The file pane's window: 3 rows of 30 columns, values 15 columns in.
 TEST(Info, FilePaneShowsNameDateAndTime) {
-  small_drive d(cfg_text);
+  small_drive d(one_selector);
   write_drawing(d.root, "DATA/LATE.RUD", "a", "", "2023-12-31 23:59:58");
   write_drawing(d.root, "DATA/EARLY.RUD", "b", "", "1980-01-01 09:05:08");
   run_result r = run_ziz(d.run()
@@ -44,7 +39,7 @@ TEST(Info, FilePaneShowsNameDateAndTime) {
 // The index pane's window: 5 rows of 50 columns, the name's last 37 bytes,
 // the two comments, and the date and time of the drawing the entry names.
 TEST(Info, IndexPaneShowsTheEntryUnderTheCursor) {
-  small_drive d(cfg_text);
+  small_drive d(one_selector);
   std::string idx;
   for (int i = 1; i <= 21; i++) idx += "C:\\DATA\\NONE" + std::to_string(i) + "\n";
   idx += "C:\\DATA\\SUBDIR01\\SUBDIR02\\SUBDIR03\\PLAN01\n";

@@ -24,7 +24,7 @@ TEST(InputWindow, EscapeCancelsEveryInput) {
   };
   for (const input_case& c : cases) {
     SCOPED_TRACE(c.what);
-    small_drive d("C:\\ZO_DUV\nDATA\nC:\\DATA\\\n");
+    small_drive d(one_selector);
     write_drawing(d.root, "DATA/PLAN.RUD", "平面", "");
     write_drawing(d.root, "DATA/NEW.RUD", "新", "");
     std::string cfg = d.root.read("ZIZ/ZIZ.CFG");

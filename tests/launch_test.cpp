@@ -12,11 +12,6 @@
 
 namespace {
 
-const char* const cfg_text =
-    "C:\\ZO_DUV\n"
-    "DATA\n"
-    "C:\\DATA\\\n";
-
 // Section 0 with two body lines, section 1 with one, then the end line.
 const char* const two_sections =
     "#0% 標準\n"
@@ -33,7 +28,7 @@ std::set<std::string> names_in(const std::string& dir) {
 }
 
 struct launch_drive : small_drive {
-  explicit launch_drive(const std::string& rozere = two_sections, const char* cfg = cfg_text)
+  explicit launch_drive(const std::string& rozere = two_sections, const char* cfg = one_selector)
       : small_drive(cfg) {
     if (!rozere.empty()) root.write("ZIZ/ROZERE.DAT", rozere);
   }

@@ -10,11 +10,6 @@
 
 namespace {
 
-const char* const cfg_text =
-    "C:\\ZO_DUV\n"
-    "DATA\n"
-    "C:\\DATA\\\n";
-
 // 30 drawings D01 ... D30, comment 1 "図面 nn", dated one day apart with D01
 // the oldest.  Only D27, D28 and D29 hold "KEY" in comment 2.
 void thirty(const small_drive& d) {
@@ -33,7 +28,7 @@ cells pane_row(int row) { return cells_at(41, row + 2, 21); }
 // shortened list by dates that were never read before.  (Comment 1 is read
 // with its line feed, which shows as a blank.)
 TEST(LazyList, SearchAndSortReachWhatWasNotShown) {
-  small_drive d(cfg_text);
+  small_drive d(one_selector);
   thirty(d);
   run_result r = run_ziz(d.run()
                              .then(keys("A"))

@@ -9,11 +9,6 @@
 
 namespace {
 
-const char* const cfg_text =
-    "C:\\ZO_DUV\n"
-    "DATA\n"
-    "C:\\DATA\\\n";
-
 // A launch batch without extension, one with DXF, an application and a plain
 // entry, each with its body.
 const char* const four_headers =
@@ -32,7 +27,7 @@ std::string padded(const std::string& utf8, size_t cells) {
 }
 
 struct menu_drive : small_drive {
-  explicit menu_drive(const std::string& rozere = four_headers) : small_drive(cfg_text) {
+  explicit menu_drive(const std::string& rozere = four_headers) : small_drive(one_selector) {
     if (!rozere.empty()) root.write("ZIZ/ROZERE.DAT", rozere);
     write_drawing(root, "DATA/P.RUD", "", "");
     write_drawing(root, "DATA/X.DXF", "", "");

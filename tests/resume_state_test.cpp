@@ -129,7 +129,7 @@ TEST(Resume, WhatNoLongerFitsFallsBackToTheStart) {
       {"the selector is deleted by another launcher: the directory stays, the header names the "
        "first selector",
        {keys("Left"), keys("Left"), keys("Down"), keys("Enter"), keys("Right"), keys("Right")},
-       [](const resume_drive& d) { d.root.write("ZIZ/ZIZ.CFG", "C:\\ZO_DUV\nDATA\nC:\\DATA\\\n"); },
+       [](const resume_drive& d) { d.root.write("ZIZ/ZIZ.CFG", one_selector); },
        [](const run_result& r, const run_result&) {
          EXPECT_SHOWS(r.screen("start"), cells_at(1, 1, 10), "ｾﾚｸﾀ :DATA");
          EXPECT_SHOWS(r.screen("start"), cells_at(21, 1, 14), "ｶﾚﾝﾄ : C:\\WORK");

@@ -6,11 +6,6 @@
 
 namespace {
 
-const char* const cfg_text =
-    "C:\\ZO_DUV\n"
-    "DATA\n"
-    "C:\\DATA\\\n";
-
 // The names on the file pane's first rows, "" for a blank row.
 std::vector<std::string> file_names(const screen_shot& s, int n = 6) {
   std::vector<std::string> out;
@@ -49,7 +44,7 @@ TEST(Search, NarrowsTheListAndPutsTheCursorOnItsFirstRow) {
   };
   for (const row& c : cases) {
     SCOPED_TRACE(c.what);
-    small_drive d(cfg_text);
+    small_drive d(one_selector);
     five_drawings(d);
     run_result r = run_ziz(d.run()
                                .then(keys("A"))
@@ -85,7 +80,7 @@ TEST(Search, NothingFoundEmptiesThePane) {
   const row cases[] = {{"Ctrl+Z typed", true, keys("Ctrl+Z")}, {"empty list", false, typed("図")}};
   for (const row& c : cases) {
     SCOPED_TRACE(c.what);
-    small_drive d(cfg_text);
+    small_drive d(one_selector);
     if (c.drawings) five_drawings(d);
     run_result r = run_ziz(d.run()
                                .then(keys("F"))
@@ -105,7 +100,7 @@ TEST(Search, NothingFoundEmptiesThePane) {
 }
 
 TEST(Search, AnEmptyTextChangesNothing) {
-  small_drive d(cfg_text);
+  small_drive d(one_selector);
   five_drawings(d);
   run_result r = run_ziz(d.run()
                              .then("row 2", keys("Down"))

@@ -158,7 +158,7 @@ TEST(SelectorEdit, AddsTheCurrentDirectoryAfterTheCursor) {
 // The name's 20 bytes are typed inside the window, so that closing it
 // restores every cell they covered.
 TEST(SelectorEdit, ALongNameStaysInsideTheWindow) {
-  small_drive d("C:\\ZO_DUV\nDATA\nC:\\DATA\\\n");
+  small_drive d(one_selector);
   run_result r = run_ziz(d.run()
                              .then("selectors", keys("Right"))
                              .then(keys("Ins"))
@@ -183,7 +183,7 @@ TEST(SelectorEdit, InsDoesNothingInAFullTableOrWithAnEmptyName) {
     std::string cfg;
     std::vector<uint16_t> typing;
   };
-  for (const row& c : {row{full, {}}, row{"C:\\ZO_DUV\nDATA\nC:\\DATA\\\n", keys("Enter")}}) {
+  for (const row& c : {row{full, {}}, row{one_selector, keys("Enter")}}) {
     small_drive d(c.cfg);
     std::string before = d.root.read("ZIZ/ZIZ.CFG");
     run_result r = run_ziz(d.run()

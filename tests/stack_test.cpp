@@ -6,15 +6,10 @@
 
 namespace {
 
-const char* const cfg_text =
-    "C:\\ZO_DUV\n"
-    "DATA\n"
-    "C:\\DATA\\\n";
-
 cells index_row(int row) { return cells_at(13, row + 2, 27); }
 
 TEST(Stack, TakesAnIndexEntryAndGivesItBack) {
-  small_drive d(cfg_text);
+  small_drive d(one_selector);
   d.root.write("ZO_DUV/ZE_RADA0.000", "ONE\nTWO\nTHREE\n");
   run_result r = run_ziz(d.run()
                              .then(keys("Left"))
@@ -38,7 +33,7 @@ TEST(Stack, TakesAnIndexEntryAndGivesItBack) {
 }
 
 TEST(Stack, DelOnTheLastEntryMovesTheCursorOntoTheNewLast) {
-  small_drive d(cfg_text);
+  small_drive d(one_selector);
   d.root.write("ZO_DUV/ZE_RADA0.000", "ONE\nTWO\n");
   run_result r = run_ziz(d.run()
                              .then(keys("Left"))
@@ -59,7 +54,7 @@ TEST(Stack, DelOnTheLastEntryMovesTheCursorOntoTheNewLast) {
 }
 
 TEST(Stack, AFileIsTakenWithTheCurrentDirectory) {
-  small_drive d(cfg_text);
+  small_drive d(one_selector);
   write_drawing(d.root, "DATA/PLAN01.RUD", "plan", "");
   run_result r =
       run_ziz(d.run().then(keys("Del")).then(keys("Left")).then(keys("Ins")).then(keys("q")));

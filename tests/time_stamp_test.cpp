@@ -21,7 +21,7 @@ time_t mtime_of(const std::string& path) {
 // The host file and the record both get the present moment, its seconds
 // made even; the drawing's contents stay as they were.
 TEST(TimeStamp, DStoresThePresentInTheFileAndTheRecord) {
-  small_drive d("C:\\ZO_DUV\nDATA\nC:\\DATA\\\n");
+  small_drive d(one_selector);
   std::string path = write_drawing(d.root, "DATA/OLD.RUD", "old", "", "1995-03-01 10:00:00");
   std::string before = d.root.read("DATA/OLD.RUD");
   time_t t0 = time(nullptr);

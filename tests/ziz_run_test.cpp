@@ -217,7 +217,7 @@ TEST(ZizRun, PercentInADrawingsNameArrivesAsItIs) {
     SCOPED_TRACE(name);
     run_tree r;
     r.t.mkdir("drive/ZO_DUV");
-    r.t.write("drive/ZIZ/ZIZ.CFG", "C:\\ZO_DUV\nDATA\nC:\\DATA\\\n");
+    r.t.write("drive/ZIZ/ZIZ.CFG", one_selector);
     r.t.write("drive/ZIZ/ROZERE.DAT", "#0% 起動\nshow %zivedo% %zivedo_host%\n##\n");
     write_drawing(r.t, "drive/DATA/" + name, "", "");
     scenario s;
