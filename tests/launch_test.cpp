@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "tests/fixtures.h"
@@ -36,38 +37,60 @@ struct launch_drive : small_drive {
   bool has_script() const { return std::filesystem::exists(start + "/vaduzu.bat"); }
 };
 
-TEST(Launch, DrawingInTheFilePane) {
-  launch_drive d;
-  write_drawing(d.root, "DATA/PLAN01.RUD", "平面", "");
-  run_result r = run_ziz(d.run().then(keys("Enter")));
-  ASSERT_EQ(r.crash, "");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.waits.size(), 1u);
-  EXPECT_EQ(d.script(),
-            dos_lines({"set zivedo=C:\\DATA\\PLAN01.RUD", "zo_duv %zivedo%", "echo 起動"}));
-  // Only the finished script is left behind.
-  EXPECT_EQ(names_in(d.start), (std::set<std::string>{"ZIZ.CFG", "ROZERE.DAT", "vaduzu.bat"}));
-}
-
-TEST(Launch, EntryInTheIndexPaneGetsTheDrawingExtension) {
-  launch_drive d;
-  d.root.write("ZO_DUV/ZE_RADA0.000", "C:\\DATA\\PLAN01\nC:\\DATA\\PLAN02\n");
-  run_result r = run_ziz(d.run().then(keys("Left")).then(keys("Down Enter")));
-  ASSERT_EQ(r.crash, "");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(d.script(),
-            dos_lines({"set zivedo=C:\\DATA\\PLAN02.rud", "zo_duv %zivedo%", "echo 起動"}));
-}
-
-TEST(Launch, BackupIsLaunchedThroughItsCopyInTheStartDirectory) {
-  launch_drive d;
-  write_drawing(d.root, "DATA/P.RUD", "", "");
-  std::string backup = write_drawing(d.root, "DATA/OLD.BAK", "古い", "版");
-  run_result r = run_ziz(d.run().then(keys("B")).then(keys("Enter")));
-  ASSERT_EQ(r.crash, "");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(d.script(), dos_lines({"set zivedo=C:\\ZIZ\\tmp.rud", "zo_duv %zivedo%", "echo 起動"}));
-  EXPECT_EQ(d.root.read("ZIZ/tmp.rud"), d.root.read("DATA/OLD.BAK"));
+// What Enter launches, from either pane: the set line names it, the section's
+// body follows, and the exit status tells the calling batch file to run it.
+TEST(Launch, TheSetLineNamesWhatEnterLaunches) {
+  struct {
+    const char* what;
+    const char* cfg;
+    std::function<void(const launch_drive&)> put;
+    std::vector<std::vector<uint16_t>> keys;
+    std::string set_line;
+  } cases[] = {
+      {"a drawing in the file pane",
+       one_selector,
+       [](const launch_drive& d) { write_drawing(d.root, "DATA/PLAN01.RUD", "平面", ""); },
+       {keys("Enter")},
+       "set zivedo=C:\\DATA\\PLAN01.RUD"},
+      {"an index entry, with the drawings' extension",
+       one_selector,
+       [](const launch_drive& d) {
+         d.root.write("ZO_DUV/ZE_RADA0.000", "C:\\DATA\\PLAN01\nC:\\DATA\\PLAN02\n");
+       },
+       {keys("Left"), keys("Down Enter")},
+       "set zivedo=C:\\DATA\\PLAN02.rud"},
+      {"a backup, through its copy in the start directory",
+       one_selector,
+       [](const launch_drive& d) {
+         write_drawing(d.root, "DATA/P.RUD", "", "");
+         write_drawing(d.root, "DATA/OLD.BAK", "古い", "版");
+       },
+       {keys("B"), keys("Enter")},
+       "set zivedo=C:\\ZIZ\\tmp.rud"},
+      {"a drawing in a root directory, one backslash",
+       "C:\\ZO_DUV\nROOT\nC:\\\n",
+       [](const launch_drive& d) { write_drawing(d.root, "TOP.RUD", "", ""); },
+       {keys("Enter")},
+       "set zivedo=C:\\TOP.RUD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    launch_drive d(two_sections, c.cfg);
+    c.put(d);
+    scenario s = d.run();
+    for (const auto& k : c.keys) s.then(k);
+    run_result r = run_ziz(s);
+    ASSERT_EQ(r.crash, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.waits.size(), c.keys.size());
+    EXPECT_EQ(d.script(), dos_lines({c.set_line, "zo_duv %zivedo%", "echo 起動"}));
+    if (std::filesystem::exists(d.root.path + "/DATA/OLD.BAK")) {
+      EXPECT_EQ(d.root.read("ZIZ/tmp.rud"), d.root.read("DATA/OLD.BAK"));
+    } else {
+      // Only the finished script is left behind.
+      EXPECT_EQ(names_in(d.start), (std::set<std::string>{"ZIZ.CFG", "ROZERE.DAT", "vaduzu.bat"}));
+    }
+  }
 }
 
 TEST(Launch, BackupThatCannotBeCopiedIsNotLaunched) {
@@ -83,14 +106,6 @@ TEST(Launch, BackupThatCannotBeCopiedIsNotLaunched) {
   EXPECT_TRUE(shows_failure(r.screen("told"), "次のファイルを保存できませんでした。",
                             "C:\\ZIZ\\tmp.rud", "（普通のファイルではありません）"));
   EXPECT_FALSE(d.has_script());
-}
-
-TEST(Launch, DrawingInARootDirectoryHasOneBackslash) {
-  launch_drive d(two_sections, "C:\\ZO_DUV\nROOT\nC:\\\n");
-  write_drawing(d.root, "TOP.RUD", "", "");
-  run_result r = run_ziz(d.run().then(keys("Enter")));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(d.script(), dos_lines({"set zivedo=C:\\TOP.RUD", "zo_duv %zivedo%", "echo 起動"}));
 }
 
 TEST(Launch, PercentSignsInThePathAreDoubled) {
