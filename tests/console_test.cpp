@@ -47,7 +47,7 @@ TEST_F(Drawing, AdjustmentCentresOnALargerScreenUnlessTold) {
     draw_text(0, 0, 0x1E, "X", c.adjust);
     screen_shot s = shot();
     EXPECT_EQ(text_at(s, c.col, c.row, 1), "X") << (int)c.adjust;
-    EXPECT_EQ(s.attr(c.col, c.row), 0x1E) << (int)c.adjust;
+    EXPECT_ATTR(s, cell_at(c.col, c.row), 0x1E) << (int)c.adjust;
   }
 }
 
@@ -61,7 +61,7 @@ TEST_F(Drawing, TextLeavesTheCursorBehindIt) {
   EXPECT_EQ(row, 0);
   screen_shot s = shot();
   EXPECT_SHOWS(s, cells_at(4, 0, 5), " KZ★");
-  EXPECT_EQ(attrs_at(s, 7, 0, 2), "98 98");
+  EXPECT_ATTR(s, cells_at(7, 0, 2), 0x98);
 
   // An empty text changes nothing.
   screen_shot before = shot();
@@ -122,7 +122,7 @@ TEST_F(Window, GeometryOfTheCentredBox) {
     screen_shot s = shot();
     EXPECT_SHOWS(s, cells_at(c.x1, c.y1, 1), "┌") << c.w;
     EXPECT_SHOWS(s, cells_at(c.x2, c.y2, 1), "┘") << c.w;
-    EXPECT_EQ(s.attr(c.x1 + 1, c.y1 + 1), 0x7F) << c.w;
+    EXPECT_ATTR(s, cell_at(c.x1 + 1, c.y1 + 1), 0x7F) << c.w;
     EXPECT_EQ(window_left(), c.x1 + 1);
     EXPECT_EQ(window_top(), c.y1 + 1);
     // The saved area is rows y1 to y2, from column 0 to the one right of
@@ -135,7 +135,7 @@ TEST_F(Window, GeometryOfTheCentredBox) {
     s = shot();
     for (const auto& at : inside) {
       EXPECT_EQ(s.ch(at[0], at[1]), before.ch(at[0], at[1])) << c.w;
-      EXPECT_EQ(s.attr(at[0], at[1]), before.attr(at[0], at[1])) << c.w;
+      EXPECT_ATTR(s, cell_at(at[0], at[1]), before.attr(at[0], at[1])) << c.w;
     }
     for (const auto& at : outside) EXPECT_EQ(text_at(s, at[0], at[1], 1), "#") << c.w;
     console_detach();
@@ -171,9 +171,9 @@ TEST_F(Window, TheQuestionTakesEnterForYes) {
     EXPECT_SHOWS(asked, cells_at(26, 10, 1), "┌");
     EXPECT_SHOWS(asked, cells_at(53, 13, 1), "┘");
     EXPECT_SHOWS(asked, cells_at(27, 11, 23), "ｲﾝﾃﾞｯｸｽを作成しますか？");
-    EXPECT_EQ(asked.attr(27, 11), 0x71);
+    EXPECT_ATTR(asked, cell_at(27, 11), 0x71);
     EXPECT_SHOWS(asked, cells_at(27, 12, 24), "    OK > RET  NO >AnyKey");
-    EXPECT_EQ(asked.attr(27, 12), 0x79);
+    EXPECT_ATTR(asked, cell_at(27, 12), 0x79);
     EXPECT_SAME_SCREEN(shot(), before) << c.key;
     console_detach();
   }
@@ -213,7 +213,7 @@ TEST_F(LineInput, BackspaceTakesAWholeDoubleByteCharacter) {
   EXPECT_EQ(to_utf8(line_after(vc, 21, k)), "a図");
   screen_shot s = shot();
   EXPECT_SHOWS(s, cells_at(10, 5, 5), "a図  ");
-  EXPECT_EQ(attrs_at(s, 10, 5, 5), "1E 1E 1E 1E 1E");
+  EXPECT_ATTR(s, cells_at(10, 5, 5), 0x1E);
   uint8_t col, row;
   bios_get_cursor_pos(&col, &row);
   EXPECT_EQ(col, 13);

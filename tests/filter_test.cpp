@@ -88,12 +88,12 @@ TEST(Filter, XListsTheTypedNameWithTheModesExtension) {
     const screen_shot& ask = r.screen("asked");
     const screen_shot& s = r.screen("listed");
     EXPECT_SHOWS(ask, cells_at(28, 11, 24), "【検索ファイル名の入力】");
-    EXPECT_EQ(attrs_at(ask, 36, 12, 1), "1E");
+    EXPECT_ATTR(ask, cell_at(36, 12), 0x1E);
     EXPECT_TRUE(ask.cursor_visible);
     EXPECT_EQ(ask.cursor_col, 36);
     EXPECT_EQ(pattern(s), c.pattern);
     EXPECT_EQ(files(s), c.files) << c.text;
-    EXPECT_EQ(s.attr(41, 3), 0x9B);
+    EXPECT_ATTR(s, cell_at(41, 3), 0x9B);
     EXPECT_FALSE(s.cursor_visible);
   }
 }
@@ -141,8 +141,8 @@ TEST(Filter, BSwitchesTheExtensionAndZReturnsToTheBase) {
     EXPECT_EQ(pattern(s), c.pattern) << c.keys_;
     EXPECT_EQ(files(s), c.files) << c.keys_;
     // The cursor is on the first file, wherever it was.
-    EXPECT_EQ(s.attr(41, 3), 0x9B) << c.keys_;
-    EXPECT_EQ(s.attr(1, 3) & 0x80, 0) << c.keys_;
+    EXPECT_ATTR(s, cell_at(41, 3), 0x9B) << c.keys_;
+    EXPECT_ATTR_BITS(s, cell_at(1, 3), 0x80, 0) << c.keys_;
   }
 }
 
@@ -178,7 +178,7 @@ TEST(Filter, NothingFoundShowsDifferentlyForBXAndZ) {
     EXPECT_SHOWS(s, cells_at(41, 3, 20), c.first_row) << c.selector;
     EXPECT_SHOWS(s, cells_at(41, 4, 20), "") << c.selector;
     EXPECT_EQ(pattern(s), c.pattern) << c.selector;
-    EXPECT_EQ(s.attr(1, row), c.selector_attr) << c.selector;
+    EXPECT_ATTR(s, cell_at(1, row), c.selector_attr) << c.selector;
   }
 }
 

@@ -456,6 +456,39 @@ std::string screen_text(const screen_shot& s, const std::vector<int>& marked) {
                                        << screen_text(s, {where.row});
 }
 
+::testing::AssertionResult screen_attrs_are(const char* screen_expr, const char* where_expr,
+                                            const char*, const char* attr_expr,
+                                            const screen_shot& s, cells where, int mask, int attr) {
+  int n = where.n < 0 ? s.cols - where.col : where.n;
+  bool on_screen =
+      where.row >= 0 && where.row < s.rows && where.col >= 0 && n > 0 && where.col + n <= s.cols;
+  bool all = on_screen;
+  for (int col = where.col; all && col < where.col + n; col++)
+    all = (s.attr(col, where.row) & mask) == (attr & mask);
+  if (all) return ::testing::AssertionSuccess();
+  char wanted[32];
+  if (mask == 0xFF)
+    snprintf(wanted, sizeof wanted, "%02X", attr & 0xFF);
+  else
+    snprintf(wanted, sizeof wanted, "%02X in the bits %02X", attr & mask, mask & 0xFF);
+  ::testing::AssertionResult r = ::testing::AssertionFailure();
+  r << screen_expr << " at " << where_expr << ": attribute " << wanted << " wanted (" << attr_expr
+    << ")";
+  if (!on_screen) return r << ", but the cells are not all on the screen\n" << screen_text(s);
+  // The row's attributes in two rows of hex digits, under the screen's
+  // columns: the high digit (background), then the low (foreground).
+  std::string high = "   bg  ", low = "   fg  ";
+  for (int col = 0; col < s.cols; col++) {
+    high += "0123456789ABCDEF"[s.attr(col, where.row) >> 4];
+    low += "0123456789ABCDEF"[s.attr(col, where.row) & 0x0F];
+  }
+  r << "\n  the cells': " << attrs_at(s, where.col, where.row, n) << "\nthe screen:\n"
+    << screen_text(s, {where.row}) << "row " << where.row << "'s attributes:\n"
+    << high << "\n"
+    << low << "\n";
+  return r;
+}
+
 ::testing::AssertionResult same_screen(const char* a_expr, const char* b_expr, const screen_shot& a,
                                        const screen_shot& b) {
   if (a.cells == b.cells) return ::testing::AssertionSuccess();

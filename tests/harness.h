@@ -119,6 +119,7 @@ struct cells {
 };
 inline cells cells_at(int col, int row, int n) { return cells{col, row, n}; }
 inline cells whole_row(int row) { return cells{0, row, -1}; }
+inline cells cell_at(int col, int row) { return cells{col, row, 1}; }
 std::string text_at(const screen_shot& s, cells where);
 
 // The whole screen as a person sees it, for a failure message: the cursor,
@@ -135,6 +136,20 @@ std::string screen_text(const screen_shot& s, const std::vector<int>& marked = {
 ::testing::AssertionResult screen_shows(const char* screen_expr, const char* where_expr,
                                         const char* text_expr, const screen_shot& s, cells where,
                                         const std::string& text);
+
+// EXPECT_ATTR(screen, where, attr): every cell there has that attribute.
+// EXPECT_ATTR_BITS(screen, where, mask, bits): the bits of `mask` are
+// `bits` in every cell there.  A failure prints the cells' attributes, the
+// row's and the whole screen.
+//   EXPECT_ATTR(r.screen("start"), cells_at(41, 3, 8), ATTR_ROW_CURSOR);
+//   EXPECT_ATTR_BITS(s, cell_at(1, 3), 0x80, 0);  // not the cursor row
+#define EXPECT_ATTR(screen, where, attr) \
+  EXPECT_PRED_FORMAT4(screen_attrs_are, screen, where, 0xFF, attr)
+#define EXPECT_ATTR_BITS(screen, where, mask, bits) \
+  EXPECT_PRED_FORMAT4(screen_attrs_are, screen, where, mask, bits)
+::testing::AssertionResult screen_attrs_are(const char* screen_expr, const char* where_expr,
+                                            const char* mask_expr, const char* attr_expr,
+                                            const screen_shot& s, cells where, int mask, int attr);
 
 // EXPECT_SAME_SCREEN(a, b): both screens hold the same cells, characters and
 // attributes.  A failure prints both, the rows that differ pointed at.

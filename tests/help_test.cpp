@@ -22,15 +22,15 @@ TEST(Help, PageOneThenPageTwoThenTheScreenAsBefore) {
   EXPECT_SHOWS(page1, cells_at(13, 1, 1), "┌");
   EXPECT_SHOWS(page1, cells_at(66, 22, 1), "┘");
   EXPECT_SHOWS(page1, cells_at(14, 2, 45), "    【コマンドの解説 ＜Hit anykey to EXIT＞】");
-  EXPECT_EQ(page1.attr(14, 2), 0x70);
+  EXPECT_ATTR(page1, cell_at(14, 2), 0x70);
   EXPECT_SHOWS(page1, cells_at(14, 3, 24), "< ESC > :終了   (Q or q)");
-  EXPECT_EQ(page1.attr(14, 3), 0x78);
+  EXPECT_ATTR(page1, cell_at(14, 3), 0x78);
   EXPECT_SHOWS(page1, cells_at(14, 5, 39), "　　　　:セレクタ／ディレクトリの選択。");
   EXPECT_SHOWS(page1, cells_at(14, 17, 52), "<E or e>:ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘとkzｶﾚﾝﾄのｲﾝﾃﾞｯｸｽﾌｧｲﾙの切り替え ");
   EXPECT_SHOWS(page1, cells_at(14, 21, 29), "<P or p>:タイムスタンプの表示");
   EXPECT_SHOWS(page1, cells_at(38, 22, 24), "─NEXT PAGE →<PageDown>─");
-  EXPECT_EQ(page1.attr(39, 22), 0x78);
-  EXPECT_EQ(page1.attr(38, 22), 0x7F);
+  EXPECT_ATTR(page1, cell_at(39, 22), 0x78);
+  EXPECT_ATTR(page1, cell_at(38, 22), 0x7F);
 
   EXPECT_SHOWS(page2, cells_at(14, 2, 47), "    【コマンドの解説 2 ＜Hit anykey to EXIT＞】");
   EXPECT_SHOWS(page2, cells_at(14, 4, 44), "  ------------------------------------------");

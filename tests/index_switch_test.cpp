@@ -29,8 +29,8 @@ TEST(IndexSwitch, DecliningToCreateKeepsTheCadIndexAndNamesIt) {
   const screen_shot& s = r.screen("declined");
   EXPECT_SHOWS(s, cells_at(13, 3, 12), "C:\\DATA\\CAD1");
   EXPECT_SHOWS(s, cells_at(12, 23, 29), "┴─C:\\ZO_DUV\\ZE_RADA0.000   ─┴");
-  EXPECT_EQ(s.attr(14, 23), 0x1E);
-  EXPECT_EQ(s.attr(36, 23), 0x13);
+  EXPECT_ATTR(s, cell_at(14, 23), 0x1E);
+  EXPECT_ATTR(s, cell_at(36, 23), 0x13);
   EXPECT_FALSE(std::filesystem::exists(d.root.path + "/DATA/ZE_RADA0.000"));
   EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), cad_index);
 }
@@ -68,10 +68,10 @@ TEST(IndexSwitch, ReadsTheDataIndexAndIAlwaysGoesBackToTheCadIndex) {
   // With the cursor in the index pane its first entry is highlighted.
   const screen_shot& data = r.screen("data index");
   EXPECT_SHOWS(data, cells_at(13, 3, 27), "C:\\DATA\\MINE" + std::string(15, ' '));
-  EXPECT_EQ(data.attr(13, 3), 0x9A);
+  EXPECT_ATTR(data, cell_at(13, 3), 0x9A);
   EXPECT_SHOWS(data, cells_at(13, 4, 12), std::string(12, ' '));
   EXPECT_SHOWS(r.screen("I"), cells_at(13, 3, 12), "C:\\DATA\\CAD1");
-  EXPECT_EQ(r.screen("I").attr(13, 3), 0x9A);
+  EXPECT_ATTR(r.screen("I"), cell_at(13, 3), 0x9A);
   EXPECT_EQ(r.status, 0);
 }
 

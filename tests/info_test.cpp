@@ -26,8 +26,8 @@ TEST(Info, FilePaneShowsNameDateAndTime) {
   EXPECT_SHOWS(late, cells_at(25, 11, 27), "ファイル名:    LATE.RUD    ");
   EXPECT_SHOWS(late, cells_at(25, 12, 25), "作成日  　:    2023/12/31");
   EXPECT_SHOWS(late, cells_at(25, 13, 23), "作成時刻　:    23:59:58");
-  EXPECT_EQ(late.attr(25, 11), 0x79);
-  EXPECT_EQ(attrs_at(late, 40, 13, 2), "78 78");
+  EXPECT_ATTR(late, cell_at(25, 11), 0x79);
+  EXPECT_ATTR(late, cells_at(40, 13, 2), 0x78);
   // Escape closes the window and goes no further.
   EXPECT_SAME_SCREEN(r.screen("closed"), r.screen("newest first"));
   const screen_shot& early = r.screen("early");
@@ -60,7 +60,8 @@ TEST(Info, IndexPaneShowsTheEntryUnderTheCursor) {
   EXPECT_SHOWS(s, cells_at(14, 9, 1), "┌");
   EXPECT_SHOWS(s, cells_at(65, 15, 1), "┘");
   EXPECT_SHOWS(s, cells_at(15, 10, 50), "ファイル名:  SUBDIR01\\SUBDIR02\\SUBDIR03\\PLAN01.rud");
-  EXPECT_EQ(attrs_at(s, 27, 10, 2), "79 78");
+  EXPECT_ATTR(s, cell_at(27, 10), 0x79);
+  EXPECT_ATTR(s, cell_at(28, 10), 0x78);
   EXPECT_SHOWS(s, cells_at(15, 11, 20), "コメント１:  平面図 ");
   EXPECT_SHOWS(s, cells_at(15, 12, 17), "コメント２:  1階 ");
   EXPECT_SHOWS(s, cells_at(15, 13, 23), "作成日  　:    1999/7/4");

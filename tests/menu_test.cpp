@@ -50,16 +50,16 @@ TEST(Menu, BatchSelectionListsEveryHeaderWithTheCursorOnSectionZero) {
   EXPECT_SHOWS(s, cells_at(22, 9, 1), "┌");
   EXPECT_SHOWS(s, cells_at(58, 15, 1), "┘");
   EXPECT_SHOWS(s, cells_at(23, 10, 27), "       【起動バッチの選択】");
-  EXPECT_EQ(s.attr(30, 10), 0x78);
+  EXPECT_ATTR(s, cell_at(30, 10), 0x78);
   EXPECT_SHOWS(s, menu_row(11), padded("0  標準で開く", 33));
   EXPECT_SHOWS(s, menu_row(12), padded("1  DXFで開く", 33));
   EXPECT_SHOWS(s, menu_row(13), padded("2 電卓", 33));
   EXPECT_SHOWS(s, menu_row(14), padded("3  区切り", 33));
-  EXPECT_EQ(s.attr(24, 11), 0x1E);
-  EXPECT_EQ(s.attr(56, 11), 0x1E);
-  EXPECT_EQ(s.attr(24, 12), 0x79);
-  EXPECT_EQ(s.attr(24, 13), 0x71);  // the application
-  EXPECT_EQ(s.attr(24, 14), 0x79);
+  EXPECT_ATTR(s, cell_at(24, 11), 0x1E);
+  EXPECT_ATTR(s, cell_at(56, 11), 0x1E);
+  EXPECT_ATTR(s, cell_at(24, 12), 0x79);
+  EXPECT_ATTR(s, cell_at(24, 13), 0x71);  // the application
+  EXPECT_ATTR(s, cell_at(24, 14), 0x79);
   // Escape closes it and puts the panes back.
   EXPECT_SHOWS(r.screen("closed"), whole_row(11), row_text(r.screen("start"), 11));
   EXPECT_EQ(r.status, 0);
@@ -72,7 +72,7 @@ TEST(Menu, ApplicationMenuListsOnlyTheApplications) {
   const screen_shot& s = r.screen("menu");
   EXPECT_SHOWS(s, cells_at(23, 11, 30), "    【アプリケーションの起動】");
   EXPECT_SHOWS(s, menu_row(12), padded("2 電卓", 33));
-  EXPECT_EQ(s.attr(24, 12), 0x1C);
+  EXPECT_ATTR(s, cell_at(24, 12), 0x1C);
   EXPECT_SHOWS(s, cells_at(22, 13, 1), "└");
 }
 
@@ -114,7 +114,7 @@ TEST(Menu, TheBatchSelectionChoosesWhatLaterLaunchesCopy) {
     ASSERT_EQ(r.crash, "");
     const screen_shot& before = r.screen("chosen");
     EXPECT_SHOWS(before, cells_at(43, 23, 31), padded(c.border, 31)) << c.body;
-    EXPECT_EQ(before.attr(43, 23), 0x1E);
+    EXPECT_ATTR(before, cell_at(43, 23), 0x1E);
     EXPECT_SHOWS(before, cells_at(41, 23, 2), "─ ");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(d.script(), dos_lines({"set zivedo=C:\\DATA\\" + c.drawing, c.body})) << c.body;
@@ -127,7 +127,7 @@ TEST(Menu, APatternFromTheBatchSelectionIsShownAndKept) {
   ASSERT_EQ(r.waits.size(), 3u);
   const screen_shot& s = r.screen("chosen");
   EXPECT_SHOWS(s, cells_at(41, 3, 8), "X       ");
-  EXPECT_EQ(s.attr(41, 3), 0x9B);
+  EXPECT_ATTR(s, cell_at(41, 3), 0x9B);
   EXPECT_SHOWS(s, cells_at(41, 4, 8), "        ");
   EXPECT_SHOWS(s, cells_at(73, 1, 5), "*.DXF");
   EXPECT_EQ(r.status, 0);
@@ -228,7 +228,7 @@ TEST(Menu, DefaultEntryAndEmptyMenus) {
     menu_drive d("#2!app\nA\n#0% std\nS\n##\n");
     run_result r = run_ziz(d.run().then("menu", keys("M")).then(keys("Escape q")));
     EXPECT_SHOWS(r.screen("menu"), menu_row(12), padded("2 app", 33));
-    EXPECT_EQ(r.screen("menu").attr(24, 12), 0x1C);
+    EXPECT_ATTR(r.screen("menu"), cell_at(24, 12), 0x1C);
   }
   // Without a template, or with nothing to list, the window holds only its
   // title, and Enter closes it.

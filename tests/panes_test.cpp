@@ -71,21 +71,21 @@ TEST(Panes, StartUpFillsAllThreePanes) {
 
   // Index pane: 25 blanks and the entry, cut at 27 bytes.
   EXPECT_SHOWS(s, cells_at(13, 3, 27), "C:\\DATA\\SAMPLE" + std::string(13, ' '));
-  EXPECT_EQ(attrs_at(s, 13, 3, 27).substr(0, 2), "1A");
-  EXPECT_EQ(s.attr(37, 3), 0x1A);
-  EXPECT_EQ(s.attr(38, 3), 0x13);
+  EXPECT_ATTR(s, cell_at(13, 3), 0x1A);
+  EXPECT_ATTR(s, cell_at(37, 3), 0x1A);
+  EXPECT_ATTR(s, cell_at(38, 3), 0x13);
   EXPECT_SHOWS(s, cells_at(13, 4, 27), "C:\\DATA\\HOUSE\\A_VERY_LONG_E");
 
   // File pane: the name in 41-48, column 49 untouched, the comment from 50.
   EXPECT_SHOWS(s, cells_at(41, 3, 8), "SAMPLE  ");
-  EXPECT_EQ(attrs_at(s, 41, 3, 8), "9B 9B 9B 9B 9B 9B 9B 9B");
-  EXPECT_EQ(s.attr(49, 3), 0x13);
+  EXPECT_ATTR(s, cells_at(41, 3, 8), 0x9B);
+  EXPECT_ATTR(s, cell_at(49, 3), 0x13);
   // The line feeds the comments were read with show as blanks.
   EXPECT_SHOWS(s, cells_at(50, 3, 29), "平面図 /1階" + std::string(18, ' '));
-  EXPECT_EQ(s.attr(78, 3), 0x9B);
+  EXPECT_ATTR(s, cell_at(78, 3), 0x9B);
   EXPECT_SHOWS(s, cells_at(79, 3, 1), "│");
   EXPECT_SHOWS(s, cells_at(41, 4, 8), "        ");
-  EXPECT_EQ(s.attr(41, 4), 0x13);
+  EXPECT_ATTR(s, cell_at(41, 4), 0x13);
   EXPECT_EQ(r.status, 0);
 }
 
@@ -149,7 +149,7 @@ TEST(Panes, DownScrollsByOneAtTheBottomRow) {
   EXPECT_EQ(file_names(r.screen("bottom row")), d_range(1, 20));
   EXPECT_EQ(file_names(r.screen("scrolled")), d_range(2, 21));
   EXPECT_EQ(cursor_row(r.screen("scrolled")), 20);
-  EXPECT_EQ(r.screen("scrolled").attr(41, 22), 0x9B);
+  EXPECT_ATTR(r.screen("scrolled"), cell_at(41, 22), 0x9B);
 }
 
 TEST(Panes, PagesDownAndUpWithTheirUnequalSteps) {
@@ -205,16 +205,16 @@ TEST(Panes, LeftAndRightWrapAndEnterEmptyPanes) {
   // pane draws its notice on the first row.
   EXPECT_SHOWS(r.screen("start"), cells_at(41, 3, 17), std::string(17, ' '));
   EXPECT_SHOWS(r.screen("selectors"), cells_at(41, 3, 17), "   　他を探して‥");
-  EXPECT_EQ(r.screen("selectors").attr(41, 3), 0x1B);
-  EXPECT_EQ(r.screen("selectors").attr(1, 3), 0x9B);
-  EXPECT_EQ(r.screen("selector 15").attr(1, 17), 0x9B);
-  EXPECT_EQ(r.screen("selector 15").attr(1, 3), 0x1B);
+  EXPECT_ATTR(r.screen("selectors"), cell_at(41, 3), 0x1B);
+  EXPECT_ATTR(r.screen("selectors"), cell_at(1, 3), 0x9B);
+  EXPECT_ATTR(r.screen("selector 15"), cell_at(1, 17), 0x9B);
+  EXPECT_ATTR(r.screen("selector 15"), cell_at(1, 3), 0x1B);
   EXPECT_SHOWS(r.screen("index"), cells_at(13, 12, 11), "C:\\DATA\\E10");
-  EXPECT_EQ(r.screen("index").attr(13, 12), 0x9A);
-  EXPECT_EQ(r.screen("index").attr(1, 17), 0x1B);
-  EXPECT_EQ(r.screen("empty files").attr(41, 3), 0x9B);
-  EXPECT_EQ(r.screen("empty files").attr(13, 12), 0x1A);
-  EXPECT_EQ(r.screen("round").attr(41, 3), 0x9B);
+  EXPECT_ATTR(r.screen("index"), cell_at(13, 12), 0x9A);
+  EXPECT_ATTR(r.screen("index"), cell_at(1, 17), 0x1B);
+  EXPECT_ATTR(r.screen("empty files"), cell_at(41, 3), 0x9B);
+  EXPECT_ATTR(r.screen("empty files"), cell_at(13, 12), 0x1A);
+  EXPECT_ATTR(r.screen("round"), cell_at(41, 3), 0x9B);
   EXPECT_EQ(r.status, 0);
 }
 

@@ -151,7 +151,7 @@ TEST(Resume, WhatNoLongerFitsFallsBackToTheStart) {
        },
        [](const run_result& r, const run_result&) {
          EXPECT_SHOWS(r.screen("start"), cells_at(41, 5, 3), "P03");
-         EXPECT_EQ(r.screen("start").attr(41, 5), 0x9B);
+         EXPECT_ATTR(r.screen("start"), cell_at(41, 5), 0x9B);
          EXPECT_SHOWS(r.screen("start"), cells_at(41, 3, 3), "A01");
        }},
       {"the drawing is gone: the same row",
@@ -159,7 +159,7 @@ TEST(Resume, WhatNoLongerFitsFallsBackToTheStart) {
        [](const resume_drive& d) { fs::remove(d.root.path + "/DATA/P03.RUD"); },
        [](const run_result& r, const run_result&) {
          EXPECT_SHOWS(r.screen("start"), cells_at(41, 5, 3), "P04");
-         EXPECT_EQ(r.screen("start").attr(41, 5), 0x9B);
+         EXPECT_ATTR(r.screen("start"), cell_at(41, 5), 0x9B);
        }},
       {"the launch batch is no longer in the template: the first",
        {keys("Ctrl+M"), keys("1")},

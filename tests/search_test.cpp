@@ -56,16 +56,16 @@ TEST(Search, NarrowsTheListAndPutsTheCursorOnItsFirstRow) {
     ASSERT_EQ(r.waits.size(), 5u);
     const screen_shot& input = r.screen("asked");
     EXPECT_SHOWS(input, cells_at(28, 11, 24), "【検索キーワードの入力】");
-    EXPECT_EQ(attrs_at(input, 30, 12, 2), "1E 1E");
+    EXPECT_ATTR(input, cells_at(30, 12, 2), 0x1E);
     EXPECT_EQ(input.cursor_col, 30);
     EXPECT_TRUE(input.cursor_visible);
 
     const screen_shot& s = r.screen("found");
     EXPECT_EQ(file_names(s), c.names);
-    EXPECT_EQ(s.attr(41, 3), 0x9B);
-    EXPECT_EQ(s.attr(41, 4) & 0x80, 0);
+    EXPECT_ATTR(s, cell_at(41, 3), 0x9B);
+    EXPECT_ATTR_BITS(s, cell_at(41, 4), 0x80, 0);
     // The pane the cursor left keeps no highlight.
-    EXPECT_EQ(s.attr(1, 3), 0x1B);
+    EXPECT_ATTR(s, cell_at(1, 3), 0x1B);
     EXPECT_FALSE(s.cursor_visible);
   }
 }
@@ -91,7 +91,7 @@ TEST(Search, NothingFoundEmptiesThePane) {
     ASSERT_EQ(r.waits.size(), 4u);
     const screen_shot& s = r.screen("nothing found");
     EXPECT_SHOWS(s, cells_at(41, 3, 38), "該当ファイルなし" + std::string(22, ' '));
-    EXPECT_EQ(s.attr(41, 3), 0x1C);
+    EXPECT_ATTR(s, cell_at(41, 3), 0x1C);
     for (int row = 4; row <= 22; row++)
       EXPECT_SHOWS(s, cells_at(41, row, 38), std::string(38, ' ')) << row;
     // The empty list is still an empty list for the next key.

@@ -90,14 +90,15 @@ TEST(SelectDir, ASelectorShowsItsDirectoryFromTheFirstRecord) {
   std::vector<std::string> files = {trimmed(text_at(s, 41, 3, 8)), trimmed(text_at(s, 41, 4, 8))};
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"P1", "P2"}));
-  EXPECT_EQ(attrs_at(s, 41, 3, 1) + attrs_at(s, 41, 4, 1), "1B1B");
+  EXPECT_ATTR(s, cell_at(41, 3), 0x1B);
+  EXPECT_ATTR(s, cell_at(41, 4), 0x1B);
   EXPECT_SHOWS(s, cells_at(41, 5, 8), std::string(8, ' '));
   // The cursor stays on the selector.
-  EXPECT_EQ(s.attr(1, 4), 0x9B);
+  EXPECT_ATTR(s, cell_at(1, 4), 0x9B);
   const screen_shot& files_pane = r.screen("files");
-  EXPECT_EQ(files_pane.attr(41, 4), 0x9B);
+  EXPECT_ATTR(files_pane, cell_at(41, 4), 0x9B);
   EXPECT_SHOWS(files_pane, cells_at(41, 4, 38), text_at(s, 41, 4, 38));
-  EXPECT_EQ(files_pane.attr(41, 3), 0x1B);
+  EXPECT_ATTR(files_pane, cell_at(41, 3), 0x1B);
 }
 
 TEST(SelectDir, TheRootOfADriveAndADirectoryThatIsNotThere) {
@@ -122,7 +123,7 @@ TEST(SelectDir, TheRootOfADriveAndADirectoryThatIsNotThere) {
     const screen_shot& s = r.screen("chosen");
     EXPECT_SHOWS(s, header_dir, c.header);
     EXPECT_SHOWS(s, cells_at(41, 3, 20), c.first_row) << c.header;
-    EXPECT_EQ(s.attr(41, 3), c.attr) << c.header;
+    EXPECT_ATTR(s, cell_at(41, 3), c.attr) << c.header;
     EXPECT_SHOWS(s, cells_at(41, 4, 20), std::string(20, ' ')) << c.header;
   }
 }
@@ -165,7 +166,7 @@ TEST(SelectDir, EnterInTheTreeGoesThereAndReadsTheTreeAround) {
     EXPECT_SHOWS(s, header_dir, c.header);
     EXPECT_SHOWS(s, cells_at(41, 3, 20), c.first_file) << c.header;
     EXPECT_EQ(tree_rows(s), c.tree) << c.header;
-    EXPECT_EQ(s.attr(13, c.cursor_row), 0x9A) << c.header;
+    EXPECT_ATTR(s, cell_at(13, c.cursor_row), 0x9A) << c.header;
   }
 }
 
@@ -182,8 +183,8 @@ TEST(SelectDir, ASelectorChosenInTheTreeDisplayBringsItsTree) {
   EXPECT_EQ(tree_rows(r.screen("tree")),
             (std::vector<std::string>{"＜親ディレクトリ＞", "  DATA"}));
   EXPECT_EQ(tree_rows(s), (std::vector<std::string>{"＜親ディレクトリ＞", "  DATA", "    OLD"}));
-  EXPECT_EQ(s.attr(13, 4), 0x9C);  // DATA holds drawings
-  EXPECT_EQ(s.attr(1, 4), 0x1B);
+  EXPECT_ATTR(s, cell_at(13, 4), 0x9C);  // DATA holds drawings
+  EXPECT_ATTR(s, cell_at(1, 4), 0x1B);
   EXPECT_SHOWS(s, header_dir, "D:\\CAD\\DATA");
   EXPECT_EQ(t.d.read("dd.dd"),
             dos_lines({"no:1 name:＜親ディレクトリ＞", "no:2 name:D:\\CAD\\DATA\\",

@@ -33,12 +33,13 @@ TEST(SelectorEdit, DeletesSelectorTwoOfThree) {
   // A name of 10 bytes fills the 26 columns of the question exactly.
   const screen_shot& q = r.screen("asked");
   EXPECT_SHOWS(q, cells_at(26, 11, 28), "│\"図面データ\"を消去します。│");
-  EXPECT_EQ(q.attr(27, 11), 0x71);
+  EXPECT_ATTR(q, cell_at(27, 11), 0x71);
   EXPECT_SHOWS(q, cells_at(27, 12, 24), "    OK > RET  NO >AnyKey");
 
   const screen_shot& s = r.screen("deleted");
   EXPECT_EQ(selectors(s), (std::vector<std::string>{"DATA", "TOOLS", "", "", ""}));
-  EXPECT_EQ(attrs_at(s, 1, 3, 1) + " " + attrs_at(s, 1, 4, 1), "1B 1B");
+  EXPECT_ATTR(s, cell_at(1, 3), 0x1B);
+  EXPECT_ATTR(s, cell_at(1, 4), 0x1B);
   EXPECT_SHOWS(s, cells_at(1, 1, 10), "ｾﾚｸﾀ :DATA");
   EXPECT_SHOWS(s, cells_at(21, 1, 14), "ｶﾚﾝﾄ : C:\\DATA");
   EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"),
@@ -145,11 +146,11 @@ TEST(SelectorEdit, AddsTheCurrentDirectoryAfterTheCursor) {
     ASSERT_EQ(r.waits.size(), n + 3);
     const screen_shot& input = r.screen("asked");
     EXPECT_SHOWS(input, cells_at(26, 11, 20), "【セレクタ名の入力】");
-    EXPECT_EQ(input.attr(34, 12), 0x1E);
+    EXPECT_ATTR(input, cell_at(34, 12), 0x1E);
     EXPECT_TRUE(input.cursor_visible);
     const screen_shot& after = r.screen("added");
     EXPECT_EQ(selectors(after), c.pane);
-    for (int row = 3; row <= 5; row++) EXPECT_EQ(after.attr(1, row) & 0x80, 0) << row;
+    for (int row = 3; row <= 5; row++) EXPECT_ATTR_BITS(after, cell_at(1, row), 0x80, 0) << row;
     EXPECT_FALSE(after.cursor_visible);
     EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), dos_lines(c.file));
   }

@@ -22,13 +22,13 @@ TEST(Stack, TakesAnIndexEntryAndGivesItBack) {
   const screen_shot& taken = r.screen("taken");
   EXPECT_SHOWS(taken, index_row(1), "ONE");
   EXPECT_SHOWS(taken, index_row(2), "THREE");
-  EXPECT_EQ(taken.attr(13, 4), 0x9A);
+  EXPECT_ATTR(taken, cell_at(13, 4), 0x9A);
   EXPECT_SHOWS(taken, index_row(3), "");
   const screen_shot& back = r.screen("given back");
   EXPECT_SHOWS(back, index_row(2), "TWO");
-  EXPECT_EQ(back.attr(13, 4), 0x9A);
+  EXPECT_ATTR(back, cell_at(13, 4), 0x9A);
   EXPECT_SHOWS(back, index_row(3), "THREE");
-  EXPECT_EQ(back.attr(13, 5), 0x1A);
+  EXPECT_ATTR(back, cell_at(13, 5), 0x1A);
   EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), dos_lines({"ONE", "TWO", "THREE"}));
 }
 
@@ -45,7 +45,7 @@ TEST(Stack, DelOnTheLastEntryMovesTheCursorOntoTheNewLast) {
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 6u);
   EXPECT_SHOWS(r.screen("last taken"), index_row(1), "ONE");
-  EXPECT_EQ(r.screen("last taken").attr(13, 3), 0x9A);
+  EXPECT_ATTR(r.screen("last taken"), cell_at(13, 3), 0x9A);
   EXPECT_SHOWS(r.screen("last taken"), index_row(2), "");
   EXPECT_SHOWS(r.screen("empty"), index_row(1), "");
   // An empty list gives nothing more to take.

@@ -35,13 +35,13 @@ TEST(Startup, FrameTitleAndVersionOn80x25) {
   // Top border with the title and version written over it.
   EXPECT_SHOWS(s, cells_at(0, 0, 4), "┌───");
   EXPECT_SHOWS(s, cells_at(4, 0, 14), " KZ★Vantro/v ");
-  EXPECT_EQ(attrs_at(s, 4, 0, 3), "91 91 91");
-  EXPECT_EQ(attrs_at(s, 7, 0, 2), "98 98");
-  EXPECT_EQ(attrs_at(s, 9, 0, 9), "91 91 91 91 91 91 91 91 91");
+  EXPECT_ATTR(s, cells_at(4, 0, 3), 0x91);
+  EXPECT_ATTR(s, cells_at(7, 0, 2), 0x98);
+  EXPECT_ATTR(s, cells_at(9, 0, 9), 0x91);
   EXPECT_SHOWS(s, cells_at(18, 0, 3), "──┬");
   EXPECT_SHOWS(s, cells_at(65, 0, 13), " <ver 0.01d> ");
-  EXPECT_EQ(s.attr(65, 0), 0x12);
-  EXPECT_EQ(s.attr(77, 0), 0x12);
+  EXPECT_ATTR(s, cell_at(65, 0), 0x12);
+  EXPECT_ATTR(s, cell_at(77, 0), 0x12);
   EXPECT_SHOWS(s, cells_at(78, 0, 2), "─┐");
 
   EXPECT_EQ(frame_row(s, 1), "│" + rep(".", 19) + "│" + rep(".", 58) + "│") << screen_text(s, {1});
@@ -54,10 +54,10 @@ TEST(Startup, FrameTitleAndVersionOn80x25) {
   EXPECT_EQ(frame_row(s, 23), "└" + rep("─", 11) + "┴" + rep("─", 27) + "┴" + rep("─", 38) + "┘")
       << screen_text(s, {23});
   // Everything the frame blanked is in its attribute; row 24 is only blanked.
-  EXPECT_EQ(s.attr(0, 0), 0x13);
-  EXPECT_EQ(s.attr(79, 23), 0x13);
+  EXPECT_ATTR(s, cell_at(0, 0), 0x13);
+  EXPECT_ATTR(s, cell_at(79, 23), 0x13);
   EXPECT_SHOWS(s, whole_row(24), rep(" ", 80));
-  EXPECT_EQ(attrs_at(s, 0, 24, 3), "13 13 13");
+  EXPECT_ATTR(s, cells_at(0, 24, 3), 0x13);
   EXPECT_FALSE(s.cursor_visible);
 
   EXPECT_EQ(r.status, 0);
@@ -89,18 +89,21 @@ TEST(Startup, HeaderRowAndSelectorPane) {
   ASSERT_EQ(r.waits.size(), 1u);
   const screen_shot& s = r.screen("start");
   EXPECT_SHOWS(s, cells_at(1, 1, 10), "ｾﾚｸﾀ :DATA");
-  EXPECT_EQ(attrs_at(s, 1, 1, 7), "17 17 17 17 17 17 1E");
+  EXPECT_ATTR(s, cells_at(1, 1, 6), 0x17);
+  EXPECT_ATTR(s, cell_at(7, 1), 0x1E);
   EXPECT_SHOWS(s, cells_at(21, 1, 14), "ｶﾚﾝﾄ : C:\\DATA");
-  EXPECT_EQ(s.attr(21, 1), 0x17);
-  EXPECT_EQ(attrs_at(s, 28, 1, 7), "1E 1E 1E 1E 1E 1E 1E");
+  EXPECT_ATTR(s, cell_at(21, 1), 0x17);
+  EXPECT_ATTR(s, cells_at(28, 1, 7), 0x1E);
   EXPECT_SHOWS(s, cells_at(73, 1, 5), "*.rud");
-  EXPECT_EQ(attrs_at(s, 72, 1, 7), "13 1C 1C 1C 1C 1C 13");
+  EXPECT_ATTR(s, cell_at(72, 1), 0x13);
+  EXPECT_ATTR(s, cells_at(73, 1, 5), 0x1C);
+  EXPECT_ATTR(s, cell_at(78, 1), 0x13);
 
   // Names are cut at 11 bytes: the long one loses its last double-byte character.
   EXPECT_SHOWS(s, cells_at(1, 3, 11), "DATA       ");
   EXPECT_SHOWS(s, cells_at(1, 4, 11), "ﾃﾞｰﾀ長い名 ");
   EXPECT_SHOWS(s, cells_at(1, 5, 4), "ROOT");
-  EXPECT_EQ(attrs_at(s, 1, 3, 4), "1B 1B 1B 1B");
+  EXPECT_ATTR(s, cells_at(1, 3, 4), 0x1B);
   EXPECT_EQ(r.status, 0);
 }
 

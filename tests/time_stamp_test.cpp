@@ -77,7 +77,7 @@ TEST(TimeStamp, KCreatesASubdirectory) {
     ASSERT_EQ(r.waits.size(), 3u);
     const screen_shot& asked = r.screen("asked");
     EXPECT_SHOWS(asked, cells_at(27, 11, 26), "【作成ｻﾌﾞﾃﾞｨﾚｸﾄﾘ名の入力】");
-    EXPECT_EQ(asked.attr(35, 12), 0x1E);
+    EXPECT_ATTR(asked, cell_at(35, 12), 0x1E);
     EXPECT_EQ(asked.cursor_col, 35);
     EXPECT_SAME_SCREEN(r.screen("made"), r.screen("start"));
     int entries = 0;
@@ -105,8 +105,8 @@ TEST(TimeStamp, KRefusesAnExistingName) {
   EXPECT_TRUE(shows_failure(s, "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。", "C:\\WORK",
                             "（同じ名前がすでにあります）"));
   EXPECT_SHOWS(s, cells_at(25, 11, 30), "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。");
-  EXPECT_EQ(s.attr(25, 11), 0x71);
-  EXPECT_EQ(s.attr(24, 11), 0x79);
+  EXPECT_ATTR(s, cell_at(25, 11), 0x71);
+  EXPECT_ATTR(s, cell_at(24, 11), 0x79);
   EXPECT_SAME_SCREEN(r.screen("closed"), r.screen("start"));
 }
 

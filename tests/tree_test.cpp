@@ -119,7 +119,7 @@ TEST(Tree, SecondTNarrowsToMarkedDirectoriesAndThirdReadsAgain) {
   EXPECT_EQ(tree_rows(narrowed), (std::vector<std::string>{"＜親ディレクトリ＞", "D:\\CAD\\DATA"}));
   EXPECT_EQ(tree_attrs(narrowed, 2), "1A 9C");
   EXPECT_EQ(tree_rows(r.screen("read again")).size(), 5u);
-  EXPECT_EQ(r.screen("read again").attr(13, 4), 0x9A);
+  EXPECT_ATTR(r.screen("read again"), cell_at(13, 4), 0x9A);
 }
 
 TEST(Tree, ATreeAtADriveRootHasTheRootAsItsFirstEntry) {
@@ -138,7 +138,7 @@ TEST(Tree, ATreeAtADriveRootHasTheRootAsItsFirstEntry) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], "D:\\");
   EXPECT_EQ(rows[1], "    CAD");
-  EXPECT_EQ(s.attr(13, 4), 0x9A);
+  EXPECT_ATTR(s, cell_at(13, 4), 0x9A);
   std::string listing = c.d.read("dd.dd");
   EXPECT_EQ(listing.substr(0, 32), "no:1 name:D:\\\r\nno:2 name:D:\\CAD\\");
 }
@@ -177,7 +177,7 @@ TEST(Tree, SmallTreesPutTheCursorOnTheirLastRow) {
     ASSERT_EQ(r.crash, "") << k.selector;
     ASSERT_EQ(r.waits.size(), 2u);
     EXPECT_EQ(tree_rows(r.screen("tree")), k.rows) << k.selector;
-    EXPECT_EQ(r.screen("tree").attr(13, k.cursor_row), 0x9A) << k.selector;
+    EXPECT_ATTR(r.screen("tree"), cell_at(13, k.cursor_row), 0x9A) << k.selector;
   }
 }
 
