@@ -16,7 +16,7 @@ uint16_t read_key() {
 
 void flush_keys() {
   release_input_method();
-  while (bios_key_ready()) bios_key_read();
+  dos_flush_keys();
 }
 
 void place_text_cursor(int col, int row) { bios_set_cursor_pos((uint8_t)col, (uint8_t)row); }

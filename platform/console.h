@@ -33,6 +33,8 @@ class console_frontend {
   // Cells of the grid were written.  A front end may show the grid now and
   // then while the program works between two keys.
   virtual void cells_changed() {}
+  // The program dropped n keys typed ahead, unread.
+  virtual void keys_dropped(int n) { (void)n; }
   // The console is going away (its terminal closed, or the program was asked
   // to end): every key read from now on is Escape.
   virtual bool closing() { return false; }

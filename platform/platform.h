@@ -56,6 +56,8 @@ bool bios_key_ready();
 // AH=00h: wait for a key and take it.  The screen is brought up to date
 // before the wait.
 uint16_t bios_key_read();
+// INT 21h 0Ch: the keys typed ahead are taken and dropped unread.
+void dos_flush_keys();
 
 // ---------------------------------------------------------------------------
 // DOS console.

@@ -296,6 +296,15 @@ uint16_t bios_key_read() {
   return key;
 }
 
+void dos_flush_keys() {
+  int dropped = 0;
+  while (bios_key_ready()) {
+    bios_key_read();
+    dropped++;
+  }
+  if (dropped > 0 && frontend) frontend->keys_dropped(dropped);
+}
+
 static const uint8_t dbcs_table[] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0};
 static const uint8_t no_dbcs_table[] = {0, 0};
 

@@ -274,6 +274,11 @@ static int screen_number(const scenario& sc, const std::string& name) {
   put_int(o, (long)vc.waits.size());
   for (const auto& w : vc.waits) put_shot(o, w);
   put_shot(o, screen_shot::of(console_screen()));
+  put_int(o, (long)vc.drops.size());
+  for (const auto& d : vc.drops) {
+    put_int(o, d.wait);
+    put_int(o, d.keys);
+  }
   put_int(o, dos_get_drive());
   char cwd[256] = "";
   dos_getcwd(cwd, sizeof cwd);
@@ -362,6 +367,19 @@ run_result run_ziz(const scenario& sc) {
     long n = get_int(i);
     for (long k = 0; k < n; k++) r.waits.push_back(get_shot(i));
     r.last = get_shot(i);
+    long drops = get_int(i);
+    for (long k = 0; k < drops; k++) {
+      int wait = (int)get_int(i), lost = (int)get_int(i);
+      if (wait < 0 || sc.bursts_may_lose_keys) continue;
+      std::string at = (size_t)wait < r.screen_names.size() && !r.screen_names[(size_t)wait].empty()
+                           ? " (at the screen \"" + r.screen_names[(size_t)wait] + "\")"
+                           : "";
+      ADD_FAILURE() << "the program dropped " << lost << " key(s) of burst " << wait + 1 << at
+                    << " unread: keys that arrive together are typed ahead, and the command "
+                       "loop keeps only the first of them.  Send the first key after start-up "
+                       "(and after a size message) in a burst of its own, or set "
+                       "bursts_may_lose_keys for a test of that.";
+    }
     r.drive = (int)get_int(i);
     r.cwd = get_bytes(i);
   } else if (r.crash.empty()) {

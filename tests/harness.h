@@ -34,6 +34,11 @@ struct scenario {
   // After the last burst the console closes (a hung-up terminal) instead of
   // ending the run: every later key is Escape.
   bool close_at_end = false;
+  // Keys that arrive together are typed ahead, and the command loop drops
+  // those behind its first key (so does the size message): a burst that
+  // loses keys so fails its test, unless the test is about that.  Keys typed
+  // before start-up (ahead) may always be dropped.
+  bool bursts_may_lose_keys = false;
   // Files the program writes may grow to this many bytes (RLIMIT_FSIZE, with
   // SIGXFSZ ignored): a write past it fails as on a full disk.  0: no limit.
   long fsize_limit = 0;

@@ -1,5 +1,6 @@
 // The scenario runner itself: a child that does not end cleanly fails the
-// test that ran it, whatever the test checks.
+// test that ran it, whatever the test checks, and so do keys of the test's
+// that the program dropped unread.
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -51,6 +52,20 @@ TEST(Harness, SanitizerReportOrLeakInTheChildFailsTheTest) {
     s.in_child = c.in_child;
     EXPECT_NONFATAL_FAILURE(run_ziz(s.then(keys("q"))), c.failure);
   }
+}
+
+// Keys behind the first of the first burst never reach a command: the test
+// that sends them so hears of it, and keys typed before start-up, dropped
+// as the program starts, are no fault of the test.
+TEST(Harness, KeysTheProgramDropsFailTheTestThatSentThem) {
+  small_drive d(three_selectors);
+  scenario s = d.run();
+  EXPECT_NONFATAL_FAILURE(run_ziz(s.then(keys("Down Down q")).then(keys("q"))),
+                          "dropped 2 key(s) of burst 1 (at the screen \"start\")");
+  scenario ahead = d.run();
+  ahead.ahead = keys("Down Down");
+  run_result r = run_ziz(ahead.then(keys("q")));
+  EXPECT_EQ(r.status, 0);
 }
 
 }  // namespace

@@ -162,6 +162,7 @@ TEST(Startup, KeysTypedAheadAreDroppedAndOnlyTheFirstDuringStartUpCounts) {
   small_drive d(three_selectors);
   scenario sc = d.run();
   sc.ahead = keys("q q");  // before start-up: dropped
+  sc.bursts_may_lose_keys = true;
   sc.then("help", keys("End q q")).then(keys("Escape")).then(keys("q"));
   run_result r = run_ziz(sc);
   ASSERT_EQ(r.crash, "");

@@ -26,6 +26,8 @@ void virtual_console::type_ahead(const std::vector<uint16_t>& keys) {
 
 void virtual_console::then(const std::vector<uint16_t>& keys) { later_.push_back(keys); }
 
+void virtual_console::keys_dropped(int n) { drops.push_back({(int)waits.size() - 1, n}); }
+
 bool virtual_console::key_ready() { return !now_.empty(); }
 
 uint16_t virtual_console::key_read() {

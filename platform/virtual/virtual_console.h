@@ -46,6 +46,7 @@ class virtual_console : public console_frontend {
   uint16_t key_read() override;
   void bell() override { bells++; }
   bool closing() override { return closed_; }
+  void keys_dropped(int n) override;
 
   // Runs at each wait for a key that found no key left, with the wait's
   // number from 0, after the screen is recorded and before the next burst
@@ -55,6 +56,13 @@ class virtual_console : public console_frontend {
   // The screen at each wait for a key that found no key left, in order.
   std::vector<screen_shot> waits;
   int bells = 0;
+  // Keys of the script that the program dropped unread: how many, and the
+  // wait at which their burst arrived (-1: typed ahead of the start).
+  struct drop {
+    int wait;
+    int keys;
+  };
+  std::vector<drop> drops;
 
  private:
   std::deque<uint16_t> now_;
