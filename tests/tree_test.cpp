@@ -2,12 +2,13 @@
 // entry and the root, narrowing, the listing "\dd.dd", the limits, and the
 // index list kept through the tree display.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,19 +23,6 @@ const char* const cad_cfg =
     "ROOT\n"
     "D:\\\n";
 
-// The subdirectories of a host folder in the order the folder gives them,
-// which is the order of the walk.
-std::vector<std::string> dir_order(const std::string& host) {
-  std::vector<std::string> out;
-  DIR* d = opendir(host.c_str());
-  while (dirent* e = d ? readdir(d) : nullptr) {
-    std::string n = e->d_name;
-    if (n != "." && n != ".." && e->d_type == DT_DIR) out.push_back(n);
-  }
-  if (d) closedir(d);
-  return out;
-}
-
 // Drive D: with D:\CAD holding DATA (drawings, and SUB below it) and OLD.
 struct cad_drive : small_drive {
   temp_dir d;
@@ -48,7 +36,6 @@ struct cad_drive : small_drive {
     s.drives.push_back("D=" + d.path);
     return s;
   }
-  bool data_first() const { return dir_order(d.path + "/CAD").front() == "DATA"; }
 };
 
 // The index pane's rows from the top while they hold text, trailing blanks
@@ -70,27 +57,65 @@ std::string tree_attrs(const screen_shot& s, size_t n) {
   return out;
 }
 
+// The tree's rows below the first as paths ("CAD", "CAD\\DATA"), from their
+// indents of two columns a level, in the order shown.
+std::vector<std::string> tree_paths(const screen_shot& s) {
+  std::vector<std::string> rows = tree_rows(s), out, way;
+  for (size_t i = 1; i < rows.size(); i++) {
+    size_t indent = rows[i].find_first_not_of(' ');
+    way.resize(std::min(way.size(), indent < 2 ? 0 : indent / 2 - 1));
+    way.push_back(rows[i].substr(indent));
+    std::string path;
+    for (const std::string& w : way) path += (path.empty() ? "" : "\\") + w;
+    out.push_back(path);
+  }
+  return out;
+}
+
+// The attribute of each path's row (tree_paths), by path.
+std::map<std::string, std::string> tree_marks(const screen_shot& s) {
+  std::map<std::string, std::string> out;
+  std::vector<std::string> paths = tree_paths(s);
+  for (size_t i = 0; i < paths.size(); i++) out[paths[i]] = attrs_at(s, 13, 4 + (int)i, 1);
+  return out;
+}
+
+// Whether the paths are those of a walk that goes depth first, whatever
+// order it takes the folders of a folder in: each path's parent is the path
+// before it or on the way to it.
+::testing::AssertionResult depth_first(const std::vector<std::string>& paths) {
+  for (size_t i = 1; i < paths.size(); i++) {
+    size_t cut = paths[i].rfind('\\');
+    if (cut == std::string::npos) continue;
+    std::string parent = paths[i].substr(0, cut), before = paths[i - 1];
+    if (before != parent && before.rfind(parent + "\\", 0) != 0)
+      return ::testing::AssertionFailure() << paths[i] << " comes after " << before;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::set<std::string> set_of(const std::vector<std::string>& v) { return {v.begin(), v.end()}; }
+
 TEST(Tree, ReadsTheWholeTreeDepthFirstWithMarksAndWritesTheListing) {
   cad_drive c;
   run_result r = run_ziz(c.run().then("tree", keys("T")).then(keys("q")));
   ASSERT_EQ(r.crash, "");
   ASSERT_EQ(r.waits.size(), 2u);
   const screen_shot& s = r.screen("tree");
-  std::vector<std::string> data = {"    DATA", "      SUB"};
-  std::vector<std::string> rows = {"＜親ディレクトリ＞", "  CAD"};
-  std::vector<std::string> listing = {"no:1 name:＜親ディレクトリ＞", "no:2 name:D:\\CAD\\"};
-  if (c.data_first()) {
-    rows.insert(rows.end(), {"    DATA", "      SUB", "    OLD"});
-    listing.insert(listing.end(), {"no:3 name:D:\\CAD\\DATA\\", "no:4 name:D:\\CAD\\DATA\\SUB\\",
-                                   "no:5 name:D:\\CAD\\OLD\\"});
-    EXPECT_EQ(tree_attrs(s, 5), "1A 9A 1C 1A 1A");
-  } else {
-    rows.insert(rows.end(), {"    OLD", "    DATA", "      SUB"});
-    listing.insert(listing.end(), {"no:3 name:D:\\CAD\\OLD\\", "no:4 name:D:\\CAD\\DATA\\",
-                                   "no:5 name:D:\\CAD\\DATA\\SUB\\"});
-    EXPECT_EQ(tree_attrs(s, 5), "1A 9A 1A 1C 1A");
-  }
-  EXPECT_EQ(tree_rows(s), rows);
+  EXPECT_SHOWS(s, cells_at(13, 3, 27), "＜親ディレクトリ＞");
+  std::vector<std::string> paths = tree_paths(s);
+  EXPECT_TRUE(depth_first(paths));
+  EXPECT_EQ(set_of(paths),
+            (std::set<std::string>{"CAD", "CAD\\DATA", "CAD\\DATA\\SUB", "CAD\\OLD"}));
+  // The cursor on the selector's own folder; only DATA holds drawings.
+  EXPECT_ATTR(s, cell_at(13, 3), 0x1A);
+  EXPECT_EQ(tree_marks(s),
+            (std::map<std::string, std::string>{
+                {"CAD", "9A"}, {"CAD\\DATA", "1C"}, {"CAD\\DATA\\SUB", "1A"}, {"CAD\\OLD", "1A"}}));
+  // The listing in the order of the rows.
+  std::vector<std::string> listing = {"no:1 name:＜親ディレクトリ＞"};
+  for (const std::string& p : paths)
+    listing.push_back("no:" + std::to_string(listing.size() + 1) + " name:D:\\" + p + "\\");
   EXPECT_EQ(c.d.read("dd.dd"), dos_lines(listing));
   // The progress window has gone without a trace.
   EXPECT_SHOWS(s, cells_at(41, 11, 38), std::string(38, ' '));
@@ -101,9 +126,10 @@ TEST(Tree, MarksFollowThePatternOfBackups) {
   c.d.write("CAD/OLD/PLAN.BAK", "x");
   run_result r = run_ziz(c.run().then(keys("B")).then("tree", keys("T")).then(keys("q")));
   ASSERT_EQ(r.waits.size(), 3u);
-  const screen_shot& s = r.screen("tree");
   // Only OLD holds a backup now.
-  EXPECT_EQ(tree_attrs(s, 5), c.data_first() ? "1A 9A 1A 1A 1C" : "1A 9A 1C 1A 1A");
+  EXPECT_EQ(tree_marks(r.screen("tree")),
+            (std::map<std::string, std::string>{
+                {"CAD", "9A"}, {"CAD\\DATA", "1A"}, {"CAD\\DATA\\SUB", "1A"}, {"CAD\\OLD", "1C"}}));
 }
 
 TEST(Tree, SecondTNarrowsToMarkedDirectoriesAndThirdReadsAgain) {
@@ -216,27 +242,47 @@ TEST(Tree, TTTKeepsTheIndexCountForTheWayBack) {
 
 TEST(Tree, PlainFilesAndLinksBackDoNotHideOrRepeatDirectories) {
   // Files mixed among the directories, and a link from deep inside back to
-  // the top: every real directory once, the link not at all.
-  cad_drive c;
-  for (int i = 0; i < 12; i++) c.d.write("CAD/F" + std::to_string(i) + ".TXT", "x");
-  for (const char* n : {"CAD/A1", "CAD/B2", "CAD/C3"}) c.d.mkdir(n);
-  ASSERT_EQ(symlink((c.d.path + "/CAD").c_str(), (c.d.path + "/CAD/DATA/SUB/BACK").c_str()), 0);
-  ASSERT_EQ(symlink((c.d.path + "/CAD/DATA").c_str(), (c.d.path + "/CAD/OLD/UP").c_str()), 0);
-  run_result r = run_ziz(c.run().then("tree", keys("T")).then(keys("q")));
-  ASSERT_EQ(r.crash, "");
-  ASSERT_EQ(r.waits.size(), 2u);
-  std::string listing = c.d.read("dd.dd");
-  for (const char* n : {"A1", "B2", "C3", "DATA", "DATA\\SUB", "OLD"})
-    EXPECT_NE(listing.find(std::string("D:\\CAD\\") + n + "\\\r\n"), std::string::npos) << n;
-  EXPECT_EQ(listing.find("BACK"), std::string::npos);
-  // OLD\UP is no way back up the path to it: it is a directory of its own
-  // there, with DATA's contents, unless the walk has been in DATA already.
-  std::vector<std::string> order = dir_order(c.d.path + "/CAD");
-  bool data_first =
-      std::find(order.begin(), order.end(), "DATA") < std::find(order.begin(), order.end(), "OLD");
-  bool up = listing.find("D:\\CAD\\OLD\\UP\\SUB\\\r\n") != std::string::npos;
-  EXPECT_EQ(up, !data_first);
-  EXPECT_EQ(tree_rows(r.screen("tree")).size(), data_first ? 8u : 10u);
+  // the top: every real directory once, the link not at all.  A link to a
+  // sibling folder is no way back up the path to it: it is a directory of
+  // its own, with the sibling's contents, unless the walk has been in the
+  // sibling already.  The link goes each way, so that both happen whatever
+  // order the host gives the folders in.
+  struct {
+    const char* link;    // below D:\CAD
+    const char* target;  // its sibling
+  } cases[] = {{"OLD\\UP", "DATA"}, {"DATA\\UP", "OLD"}};
+  int walked_through_a_link = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.link);
+    cad_drive c;
+    c.d.mkdir("CAD/OLD/IN");
+    for (int i = 0; i < 12; i++) c.d.write("CAD/F" + std::to_string(i) + ".TXT", "x");
+    for (const char* n : {"CAD/A1", "CAD/B2", "CAD/C3"}) c.d.mkdir(n);
+    ASSERT_EQ(symlink((c.d.path + "/CAD").c_str(), (c.d.path + "/CAD/DATA/SUB/BACK").c_str()), 0);
+    std::string link = std::string(k.link).replace(std::string(k.link).find('\\'), 1, "/");
+    ASSERT_EQ(symlink((c.d.path + "/CAD/" + k.target).c_str(), (c.d.path + "/CAD/" + link).c_str()),
+              0);
+    run_result r = run_ziz(c.run().then("tree", keys("T")).then(keys("q")));
+    ASSERT_EQ(r.crash, "");
+    ASSERT_EQ(r.waits.size(), 2u);
+    std::string listing = c.d.read("dd.dd");
+    for (const char* n : {"A1", "B2", "C3", "DATA", "DATA\\SUB", "OLD", "OLD\\IN"})
+      EXPECT_NE(listing.find(std::string("D:\\CAD\\") + n + "\\\r\n"), std::string::npos) << n;
+    EXPECT_EQ(listing.find("BACK"), std::string::npos);
+    std::string cad = "D:\\CAD\\",
+                link_dir = std::string(k.link).substr(0, std::string(k.link).find('\\'));
+    bool target_first = listing.find(cad + k.target + "\\") < listing.find(cad + link_dir + "\\");
+    bool through = listing.find(cad + k.link + "\\") != std::string::npos;
+    EXPECT_EQ(through, !target_first) << listing;
+    // The parent entry and eight folders, and through the link the sibling
+    // and its one folder again.
+    std::vector<std::string> paths = tree_paths(r.screen("tree"));
+    EXPECT_TRUE(depth_first(paths));
+    EXPECT_EQ(paths.size(), through ? 10u : 8u);
+    walked_through_a_link += through;
+  }
+  EXPECT_EQ(walked_through_a_link, 1)
+      << "the host gave the two drives' folders in different orders";
 }
 
 TEST(Tree, FoldersReachedAgainThroughLinksAreNotWalkedAgain) {
