@@ -1,47 +1,65 @@
-// The terminal's key decoding: bytes, curses key names and escape-delay
-// timeouts in any order.
+// The terminal's key decoding: bytes and escape-delay timeouts in any order,
+// with the keys of a terminal description learned, some of them prefixes of
+// one another and of the sequences the grammar reads.
 //
-// Input bytes are terminal bytes, except FE (the escape delay passed) and
-// FF n (a curses key name: one of a list, or the text up to the next NUL).
+// Input bytes are terminal bytes, except FE (the escape delay passed).
 
 #include "platform/terminal/key_decode.h"
 
 #include <cstring>
-#include <string>
 
 #include "fuzz/support.h"
 #include "platform/key_names.h"
 
-static const char* const names[] = {"KEY_UP",   "KEY_F(3)",  "KEY_F(10)", "KEY_F(11)",
-                                    "kUP5",     "kDC3",      "kUP",       "KEY_ENTER",
-                                    "KEY_BTAB", "KEY_F(",    "KEY_F()",   "kRIT99999999999999999",
-                                    "",         "KEY_RESIZE"};
+static const char* described(const char* name) {
+  static const struct {
+    const char* name;
+    const char* code;
+  } description[] = {
+      {"kcuu1", "\033OA"},
+      {"kcud1", "\033[B"},
+      {"knp", "\033[6~"},
+      {"kbs", "\177"},
+      {"kf1", "\033[11~"},
+      {"kf2", "\033[[B"},
+      {"kf11", "\033[23~"},
+      {"kf13", "\033[1;2P"},
+      {"kUP5", "\033[1;5A"},
+      {"kri", "\033[a"},
+      {"ka1", "\033Ow"},
+      {"kent", "\033OM"},
+      {"khome", "\033[1"},
+      {"kend", "\033[1;"},
+      {"kich1", "\033"},
+      {"kdch1", "\033[3~"},
+      {"kf63", "\0331234567890123456"},  // longer than a key is held: not learned
+  };
+  for (const auto& k : description)
+    if (strcmp(k.name, name) == 0) return k.code;
+  return nullptr;
+}
 
 static void check_state(const key_decoder& d) {
   FUZZ_CHECK(d.count >= 0 && d.count <= KEY_DECODE_QUEUE, "queue count");
   FUZZ_CHECK(d.head >= 0 && d.head < KEY_DECODE_QUEUE, "queue head");
   FUZZ_CHECK(d.seq_len >= 0 && d.seq_len <= KEY_DECODE_SEQ_MAX, "sequence length");
+  FUZZ_CHECK(d.held_len >= 0 && d.held_len <= KEY_SEQUENCE_MAX, "held bytes");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   key_decoder d;
   key_decode_reset(&d);
-  // Only an ESC byte is ever an Escape: a key that ends the program or
-  // closes a window must not come out of anything else.
+  // Half the inputs with the description, half with the grammar alone.
+  bool learned = size > 0 && (data[0] & 1);
+  if (learned) key_decode_learn(&d, described);
+  // Only an ESC byte is ever an Escape (here also kich1, learned as ESC): a
+  // key that ends the program or closes a window must not come out of
+  // anything else.
   bool esc_seen = false;
   for (size_t i = 0; i < size; i++) {
     uint8_t b = data[i];
     if (b == 0xFE) {
       key_decode_timeout(&d);
-    } else if (b == 0xFF && i + 1 < size) {
-      uint8_t n = data[++i];
-      if (n < sizeof names / sizeof names[0]) {
-        key_decode_name(&d, names[n]);
-      } else {
-        std::string text;
-        while (i + 1 < size && data[i + 1] != 0) text += (char)data[++i];
-        key_decode_name(&d, text.c_str());
-      }
     } else {
       if (b == 0x1B) esc_seen = true;
       key_decode_byte(&d, b);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -181,42 +182,80 @@ TEST(KeyDecode, RepliesAreSwallowed) {
   EXPECT_EQ(hex(decode(longseq, &d)), hex({0x1E61}));
 }
 
-TEST(KeyDecode, KeysNamedByCurses) {
-  struct name_case {
+// A terminal's description, with codes that the grammar alone reads
+// otherwise or not at all.
+const char* described(const char* name) {
+  static const struct {
     const char* name;
+    const char* code;
+  } description[] = {
+      {"kcuu1", "\033OA"},    {"kcud1", "\033OB"},   {"knp", "\033[6~"},    {"kpp", "\033[5~"},
+      {"kich1", "\033[2~"},   {"kdch1", "\033[3~"},  {"khome", "\033[1~"},  {"kend", "\033[4~"},
+      {"kent", "\033OM"},     {"kbs", "\010"},       {"kf1", "\033OP"},     {"kf10", "\033[21~"},
+      {"kf11", "\033[23~"},   {"kf13", "\033[1;2P"}, {"kUP5", "\033[1;5A"}, {"kDC3", "\033[3;3~"},
+      {"kNXT6", "\033[6;6~"}, {"kri", "\033[a"},  // rxvt's Shift+Up
+      {"ka1", "\033Ow"},                          // the keypad's 7 in application mode
+      {"kcbt", "\033[Z"},
+  };
+  for (const auto& k : description)
+    if (strcmp(k.name, name) == 0) return k.code;
+  return nullptr;
+}
+
+words decode_described(const std::string& bytes, key_decoder* d) {
+  key_decode_reset(d);
+  key_decode_learn(d, described);
+  for (char c : bytes) key_decode_byte(d, (uint8_t)c);
+  key_decode_timeout(d);
+  return drain(d);
+}
+
+// Each key of the description is its key, whatever the grammar would make
+// of its bytes, and bytes that begin a key but spell none go on to the
+// grammar.
+TEST(KeyDecode, KeysOfTheTerminalsDescription) {
+  struct key_case {
+    const char* what;
+    std::string bytes;
     words expect;
   };
-  const name_case cases[] = {
-      {"KEY_UP", {KEY_WORD_UP}},
-      {"KEY_NPAGE", {KEY_WORD_PGDN}},
-      {"KEY_PPAGE", {KEY_WORD_PGUP}},
-      {"KEY_IC", {KEY_WORD_INS}},
-      {"KEY_DC", {KEY_WORD_DEL}},
-      {"KEY_HOME", {KEY_WORD_HOME}},
-      {"KEY_END", {KEY_WORD_END}},
-      {"KEY_ENTER", {ENTER}},
-      {"KEY_BACKSPACE", {BS}},
-      {"KEY_F(1)", {F(1)}},
-      {"KEY_F(10)", {F(10)}},
-      {"KEY_F(11)", {}},
-      {"kUP5", {KEY_WORD_UP}},
-      {"kDC3", {KEY_WORD_DEL}},
-      {"kNXT6", {KEY_WORD_PGDN}},
-      {"kUPX", {}},
-      {"KEY_MOUSE", {}},
+  const key_case cases[] = {
+      {"Up in keypad mode", "\033OA", {KEY_WORD_UP}},
+      {"PgDn, PgUp, Ins, Del, Home, End",
+       "\033[6~\033[5~\033[2~\033[3~\033[1~\033[4~",
+       {KEY_WORD_PGDN, KEY_WORD_PGUP, KEY_WORD_INS, KEY_WORD_DEL, KEY_WORD_HOME, KEY_WORD_END}},
+      {"keypad Enter and Backspace", "\033OM\010", {ENTER, BS}},
+      {"F1 and F10", "\033OP\033[21~", {F(1), F(10)}},
+      {"F11 and Shift+F1 (kf13): no BIOS keys", "\033[23~\033[1;2P", {}},
+      {"Ctrl+Up, Alt+Del, Ctrl+Shift+PgDn",
+       "\033[1;5A\033[3;3~\033[6;6~",
+       {KEY_WORD_UP, KEY_WORD_DEL, KEY_WORD_PGDN}},
+      {"rxvt's Shift+Up, which the grammar does not know", "\033[a", {KEY_WORD_UP}},
+      {"the keypad's Home, not its 7", "\033Ow", {KEY_WORD_HOME}},
+      {"an ESC before a key is Alt", "\033\033OA", {KEY_WORD_UP}},
+      {"modifyOtherKeys' Ctrl+M through the prefix of Ins", "\033[27;5;109~", {KEY_WORD_CTRL_M}},
+      {"a lone Escape after the delay", "\033", {KEY_WORD_ESCAPE}},
+      {"ESC O cut short by the delay: nothing", "\033O", {}},
+      {"text between keys", "a\033OBb", {0x1E61, KEY_WORD_DOWN, 0x3062}},
   };
   key_decoder d;
-  for (const name_case& c : cases) {
-    key_decode_reset(&d);
-    key_decode_name(&d, c.name);
-    EXPECT_EQ(hex(drain(&d)), hex(c.expect)) << c.name;
-  }
-  // An ESC before a recognised key is Alt: the key alone.
+  for (const key_case& c : cases)
+    EXPECT_EQ(hex(decode_described(c.bytes, &d)), hex(c.expect)) << c.what;
+
+  // A cursor position report passes the prefix of Ins and is no key.
+  EXPECT_EQ(hex(decode_described("\033[2;3R", &d)), "");
+  EXPECT_EQ(d.report_row, 2);
+  EXPECT_EQ(d.report_col, 3);
+
+  // While the bytes may still spell a key, they wait for the escape delay.
   key_decode_reset(&d);
-  key_decode_byte(&d, 0x1B);
-  key_decode_name(&d, "KEY_UP");
-  EXPECT_EQ(hex(drain(&d)), hex({KEY_WORD_UP}));
+  key_decode_learn(&d, described);
+  for (char c : std::string("\033[6")) key_decode_byte(&d, (uint8_t)c);
+  EXPECT_TRUE(key_decode_pending(&d));
+  EXPECT_EQ(d.count, 0);
+  key_decode_byte(&d, '~');
   EXPECT_FALSE(key_decode_pending(&d));
+  EXPECT_EQ(hex(drain(&d)), hex({KEY_WORD_PGDN}));
 }
 
 TEST(KeyNames, WordsOfTheCommandKeys) {

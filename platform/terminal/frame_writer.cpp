@@ -41,6 +41,9 @@ static int cur_line_set = -1;  // the line-drawing set is on (1) or off (0); -1 
 static int cur_row = -1, cur_col = -1;
 static bool fresh;  // just cleared: a clear in the grid's own colour may pay
 static uint8_t fresh_attr;
+static bool must_clear;  // nothing is known: the next frame starts with a clear
+static int clear_rows, clear_cols;
+static uint8_t clear_outside;
 
 static unsigned paper[256];
 static int paper_colours = -1;
@@ -80,6 +83,22 @@ void frame_reset(int rows, int cols, uint8_t attr) {
   cur_row = cur_col = -1;
   fresh = true;
   fresh_attr = attr;
+  must_clear = false;
+}
+
+void frame_reset_unknown(int rows, int cols, uint8_t outside) {
+  frame_reset(rows, cols, outside);
+  fresh = false;
+  must_clear = true;
+  clear_rows = rows > SCREEN_MAX_ROWS ? SCREEN_MAX_ROWS : rows;
+  clear_cols = cols > SCREEN_MAX_COLS ? SCREEN_MAX_COLS : cols;
+  clear_outside = outside;
+}
+
+static void frame_forget_all() {
+  for (int y = 0; y < SCREEN_MAX_ROWS; y++)
+    for (int x = 0; x < SCREEN_MAX_COLS; x++) shown[y][x] = {0, 0, NARROW, false};
+  memset(row_seen, 0, sizeof row_seen);
 }
 
 void frame_forget(int y, int x, int n) {
@@ -288,11 +307,8 @@ static void mark_dirty(int y, int cols) {
   }
 }
 
-// A screen just cleared to one colour while the grid, which covers it, is
-// mostly another: clearing it again in the grid's commonest blank saves
-// sending each one.  (Beyond a smaller grid the screen keeps the first.)
-static void clear_in_grid_colour(const term_codes& tc, const screen_grid& g, int rows, int cols) {
-  if (!tc.back_colour_erase || !tc.clear.len) return;
+// The attribute of the grid's commonest blank, and how many there are.
+static int commonest_blank(const screen_grid& g, int rows, int cols, int* how_many) {
   static int count[256];
   memset(count, 0, sizeof count);
   for (int y = 0; y < rows; y++)
@@ -301,14 +317,51 @@ static void clear_in_grid_colour(const term_codes& tc, const screen_grid& g, int
   int best = 0;
   for (int a = 1; a < 256; a++)
     if (count[a] > count[best]) best = a;
-  if (count[best] <= cols || paper[best] == paper[fresh_attr]) return;
+  *how_many = count[best];
+  return best;
+}
+
+// Clears the screen in `attr`: the first rows x cols cells show blanks in it.
+static void clear_in(const term_codes& tc, uint8_t attr, int rows, int cols) {
   char b[TERM_CODE_OUT];
-  emit(b, (size_t)code_attr(tc, cur_attr, (uint8_t)best, b));
-  cur_attr = best;
+  emit(b, (size_t)code_attr(tc, cur_attr, attr, b));
+  cur_attr = attr;
   emit(tc.clear.s, tc.clear.len);
   for (int y = 0; y < rows; y++)
-    for (int x = 0; x < cols; x++) shown[y][x] = {' ', (uint8_t)best, NARROW, false};
+    for (int x = 0; x < cols; x++) shown[y][x] = {' ', attr, NARROW, false};
   cur_row = cur_col = 0;
+}
+
+// A screen just cleared to one colour while the grid, which covers it, is
+// mostly another: clearing it again in the grid's commonest blank saves
+// sending each one.  (Beyond a smaller grid the screen keeps the first.)
+static void clear_in_grid_colour(const term_codes& tc, const screen_grid& g, int rows, int cols) {
+  if (!tc.back_colour_erase || !tc.clear.len) return;
+  int how_many = 0;
+  int best = commonest_blank(g, rows, cols, &how_many);
+  if (how_many <= cols || paper[best] == paper[fresh_attr]) return;
+  clear_in(tc, (uint8_t)best, rows, cols);
+}
+
+// The first clear of a screen nothing is known of: in the grid's commonest
+// blank where the grid covers the screen and the clear paints it.  Where
+// the clear paints no colour, the screen shows the terminal's own blanks,
+// which no attribute is: every cell of the grid is written.
+static void first_clear(const term_codes& tc, const screen_grid& g, bool covers) {
+  must_clear = false;
+  if (!tc.clear.len) {
+    frame_forget_all();
+    return;
+  }
+  int how_many = 0;
+  int best = commonest_blank(g, g.rows < clear_rows ? g.rows : clear_rows,
+                             g.cols < clear_cols ? g.cols : clear_cols, &how_many);
+  if (!tc.back_colour_erase) {
+    clear_in(tc, clear_outside, clear_rows, clear_cols);
+    frame_forget_all();
+    return;
+  }
+  clear_in(tc, covers && how_many > 0 ? (uint8_t)best : clear_outside, clear_rows, clear_cols);
 }
 
 size_t frame_write(const term_codes& tc, const screen_grid& g, int rows, int cols,
@@ -323,6 +376,7 @@ size_t frame_write(const term_codes& tc, const screen_grid& g, int rows, int col
     memset(row_seen, 0, sizeof row_seen);
     seen_cols = g.cols;
   }
+  if (must_clear) first_clear(tc, g, covers);
   if (fresh) {
     if (covers) clear_in_grid_colour(tc, g, rows, cols);
     fresh = false;

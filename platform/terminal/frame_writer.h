@@ -16,6 +16,13 @@ typedef void (*frame_sink)(const char* bytes, size_t len);
 // just cleared); the attribute it writes in and the cursor are not known.
 void frame_reset(int rows, int cols, uint8_t attr);
 
+// Nothing of what the terminal shows is known (a terminal just taken, or
+// resized): the next frame clears it first, in the grid's commonest blank
+// where the grid covers the screen, otherwise in `outside`, what the screen
+// shows beyond the grid.  A terminal whose clear paints no colour (no bce)
+// gets every cell of the grid written after it.
+void frame_reset_unknown(int rows, int cols, uint8_t outside);
+
 // Brings the terminal's first rows x cols cells (what it can show) to the
 // grid, then the cursor to the grid's cursor where that is visible.  Returns
 // the number of bytes sent.

@@ -9,6 +9,7 @@
 
 #include "platform/terminal/key_decode.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/cp932.h"
@@ -279,7 +280,8 @@ static void start_sequence(key_decoder* d, int state) {
 
 void key_decode_reset(key_decoder* d) { memset(d, 0, sizeof *d); }
 
-void key_decode_byte(key_decoder* d, uint8_t b) {
+// The rest of the decoder: the grammar of the sequences and characters.
+static void grammar_byte(key_decoder* d, uint8_t b) {
   switch (d->state) {
     case GROUND:
       return ground_byte(d, b);
@@ -310,65 +312,122 @@ void key_decode_byte(key_decoder* d, uint8_t b) {
   }
 }
 
-// The curses names of the keys the BIOS knows; shifted and keypad variants
+// The terminfo names of the keys the BIOS knows; shifted and keypad variants
 // are the plain keys.
-static const named_key_word curses_keys[] = {
-    {"KEY_UP", KEY_WORD_UP},          {"KEY_DOWN", KEY_WORD_DOWN},
-    {"KEY_LEFT", KEY_WORD_LEFT},      {"KEY_RIGHT", KEY_WORD_RIGHT},
-    {"KEY_SR", KEY_WORD_UP},          {"KEY_SF", KEY_WORD_DOWN},
-    {"KEY_SLEFT", KEY_WORD_LEFT},     {"KEY_SRIGHT", KEY_WORD_RIGHT},
-    {"KEY_PPAGE", KEY_WORD_PGUP},     {"KEY_NPAGE", KEY_WORD_PGDN},
-    {"KEY_SPREVIOUS", KEY_WORD_PGUP}, {"KEY_SNEXT", KEY_WORD_PGDN},
-    {"KEY_HOME", KEY_WORD_HOME},      {"KEY_END", KEY_WORD_END},
-    {"KEY_SHOME", KEY_WORD_HOME},     {"KEY_SEND", KEY_WORD_END},
-    {"KEY_FIND", KEY_WORD_HOME},      {"KEY_SELECT", KEY_WORD_END},  // VT220 names
-    {"KEY_A1", KEY_WORD_HOME},        {"KEY_A3", KEY_WORD_PGUP},
-    {"KEY_C1", KEY_WORD_END},         {"KEY_C3", KEY_WORD_PGDN},
-    {"KEY_IC", KEY_WORD_INS},         {"KEY_DC", KEY_WORD_DEL},
-    {"KEY_SIC", KEY_WORD_INS},        {"KEY_SDC", KEY_WORD_DEL},
-    {"KEY_ENTER", KEY_WORD_ENTER},    {"KEY_BACKSPACE", KEY_WORD_BACKSPACE},
-    {"KEY_BTAB", KEY_WORD_SHIFT_TAB},
+static const struct {
+  const char* name;
+  uint16_t word;
+} described_keys[] = {
+    {"kcuu1", KEY_WORD_UP},    {"kcud1", KEY_WORD_DOWN},    {"kcub1", KEY_WORD_LEFT},
+    {"kcuf1", KEY_WORD_RIGHT}, {"kri", KEY_WORD_UP},        {"kind", KEY_WORD_DOWN},
+    {"kpp", KEY_WORD_PGUP},    {"knp", KEY_WORD_PGDN},      {"khome", KEY_WORD_HOME},
+    {"kend", KEY_WORD_END},    {"kfnd", KEY_WORD_HOME},     {"kslt", KEY_WORD_END},  // VT220
+    {"ka1", KEY_WORD_HOME},    {"ka3", KEY_WORD_PGUP},      {"kc1", KEY_WORD_END},
+    {"kc3", KEY_WORD_PGDN},    {"kich1", KEY_WORD_INS},     {"kdch1", KEY_WORD_DEL},
+    {"kent", KEY_WORD_ENTER},  {"kbs", KEY_WORD_BACKSPACE}, {"kcbt", KEY_WORD_SHIFT_TAB},
 };
 
-// Extended terminfo keys carry the modifier as a digit: kUP5 is Ctrl+Up.
-static const named_key_word extended_keys[] = {
+// Keys with modifiers, named by the plain key and a digit for the modifiers
+// (kUP5 is Ctrl+Up; kLFT alone Shift+Left): the plain key.
+static const struct {
+  const char* name;
+  uint16_t word;
+} modified_keys[] = {
     {"kUP", KEY_WORD_UP},     {"kDN", KEY_WORD_DOWN},  {"kLFT", KEY_WORD_LEFT},
     {"kRIT", KEY_WORD_RIGHT}, {"kPRV", KEY_WORD_PGUP}, {"kNXT", KEY_WORD_PGDN},
     {"kHOM", KEY_WORD_HOME},  {"kEND", KEY_WORD_END},  {"kIC", KEY_WORD_INS},
     {"kDC", KEY_WORD_DEL},
 };
 
-static uint16_t word_of_name(const char* name) {
-  for (const named_key_word& k : curses_keys)
-    if (strcmp(name, k.name) == 0) return k.word;
-  if (strncmp(name, "KEY_F(", 6) == 0) {
-    int n = 0, i = 6;
-    while (name[i] >= '0' && name[i] <= '9' && n < 100) n = n * 10 + (name[i++] - '0');
-    if (i > 6 && name[i] == ')' && !name[i + 1] && n >= 1 && n <= 10) return f_key(n);
-    return 0;
-  }
-  for (const named_key_word& k : extended_keys) {
-    size_t len = strlen(k.name);
-    if (strncmp(name, k.name, len) != 0) continue;
-    const char* rest = name + len;
-    while (*rest >= '0' && *rest <= '9') rest++;
-    if (!*rest) return k.word;
-  }
-  return 0;
+static void learn(key_decoder* d, const char* s, uint16_t word) {
+  size_t len = s ? strlen(s) : 0;
+  if (len == 0 || len > KEY_SEQUENCE_MAX || d->known_count == KEY_DECODE_KNOWN) return;
+  // The first spelling of a key's bytes holds, as it does in the description.
+  for (int i = 0; i < d->known_count; i++)
+    if (d->known[i].len == len && memcmp(d->known[i].bytes, s, len) == 0) return;
+  key_sequence& k = d->known[d->known_count++];
+  memcpy(k.bytes, s, len);
+  k.len = (uint8_t)len;
+  k.word = word;
 }
 
-void key_decode_name(key_decoder* d, const char* name) {
+void key_decode_learn(key_decoder* d, const char* (*lookup)(const char* name)) {
+  d->known_count = 0;
+  d->held_len = 0;
+  for (const auto& k : described_keys) learn(d, lookup(k.name), k.word);
+  char name[16];
+  // F1 to F10 are BIOS keys; the rest, F11 up and the shifted ones
+  // (xterm's kf13 is Shift+F1), are swallowed.
+  for (int n = 1; n <= 63; n++) {
+    snprintf(name, sizeof name, "kf%d", n);
+    learn(d, lookup(name), n <= 10 ? f_key(n) : 0);
+  }
+  for (const auto& k : modified_keys) {
+    learn(d, lookup(k.name), k.word);
+    for (int m = 2; m <= 8; m++) {
+      snprintf(name, sizeof name, "%s%d", k.name, m);
+      learn(d, lookup(name), k.word);
+    }
+  }
+}
+
+// How the held bytes stand to the learned keys: the key they spell (-1:
+// none), and whether they begin a longer one.
+static int spelled(const key_decoder* d, bool* begins_longer) {
+  int exact = -1;
+  *begins_longer = false;
+  for (int i = 0; i < d->known_count; i++) {
+    const key_sequence& k = d->known[i];
+    if (k.len < d->held_len || memcmp(k.bytes, d->held, (size_t)d->held_len) != 0) continue;
+    if (k.len == d->held_len)
+      exact = i;
+    else
+      *begins_longer = true;
+  }
+  return exact;
+}
+
+static void take_key(key_decoder* d, int i) {
+  d->held_len = 0;
   // Whatever was half received belongs to no key; an ESC before a key is Alt.
   d->state = GROUND;
-  if (name) push(d, word_of_name(name));
+  push(d, d->known[i].word);
+}
+
+// The first held byte goes on to the grammar, the rest are held again.
+static void pass_first(key_decoder* d) {
+  uint8_t b = d->held[0];
+  d->held_len--;
+  memmove(d->held, d->held + 1, (size_t)d->held_len);
+  grammar_byte(d, b);
+}
+
+void key_decode_byte(key_decoder* d, uint8_t b) {
+  if (d->held_len == KEY_SEQUENCE_MAX) pass_first(d);
+  d->held[d->held_len++] = b;
+  while (d->held_len > 0) {
+    bool longer = false;
+    int exact = spelled(d, &longer);
+    if (longer) return;  // more may come
+    if (exact >= 0) return take_key(d, exact);
+    pass_first(d);
+  }
 }
 
 void key_decode_timeout(key_decoder* d) {
+  while (d->held_len > 0) {
+    bool longer = false;
+    int exact = spelled(d, &longer);
+    if (exact >= 0)
+      take_key(d, exact);
+    else
+      pass_first(d);
+  }
   if (d->state == AFTER_ESC) push(d, KEY_WORD_ESCAPE);
   d->state = GROUND;
 }
 
-bool key_decode_pending(const key_decoder* d) { return d->state != GROUND; }
+bool key_decode_pending(const key_decoder* d) { return d->state != GROUND || d->held_len > 0; }
 
 bool key_decode_take(key_decoder* d, uint16_t* word) {
   if (d->count == 0) return false;

@@ -1,12 +1,26 @@
 // Turns what a terminal sends into PC BIOS key words: a state machine fed one
-// input at a time (a byte, a key the terminal library already recognised, or
-// "the escape delay passed"), with the key words queued for the taker.  No
-// terminal is needed, so it can be tested and fuzzed on its own.
+// input at a time (a byte, or "the escape delay passed"), with the key words
+// queued for the taker.  The keys that the terminal's description names are
+// learned first and matched before anything else.  No terminal is needed, so
+// it can be tested and fuzzed on its own.
 #pragma once
 
 #include <cstdint>
 
-enum { KEY_DECODE_QUEUE = 32, KEY_DECODE_SEQ_MAX = 32 };
+enum {
+  KEY_DECODE_QUEUE = 32,
+  KEY_DECODE_SEQ_MAX = 32,
+  KEY_DECODE_KNOWN = 192,  // keys of the terminal's description held
+  KEY_SEQUENCE_MAX = 16,   // the bytes of one; a longer one is not learned
+};
+
+// A key as the terminal's description spells it, and its key word (0: a key
+// the BIOS has not, swallowed whole).
+struct key_sequence {
+  uint8_t bytes[KEY_SEQUENCE_MAX];
+  uint8_t len;
+  uint16_t word;
+};
 
 struct key_decoder {
   int state;
@@ -23,20 +37,31 @@ struct key_decoder {
   // a question of the front end's, no key): its row and column, 0 when none
   // came since the reader cleared it.
   int report_row, report_col;
+  // The keys learned, and the bytes held while they may still spell one.
+  key_sequence known[KEY_DECODE_KNOWN];
+  int known_count;
+  uint8_t held[KEY_SEQUENCE_MAX];
+  int held_len;
 };
 
+// Back to the start: nothing half received, no key queued, no key learned.
 void key_decode_reset(key_decoder* d);
+
+// Learns the keys of the terminal's description, each asked of `lookup` by
+// its terminfo name (kcuu1, kf3, kUP5, ...; nullptr where the terminal has
+// none).  From then on bytes that spell one of them are that key, whatever
+// the rest of the decoder would make of them: while the bytes so far begin
+// one, they are held (key_decode_pending); bytes that begin none go on, one
+// at a time, to the rest of the decoder.  An ESC before a learned key is Alt,
+// dropped.
+void key_decode_learn(key_decoder* d, const char* (*lookup)(const char* name));
 
 // One byte from the terminal.
 void key_decode_byte(key_decoder* d, uint8_t b);
 
-// A key the terminal library decoded itself, by its curses name: "KEY_UP",
-// "KEY_F(3)", "KEY_ENTER", or an extended one such as "kUP5" (Ctrl+Up).
-// Unknown names give nothing.
-void key_decode_name(key_decoder* d, const char* name);
-
-// Nothing arrived within the escape delay: a held Escape is a lone Escape
-// key, a half-received sequence or character is dropped.
+// Nothing arrived within the escape delay: held bytes that spell a learned
+// key are that key, a held Escape is a lone Escape key, a half-received
+// sequence or character is dropped.
 void key_decode_timeout(key_decoder* d);
 
 // A sequence or character is half received: the next input should be waited

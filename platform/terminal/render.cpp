@@ -1,15 +1,11 @@
-// The grid on the terminal.  Curses sets the terminal up, reads the keys and
-// clears the screen; the frames themselves are written here (frame_writer),
-// each in one write as a rule, since curses' own update sends more than a
-// change needs: it resets the attributes after every frame and rewrites
-// cells it could step over.
+// The grid on the terminal.  Everything the front end sends goes through one
+// buffer and leaves in one write at the end of a frame: the codes that take
+// the terminal, its questions and the first frame arrive together, and a
+// key's change is one write.
 
 #include "platform/terminal/render.h"
 
-#include <curses.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 
@@ -22,20 +18,40 @@ enum : uint8_t { OUTSIDE_ATTR = 0x07 };  // what lies outside the grid: grey on 
 enum { PROGRESS_MS = 40 };               // a long operation shows the screen this often
 
 static term_codes codes;
+static term_code cursor_on, cursor_off;
+static int term_rows, term_cols;  // the terminal's size
 static bool repaint_all = true;
-static int shown_cursor = -1;  // curs_set state sent last; -1 before the first frame
+static int shown_cursor = -1;  // the cursor shown (1) or hidden (0); -1 when not known
 static long long last_frame_ms;
 static int message_rows = -1, message_cols = -1;  // the size the size message was shown at
+static volatile sig_atomic_t anything_sent;       // read by the signal handlers
 
-static void to_terminal(const char* s, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(STDOUT_FILENO, s, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;  // the terminal is gone; the key reads will tell
-    s += w;
-    n -= (size_t)w;
-  }
+// What is to go out with the next write.  A frame larger than the buffer
+// leaves in more than one.
+static char pending[1 << 16];
+static size_t pending_len;
+
+void render_flush() {
+  if (pending_len == 0) return;
+  term_write(pending, pending_len);
+  pending_len = 0;
+  anything_sent = true;
 }
+
+void render_send(const char* s, size_t n) {
+  if (pending_len + n > sizeof pending) render_flush();
+  if (n > sizeof pending) {
+    term_write(s, n);
+    anything_sent = true;
+    return;
+  }
+  memcpy(pending + pending_len, s, n);
+  pending_len += n;
+}
+
+bool render_sent_anything() { return anything_sent; }
+
+void render_drop_pending() { pending_len = 0; }
 
 static long long now_ms() {
   struct timespec t;
@@ -43,32 +59,28 @@ static long long now_ms() {
   return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
 }
 
-// Curses paints the blank it clears with: the outside look.
-static void set_curses_blank() {
-  attr_look a = look_of_attr(OUTSIDE_ATTR, codes.colours);
-  attr_t attrs = (a.bold ? A_BOLD : A_NORMAL) | (a.reverse ? A_REVERSE : A_NORMAL);
-  short pair = 0;
-  if (a.fg >= 0 && has_colors() && start_color() == OK && init_pair(1, a.fg, a.bg) == OK) pair = 1;
-  wchar_t blank[2] = {L' ', 0};
-  cchar_t cc;
-  setcchar(&cc, blank, attrs, pair, nullptr);
-  wbkgrndset(stdscr, &cc);
+void render_init(int rows, int cols) {
+  term_codes_from_terminfo(&codes);
+  cursor_on.len = (uint8_t)terminfo_code("cnorm", cursor_on.s, sizeof cursor_on.s);
+  cursor_off.len = (uint8_t)terminfo_code("civis", cursor_off.s, sizeof cursor_off.s);
+  term_rows = rows;
+  term_cols = cols;
+  pending_len = 0;
+  anything_sent = false;
+  render_invalidate();
+  last_frame_ms = now_ms();
 }
 
-void render_init() {
-  term_codes_from_terminfo(&codes);
-  set_curses_blank();
-  // Curses clears the screen with its first refresh, which the caller makes.
-  frame_reset(getmaxy(stdscr), getmaxx(stdscr), OUTSIDE_ATTR);
-  repaint_all = false;
-  shown_cursor = -1;
-  last_frame_ms = now_ms();
+void render_resize(int rows, int cols) {
+  term_rows = rows;
+  term_cols = cols;
+  render_invalidate();
 }
 
 void render_ambiguous_wide(bool wide) {
   codes.ambiguous_wide = wide;
   // The line-drawing set may need enabling first (VT100's G1).
-  if (wide) to_terminal(codes.enacs.s, codes.enacs.len);
+  if (wide) render_send(codes.enacs.s, codes.enacs.len);
 }
 
 void render_invalidate() {
@@ -79,29 +91,31 @@ void render_invalidate() {
 
 void render_forget(int y, int x, int n) { frame_forget(y, x, n); }
 
-bool render_fits(const screen_grid& g) {
-  return getmaxy(stdscr) >= g.rows && getmaxx(stdscr) >= g.cols;
-}
+bool render_fits(const screen_grid& g) { return term_rows >= g.rows && term_cols >= g.cols; }
 
-// The text cursor shown or hidden.  Where the terminal's state is not known
-// (a repaint: it may have been given back meanwhile) the code is sent
-// even when curses believes it already there, and so sends nothing.
+// The text cursor shown or hidden; where the terminal's state is not known,
+// the code is sent whatever was sent last.
 static void show_cursor(int visible) {
   if (shown_cursor == visible) return;
-  if (curs_set(visible) == visible && shown_cursor < 0) {
-    char code[TERM_CODE_MAX];
-    to_terminal(code, term_string(tigetstr(visible ? "cnorm" : "civis"), code, sizeof code));
-  }
+  const term_code& c = visible ? cursor_on : cursor_off;
+  render_send(c.s, c.len);
   shown_cursor = visible;
 }
 
+static void send_code(int len, const char* s) {
+  if (len > 0) render_send(s, (size_t)len);
+}
+
 // The size message on a screen of rows x cols, its words wrapped at the
-// right edge.
+// right edge, on a screen cleared in the outside colours.
 static void show_size_message(const screen_grid& g, int rows, int cols) {
   if (message_rows == rows && message_cols == cols) return;
   char text[200];
   terminal_size_message(g.cols, g.rows, cols, rows, text, sizeof text);
-  werase(stdscr);
+  char code[TERM_CODE_OUT];
+  frame_finish(codes, render_send);  // out of the line-drawing set
+  send_code(code_attr(codes, -1, OUTSIDE_ATTR, code), code);
+  render_send(codes.clear.s, codes.clear.len);
   const char* s = text;
   for (int y = 0; *s && y < rows && cols > 0; y++) {
     int len = (int)strlen(s), take = len;
@@ -110,39 +124,34 @@ static void show_size_message(const screen_grid& g, int rows, int cols) {
       while (take > 0 && s[take] != ' ') take--;
       if (take == 0) take = cols;
     }
-    mvwaddnstr(stdscr, y, 0, s, take);
+    send_code(code_cup(codes, y, 0, code), code);
+    render_send(s, (size_t)take);
     s += take;
     while (*s == ' ') s++;
   }
   show_cursor(0);
-  clearok(curscr, TRUE);
-  wrefresh(stdscr);
   message_rows = rows;
   message_cols = cols;
   repaint_all = true;
 }
 
 void render_frame(const screen_grid& g) {
-  int maxy = getmaxy(stdscr), maxx = getmaxx(stdscr);
-  if (maxy < g.rows || maxx < g.cols) {
-    show_size_message(g, maxy, maxx);
+  if (term_rows < g.rows || term_cols < g.cols) {
+    show_size_message(g, term_rows, term_cols);
+    render_flush();
     last_frame_ms = now_ms();
     return;
   }
   if (repaint_all) {
-    // Curses clears the screen at its new size; its refresh also leaves it
-    // nothing of its own to redraw on the next read of a key.
-    werase(stdscr);
-    clearok(curscr, TRUE);
-    wrefresh(stdscr);
-    frame_reset(maxy, maxx, OUTSIDE_ATTR);
+    frame_reset_unknown(term_rows, term_cols, OUTSIDE_ATTR);
     repaint_all = false;
     message_rows = message_cols = -1;
   }
   int visible = g.cursor_visible ? 1 : 0;
   if (!visible) show_cursor(0);  // before the cells, so that no cursor runs over them
-  frame_write(codes, g, maxy, maxx, to_terminal);
+  frame_write(codes, g, term_rows, term_cols, render_send);
   if (visible) show_cursor(1);
+  render_flush();
   last_frame_ms = now_ms();
 }
 
@@ -150,4 +159,4 @@ void render_progress(const screen_grid& g) {
   if (now_ms() - last_frame_ms >= PROGRESS_MS) render_frame(g);
 }
 
-void render_close() { frame_finish(codes, to_terminal); }
+void render_close() { frame_finish(codes, render_send); }

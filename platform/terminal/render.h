@@ -1,20 +1,37 @@
-// Shows the DOS/V cell grid on the curses screen, sending only what changed.
+// Shows the DOS/V cell grid on the terminal, sending only what changed, and
+// carries everything else the front end sends, so that it leaves together.
 #pragma once
+
+#include <cstddef>
 
 #include "platform/console.h"
 
-// After curses is up and before its first refresh: the terminal's codes,
-// the blank outside the grid.
-void render_init();
+// Once the terminal is taken and its description loaded: the terminal's
+// codes and size.  Nothing of what it shows is known; the first frame
+// clears it.
+void render_init(int rows, int cols);
+
+// The terminal has a new size: the next frame repaints it whole.
+void render_resize(int rows, int cols);
+
+// Bytes for the terminal, sent with the next frame in the same write
+// (render_flush sends them at once).
+void render_send(const char* s, size_t n);
+void render_flush();
+// Something went out to the terminal since render_init.
+bool render_sent_anything();
+// What waits for the next frame is not sent after all.
+void render_drop_pending();
 
 // The terminal draws East Asian ambiguous characters in two cells (or not):
 // the frames follow from now on.
 void render_ambiguous_wide(bool wide);
 
 // Brings the terminal up to the grid: the cells that changed since the last
-// frame (every cell after render_invalidate), then the text cursor.  A
-// terminal smaller than the grid shows the size message in its place, and
-// the whole grid once it is large enough again.
+// frame (every cell after render_invalidate), then the text cursor, in one
+// write with whatever waited for it.  A terminal smaller than the grid
+// shows the size message in its place, and the whole grid once it is large
+// enough again.
 void render_frame(const screen_grid& g);
 
 // The terminal is large enough to show the whole grid.
@@ -34,5 +51,6 @@ void render_forget(int y, int x, int n);
 // stopped): repaint it whole next frame.
 void render_invalidate();
 
-// Before curses gives the terminal back: its normal attributes again.
+// Before the terminal is given back: its normal attributes again (into the
+// buffer).
 void render_close();

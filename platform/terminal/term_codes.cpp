@@ -4,7 +4,6 @@
 
 #include "platform/terminal/term_codes.h"
 
-#include <curses.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -62,13 +61,31 @@ static bool same(const char* a, const char* b) {
   return a && term_string(a, s, sizeof s) > 0 && strcmp(s, b) == 0;
 }
 
+static bool loaded;
+
 bool term_places_cursor(const char* term) {
-  int err = 0;
-  if (setupterm(term, STDOUT_FILENO, &err) != OK) return false;
+  if (!loaded) {
+    int err = 0;
+    // The entry is kept: every capability of the run is read from it.
+    // Given no terminal, the library asks none for its size or its modes.
+    if (setupterm(term, -1, &err) != 0) return false;
+    loaded = true;
+  }
   char cup[TERM_CODE_MAX];
-  bool moves = term_string(tigetstr("cup"), cup, sizeof cup) > 0;
-  del_curterm(cur_term);
-  return moves;
+  return terminfo_code("cup", cup, sizeof cup) > 0;
+}
+
+const char* terminfo_string(const char* name) { return loaded ? cap(name) : nullptr; }
+
+bool terminfo_flag(const char* name) { return loaded && tigetflag(name) > 0; }
+
+size_t terminfo_code(const char* name, char* out, size_t size) {
+  return term_string(terminfo_string(name), out, size);
+}
+
+size_t terminfo_code_with(const char* name, int a, int b, char* out, size_t size) {
+  const char* s = terminfo_string(name);
+  return term_string(s ? tiparm(s, a, b) : nullptr, out, size);
 }
 
 void term_codes_from_terminfo(term_codes* tc) {

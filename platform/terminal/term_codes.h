@@ -53,12 +53,24 @@ size_t term_string(const char* s, char* out, size_t size);
 // often the write is cut short or interrupted; safe in a signal handler.
 void term_write(const char* s, size_t n);
 
-// The terminal database has an entry for the terminal type `term` and it can
-// place the cursor.  Needs no terminal; the entry is let go again.
+// Loads the terminal database's entry for the terminal type `term`, once for
+// the whole run: true when there is one and it can place the cursor.  Needs
+// no terminal.
 bool term_places_cursor(const char* term);
 
-// The codes of the terminal that curses has set up; no colours when the
-// NO_COLOR environment variable is set and not empty (no-color.org).
+// A string capability of the entry loaded, by its terminfo name ("kcuu1"),
+// as it stands in the entry; nullptr where the terminal has none.
+const char* terminfo_string(const char* name);
+// ... written as it is sent (term_string): its length, 0 when absent.
+size_t terminfo_code(const char* name, char* out, size_t size);
+// A flag capability ("am"): the terminal has it.
+bool terminfo_flag(const char* name);
+// A string's code with one or two numbers put in (row and column of a
+// cursor move).
+size_t terminfo_code_with(const char* name, int a, int b, char* out, size_t size);
+
+// The codes of the terminal loaded; no colours when the NO_COLOR environment
+// variable is set and not empty (no-color.org).
 void term_codes_from_terminfo(term_codes* tc);
 // An ANSI terminal (xterm's codes) with the given colours: for the tests.
 void term_codes_ansi(term_codes* tc, term_colours colours);

@@ -1,15 +1,16 @@
 // Taking the terminal and giving it back, and the keyboard of the front end.
 //
-// Keys: raw mode (Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q are keys), curses' own
-// decoding of the terminfo keys, and everything else (modifyOtherKeys and
-// CSI-u reports, UTF-8 text) through the key decoder.  Ctrl+M can only be
-// told from Enter where the terminal reports modified keys: modifyOtherKeys
-// level 2 is asked for at start, and the CSI-u protocol once the terminal
-// answers the query for it.
+// The terminal is driven by hand: raw mode through termios, the codes of its
+// terminfo entry (loaded once), its size from the kernel and SIGWINCH.  Keys:
+// raw mode (Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q are keys), the keys of the
+// terminfo entry and everything else (modifyOtherKeys and CSI-u reports,
+// UTF-8 text) through the key decoder.  Ctrl+M can only be told from Enter
+// where the terminal reports modified keys: modifyOtherKeys level 2 is asked
+// for at start, and the CSI-u protocol once the terminal answers the query
+// for it.
 
 #include "platform/terminal/terminal.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -37,13 +38,12 @@ static const char CSI_U_PUSH[] = "\033[>1u";  // disambiguate escape codes
 static const char CSI_U_POP[] = "\033[<u";
 static const int DEFAULT_ESC_DELAY_MS = 25;
 
-static SCREEN* screen;
 static volatile sig_atomic_t taken;       // the terminal is ours
 static volatile sig_atomic_t given_back;  // a signal handler restored it already
 static volatile sig_atomic_t csi_u_pushed;
 static struct termios saved_tio;
 static bool have_tio;
-static struct termios raw_tio;  // the modes curses set: taken again after a stop
+static struct termios raw_tio;  // the modes the program runs in: taken again after a stop
 static bool have_raw_tio;
 static int esc_delay_ms = DEFAULT_ESC_DELAY_MS;
 static bool input_lost;  // the terminal is gone: every read is Escape
@@ -52,10 +52,12 @@ static bool input_lost;  // the terminal is gone: every read is Escape
 static volatile sig_atomic_t close_asked;
 // The program went on after a stop: the screen is to be repainted whole.
 static volatile sig_atomic_t repaint_asked;
+// The terminal changed its size (SIGWINCH).
+static volatile sig_atomic_t resize_asked;
 static key_decoder decoder;
 
 // What a signal handler writes to give the terminal back: precomputed, since
-// nothing in a handler may allocate or call curses.
+// nothing in a handler may allocate or look anything up.
 static char restore_seq[512];
 static size_t restore_len;
 // ... and to take it again after a stop.
@@ -73,7 +75,7 @@ static void write_str(const char* s) { term_write(s, strlen(s)); }
 // A terminfo string as it is sent into out; its length, or 0 when the
 // terminal has none or it does not fit.
 static size_t capability(const char* cap, char* out, size_t size) {
-  return term_string(tigetstr(cap), out, size);
+  return terminfo_code(cap, out, size);
 }
 
 static void add_capability(const char* cap) {
@@ -84,7 +86,7 @@ static void add_retake(const char* cap) {
   retake_len += capability(cap, retake_seq + retake_len, sizeof retake_seq - retake_len);
 }
 
-// The modes curses set when it took the terminal, and the key modes.
+// The modes set when the terminal was taken, and the key modes.
 static void build_retake_seq() {
   retake_len = 0;
   add_retake("smcup");
@@ -110,9 +112,12 @@ static void build_restore_seq() {
 }
 
 // Async-signal-safe: the precomputed strings and the saved terminal modes.
+// A terminal that was never shown anything is only given its modes back.
 static void restore_terminal() {
-  if (csi_u_pushed) write_str(CSI_U_POP);
-  term_write(restore_seq, restore_len);
+  if (render_sent_anything()) {
+    if (csi_u_pushed) write_str(CSI_U_POP);
+    term_write(restore_seq, restore_len);
+  }
   if (have_tio) tcsetattr(STDIN_FILENO, TCSANOW, &saved_tio);
 }
 
@@ -191,8 +196,10 @@ static void on_continue_signal(int) {
   if (!taken || given_back) return;
   int saved_errno = errno;
   if (have_raw_tio) tcsetattr(STDIN_FILENO, TCSANOW, &raw_tio);
-  term_write(retake_seq, retake_len);
-  if (csi_u_pushed) write_str(CSI_U_PUSH);
+  if (render_sent_anything()) {
+    term_write(retake_seq, retake_len);
+    if (csi_u_pushed) write_str(CSI_U_PUSH);
+  }
   repaint_asked = 1;
   errno = saved_errno;
 }
@@ -201,10 +208,16 @@ static void save_handlers() {
   for (size_t i = 0; i < signal_count; i++) sigaction(taken_signals[i], nullptr, &old_actions[i]);
 }
 
+// SIGWINCH: the size is read again before the next frame.
+static void on_resize_signal(int) { resize_asked = 1; }
+
 static void install_handlers() {
   for (size_t i = 0; i < signal_count; i++) {
     int sig = taken_signals[i];
-    if (sig == SIGWINCH) continue;                       // curses' own handler stays
+    if (sig == SIGWINCH) {
+      set_handler(sig, on_resize_signal, SA_RESTART);
+      continue;
+    }
     if (old_actions[i].sa_handler == SIG_IGN) continue;  // nohup, a background job
     if (sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT)
       set_handler(sig, on_close_signal, 0);  // no restart: the key wait must return
@@ -309,42 +322,60 @@ static void after_input() {
 
 enum read_result { READ_NOTHING, READ_SOME, READ_LOST };
 
+// What the terminal sent and the decoder has not taken yet.
+static uint8_t input[4096];
+static size_t input_pos, input_len;
+
+// Reads what the terminal has, waiting at most wait_ms (-1: as long as it
+// takes).
+static read_result fill_input(int wait_ms) {
+  struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+  int ready = poll(&p, 1, wait_ms);
+  if (ready == 0 || (ready < 0 && errno == EINTR)) return READ_NOTHING;
+  ssize_t n = read(STDIN_FILENO, input, sizeof input);
+  if (n > 0) {
+    input_pos = 0;
+    input_len = (size_t)n;
+    return READ_SOME;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return READ_NOTHING;
+  return READ_LOST;  // end of file, or an error of a terminal that is gone
+}
+
 // One input from the terminal into the decoder, waiting at most wait_ms
-// (-1: as long as it takes).
+// (-1: as long as it takes): the bytes up to the next key, so that keys
+// typed ahead wait in the buffer and not in the decoder's short queue.
 static read_result read_input(int wait_ms) {
-  wtimeout(stdscr, wait_ms);
-  errno = 0;
-  int c = wgetch(stdscr);
-  if (c == ERR) {
-    // A wait without limit only ends without a key when the terminal is gone
-    // (end of file or an error other than a signal).
-    if (wait_ms < 0 && errno != EINTR) return READ_LOST;
-    return READ_NOTHING;
+  if (input_pos == input_len) {
+    read_result r = fill_input(wait_ms);
+    if (r != READ_SOME) return r;
   }
-  if (c == KEY_RESIZE) {
-    render_invalidate();
-  } else if (c >= 0 && c <= 0xFF) {
-    key_decode_byte(&decoder, (uint8_t)c);
-  } else {
-    key_decode_name(&decoder, keyname(c));
-  }
+  while (input_pos < input_len && decoder.count == 0) key_decode_byte(&decoder, input[input_pos++]);
   after_input();
   return READ_SOME;
 }
 
+// The terminal's size read again after a SIGWINCH.
+static void take_resize() {
+  if (!resize_asked) return;
+  resize_asked = 0;
+  int cols = 0, rows = 0;
+  if (terminal_size(&cols, &rows)) render_resize(rows, cols);
+}
+
 // Waits until the terminal has input (true) or a signal came (false).
-// SIGTERM, SIGHUP and SIGQUIT are held off from the look at the mark to the wait, so
-// that one arriving in between still ends the wait.  Curses' own buffer must
-// be empty: the wait only sees the terminal.
+// SIGTERM, SIGHUP, SIGQUIT and SIGWINCH are held off from the look at their
+// marks to the wait, so that one arriving in between still ends the wait.
 static bool wait_for_input() {
   sigset_t held, old;
   sigemptyset(&held);
   sigaddset(&held, SIGTERM);
   sigaddset(&held, SIGHUP);
   sigaddset(&held, SIGQUIT);
+  sigaddset(&held, SIGWINCH);
   sigprocmask(SIG_BLOCK, &held, &old);
   bool ready = false;
-  if (!close_asked) {
+  if (!close_asked && !resize_asked) {
     struct pollfd p = {STDIN_FILENO, POLLIN, 0};
     int n = ppoll(&p, 1, nullptr, &old);
     // A wait that cannot be made is left to the read itself.
@@ -364,6 +395,7 @@ static void take_repaint() {
 // the size message instead, would act on what nobody can see: they are
 // dropped.
 static void drop_unseen_keys() {
+  take_resize();
   if (render_fits(console_screen())) return;
   uint16_t w;
   while (key_decode_take(&decoder, &w)) {
@@ -391,6 +423,7 @@ struct terminal_frontend final : console_frontend {
   uint16_t key_read() override {
     for (;;) {
       take_repaint();
+      take_resize();
       render_frame(console_screen());  // before the wait, and again after a resize
       if (close_asked) return KEY_WORD_ESCAPE;
       drop_unseen_keys();
@@ -401,15 +434,20 @@ struct terminal_frontend final : console_frontend {
         if (read_input(esc_delay_ms) != READ_SOME) key_decode_timeout(&decoder);
         continue;
       }
-      // What curses holds already comes first; then the terminal is waited
-      // on, and read only once it has something (a resize or a signal ends
-      // the wait with nothing).
+      // What the buffer holds already comes first; then the terminal is
+      // waited on, and read only once it has something (a resize or a
+      // signal ends the wait with nothing).
       if (read_input(0) == READ_SOME || !wait_for_input()) continue;
       if (read_input(-1) == READ_LOST) input_lost = true;
     }
   }
 
-  void bell() override { beep(); }
+  void bell() override {
+    char code[TERM_CODE_MAX];
+    size_t n = capability("bel", code, sizeof code);
+    render_send(n ? code : "\a", n ? n : 1);
+    render_flush();
+  }
 
   // Never once the terminal has been given back.
   void cells_changed() override {
@@ -472,31 +510,69 @@ bool terminal_size(int* cols, int* rows) {
   return true;
 }
 
+// The terminal's modes for the program: raw input (no line editing, no
+// echo, no signal keys, no flow control, CR and LF as they come, 8 bits),
+// and output as it is written, LF no CR LF.
+static struct termios raw_modes(struct termios t) {
+  t.c_iflag &= (tcflag_t) ~(BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_oflag &= (tcflag_t)~ONLCR;
+  t.c_lflag &= (tcflag_t) ~(ISIG | ICANON | ECHO | ECHONL | IEXTEN);
+  t.c_cflag = (t.c_cflag & (tcflag_t)~CSIZE) | CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+// ESCDELAY in the environment: how long to wait for the rest of a sequence
+// after an ESC, in milliseconds, as terminal programs take it.
+static int escape_delay() {
+  const char* v = getenv("ESCDELAY");
+  if (!v || !*v) return DEFAULT_ESC_DELAY_MS;
+  char* end = nullptr;
+  long ms = strtol(v, &end, 10);
+  return *end == '\0' && ms >= 0 && ms <= 10000 ? (int)ms : DEFAULT_ESC_DELAY_MS;
+}
+
+static void send_capability(const char* cap) {
+  char code[TERM_CODE_OUT];
+  size_t n = capability(cap, code, sizeof code);
+  if (n) render_send(code, n);
+}
+
+// The alternate screen, the whole screen to scroll in, normal attributes,
+// no insert mode, wrapping at the margin as terminfo says, the keypad keys
+// in their application codes: sent with the first frame.
+static void send_take_seq(int rows) {
+  send_capability("smcup");
+  char code[TERM_CODE_OUT];
+  size_t n = terminfo_code_with("csr", 0, rows - 1, code, sizeof code);
+  if (n) render_send(code, n);
+  send_capability("sgr0");
+  send_capability("rmir");
+  if (terminfo_flag("am")) send_capability("smam");
+  send_capability("smkx");
+}
+
 console_frontend* terminal_open(ambiguous_width widths) {
   if (taken) return &frontend;
+  const char* term = getenv("TERM");
+  if (!term || !term_places_cursor(term)) return nullptr;
   have_tio = tcgetattr(STDIN_FILENO, &saved_tio) == 0;
+  if (!have_tio) return nullptr;
+  int cols = 80, rows = 24;
+  terminal_size(&cols, &rows);
   save_handlers();
-  screen = newterm(nullptr, stdout, stdin);
-  if (!screen) return nullptr;
-  set_term(screen);
-  // ESCDELAY in the environment is the user's choice, which curses has read.
-  if (!getenv("ESCDELAY")) set_escdelay(DEFAULT_ESC_DELAY_MS);
-  esc_delay_ms = get_escdelay();
-  raw();
-  nonl();
-  noecho();
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
-  typeahead(-1);  // a frame is always sent whole
-  // Keypad Enter in keypad mode where terminfo does not name it (tmux-256color).
-  if (key_defined("\033OM") == 0) define_key("\033OM", KEY_ENTER);
-  render_init();
+  raw_tio = raw_modes(saved_tio);
+  have_raw_tio = tcsetattr(STDIN_FILENO, TCSANOW, &raw_tio) == 0;
+  esc_delay_ms = escape_delay();
+  render_init(rows, cols);
   build_restore_seq();
   build_retake_seq();
-  have_raw_tio = tcgetattr(STDIN_FILENO, &raw_tio) == 0;
   repaint_asked = 0;
+  resize_asked = 0;
   key_decode_reset(&decoder);
+  key_decode_learn(&decoder, terminfo_string);
+  input_pos = input_len = 0;
   input_lost = false;
   close_asked = 0;
   csi_u_pushed = 0;
@@ -509,10 +585,10 @@ console_frontend* terminal_open(ambiguous_width widths) {
   // The alternate screen first, so that the key modes below belong to it.
   // A terminal that does not know the mode request might take it for colours:
   // the attributes are reset behind it.
-  refresh();
+  send_take_seq(rows);
   render_ambiguous_wide(widths == AMBIGUOUS_WIDE);
-  // The questions and the key modes go out together.  The answers come among
-  // the keys; the first frame does not wait for them.
+  // The questions and the key modes go out with the first frame.  The
+  // answers come among the keys; the frame does not wait for them.
   char out[WIDTH_QUESTION_MAX + 128];
   size_t n = widths == AMBIGUOUS_ASK ? ambiguous_width_question(out, sizeof out) : 0;
   width_asked = n > 0;
@@ -523,17 +599,37 @@ console_frontend* terminal_open(ambiguous_width widths) {
   n += capability("sgr0", out + n, 64);
   memcpy(out + n, CSI_U_QUERY, sizeof CSI_U_QUERY - 1);
   n += sizeof CSI_U_QUERY - 1;
-  term_write(out, n);
+  render_send(out, n);
   return &frontend;
+}
+
+// The terminal as the program found it: normal attributes, the cursor on
+// the bottom row, which is cleared, and shown, the main screen, the keypad
+// keys in their normal codes.
+static void send_give_back_seq() {
+  if (csi_u_pushed) render_send(CSI_U_POP, sizeof CSI_U_POP - 1);
+  render_send(MOK_RESET, sizeof MOK_RESET - 1);
+  render_close();
+  int cols = 80, rows = 24;
+  terminal_size(&cols, &rows);
+  char code[TERM_CODE_OUT];
+  size_t n = terminfo_code_with("cup", rows - 1, 0, code, sizeof code);
+  if (n) render_send(code, n);
+  send_capability("el");
+  send_capability("cnorm");
+  send_capability("rmcup");
+  send_capability("rmkx");
+  render_flush();
 }
 
 void terminal_close() {
   if (!taken) return;
   if (!given_back) {
-    if (csi_u_pushed) write_str(CSI_U_POP);
-    write_str(MOK_RESET);
-    render_close();
-    endwin();
+    // What never reached the terminal need not be taken back.
+    if (render_sent_anything())
+      send_give_back_seq();
+    else
+      render_drop_pending();
   }
   taken = 0;
   csi_u_pushed = 0;

@@ -4,23 +4,17 @@
 
 #include "platform/terminal/width_probe.h"
 
-#include <curses.h>
-#include <term.h>
-
 #include <cstring>
 
 #include "platform/terminal/term_codes.h"
 
 size_t ambiguous_width_question(char* out, size_t size) {
   if (size < WIDTH_QUESTION_MAX) return 0;
-  const char* cup = tigetstr("cup");
-  size_t n =
-      term_string(cup && cup != (const char*)-1 ? tiparm(cup, WIDTH_PROBE_ROW - 1, 0) : nullptr,
-                  out, TERM_CODE_OUT);
+  size_t n = terminfo_code_with("cup", WIDTH_PROBE_ROW - 1, 0, out, TERM_CODE_OUT);
   if (n == 0) return 0;
   memcpy(out + n, "\xE2\x94\x80", 3);
   n += 3;
-  size_t ask = term_string(tigetstr("u7"), out + n, TERM_CODE_OUT);
+  size_t ask = terminfo_code("u7", out + n, TERM_CODE_OUT);
   if (ask == 0) {
     memcpy(out + n, "\033[6n", 4);
     ask = 4;

@@ -16,7 +16,7 @@ enum { WIDTH_PROBE_ROW = 2 };
 enum { WIDTH_QUESTION_MAX = 2 * TERM_CODE_OUT + 3 };
 
 // The question for the terminal, into out (room for size bytes): the line,
-// then where the cursor stands.  Sent with curses up, the terminal in raw
+// then where the cursor stands.  Sent once the terminal is taken: in raw
 // mode and on the alternate screen.  0 when the terminal cannot place the
 // cursor (no answer would come) or out is smaller than WIDTH_QUESTION_MAX.
 // The line stays on the screen, in the first two cells of the row: the
