@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -105,6 +106,21 @@ DOSFILE* dos_fopen(const char* path, const char* mode) {
   DOSFILE* f = adopt(fd, host_mode, text);
   if (f == nullptr) dos_fail(DOS_ERR_GENERAL);
   return f;
+}
+
+long dos_read_start(const char* path, void* buf, size_t size) {
+  dos_resolved r;
+  if (dos_path_resolve(path, false, &r) != 0 || !r.exists) return dos_fail(DOS_ERR_NOT_FOUND);
+  if (r.is_dir || r.host_name.empty()) return dos_fail(DOS_ERR_NOT_PLAIN);
+  int fd = open_plain_file(r.host.c_str(), O_RDONLY);
+  if (fd < 0) return -1;
+  ssize_t n;
+  do n = read(fd, buf, size);
+  while (n < 0 && errno == EINTR);
+  int error = errno;
+  close(fd);
+  if (n < 0) return dos_fail_errno(error);
+  return (long)n;
 }
 
 // Stores what is buffered for writing.  Only after a write: flushing after

@@ -208,6 +208,11 @@ bool dos_name_matches(const char* pattern, const char* name);
 // and "a", with "b" for binary (no translation).
 struct DOSFILE;
 DOSFILE* dos_fopen(const char* path, const char* mode);
+// INT 21h 3Dh, 3Fh and 3Eh together: the first `size` bytes of the file (fewer
+// where it is shorter) into buf, in one open and one read, for a reader that
+// needs only a file's start.  The number of bytes read, or -1 with the DOS
+// error set.
+long dos_read_start(const char* path, void* buf, size_t size);
 // Flushes and closes; -1 when anything written could not be stored, or a
 // read failed (what was read then ends before the file does).
 int dos_fclose(DOSFILE* f);

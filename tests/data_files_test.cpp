@@ -174,6 +174,10 @@ TEST_F(DrawingHeader, TwoCommentsJoinedAndPadded) {
        pad("PLAN/FLOOR 2")},
       {"both at their limits", head + std::string(40, 'x') + std::string(40, 'y'),
        std::string(32, 'x') + "/" + std::string(8, 'x') + std::string(23, 'y')},
+      {"CR LF as the last of comment 1 is one byte", head + std::string(31, 'A') + "\r\nB\r\n",
+       pad(std::string(31, 'A') + "\n/B\n")},
+      {"a lone CR stays, Ctrl+Z ends the file", head + "A\rB\r\nC\x1a" + "D\r\n", pad("A\rB\n/C")},
+      {"Ctrl+Z in comment 1: comment 2 empty too", head + "AB\x1a" + "C\r\nD\r\n", pad("AB/")},
   };
   for (const auto& c : cases) {
     std::string p = d.write("DRAW.RUD", c.bytes, true);
