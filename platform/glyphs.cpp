@@ -49,20 +49,12 @@ static bool drawable(uint32_t cp) {
   return w == 1 || w == 2;
 }
 
-// Pair lookups go through iconv; a frame asks for the same few again and
-// again, so each pair is looked up once.  Bit 31 marks a filled entry.
+// Both lookups are into tables (the CP932 table made at build time, the
+// locale's widths), cheaper than a cache of their own would be to fill.
 static uint32_t pair_glyph(uint8_t lead, uint8_t trail) {
-  static uint32_t cache[1 << 16];
-  uint32_t& slot = cache[lead << 8 | trail];
-  if (!slot) {
-    uint32_t cp = cp932_pair_to_ucs(lead, trail);
-    if (!cp)
-      cp = GETA;
-    else if (!drawable(cp))
-      cp = PLACEHOLDER;
-    slot = cp | 0x80000000u;
-  }
-  return slot & 0x7FFFFFFFu;
+  uint32_t cp = cp932_pair_to_ucs(lead, trail);
+  if (!cp) return GETA;
+  return drawable(cp) ? cp : PLACEHOLDER;
 }
 
 cell_glyph glyph_at(const uint8_t (*row)[2], int cols, int x) {

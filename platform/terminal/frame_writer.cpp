@@ -30,7 +30,12 @@ struct tcell {
   bool line_set;  // cp is a character of the terminal's line-drawing set
 };
 
-static tcell shown[SCREEN_MAX_ROWS][SCREEN_MAX_COLS];
+// Row after row, each as wide as the terminal was at the last reset, so that
+// a screen of 80 x 25 keeps to a few pages.
+static tcell shown_cells[SCREEN_MAX_ROWS * SCREEN_MAX_COLS];
+static int shown_rows, shown_cols;
+
+static tcell& shown_at(int y, int x) { return shown_cells[y * shown_cols + x]; }
 // The grid rows as the terminal was last brought up to them.
 static uint8_t seen[SCREEN_MAX_ROWS][SCREEN_MAX_COLS][2];
 static bool row_seen[SCREEN_MAX_ROWS];
@@ -75,8 +80,10 @@ static void emit(const char* s, size_t n) {
 void frame_reset(int rows, int cols, uint8_t attr) {
   if (rows > SCREEN_MAX_ROWS) rows = SCREEN_MAX_ROWS;
   if (cols > SCREEN_MAX_COLS) cols = SCREEN_MAX_COLS;
+  shown_rows = rows < 0 ? 0 : rows;
+  shown_cols = cols < 0 ? 0 : cols;
   for (int y = 0; y < rows; y++)
-    for (int x = 0; x < cols; x++) shown[y][x] = {' ', attr, NARROW, false};
+    for (int x = 0; x < cols; x++) shown_at(y, x) = {' ', attr, NARROW, false};
   memset(row_seen, 0, sizeof row_seen);
   cur_attr = -1;
   cur_line_set = -1;
@@ -96,15 +103,24 @@ void frame_reset_unknown(int rows, int cols, uint8_t outside) {
 }
 
 static void frame_forget_all() {
-  for (int y = 0; y < SCREEN_MAX_ROWS; y++)
-    for (int x = 0; x < SCREEN_MAX_COLS; x++) shown[y][x] = {0, 0, NARROW, false};
+  for (int y = 0; y < shown_rows; y++)
+    for (int x = 0; x < shown_cols; x++) shown_at(y, x) = {0, 0, NARROW, false};
   memset(row_seen, 0, sizeof row_seen);
 }
 
+// A frame for more of the terminal than the last reset knew of: nothing of
+// it is known, in rows as wide as it is now.
+static void fit_shown(int rows, int cols) {
+  if (rows <= shown_rows && cols <= shown_cols) return;
+  shown_rows = rows > shown_rows ? rows : shown_rows;
+  shown_cols = cols;
+  frame_forget_all();
+}
+
 void frame_forget(int y, int x, int n) {
-  if (y < 0 || y >= SCREEN_MAX_ROWS) return;
-  for (int i = x < 0 ? 0 : x; i < x + n && i < SCREEN_MAX_COLS; i++)
-    shown[y][i] = {0, 0, NARROW, false};
+  if (y < 0 || y >= shown_rows) return;
+  for (int i = x < 0 ? 0 : x; i < x + n && i < shown_cols; i++)
+    shown_at(y, i) = {0, 0, NARROW, false};
   row_seen[y] = false;
   cur_attr = -1;
   cur_row = cur_col = -1;
@@ -205,12 +221,12 @@ static int put_cell(const term_codes& tc, int y, int x, int cols) {
   const tcell& c = want[x];
   dirty[x] = false;
   if (c.kind == WIDE_RIGHT) {  // sent with its left half
-    shown[y][x] = c;
+    shown_at(y, x) = c;
     return x + 1;
   }
   if (blank_like(c, cur_attr)) {
     emit(" ", 1);
-    shown[y][x] = {' ', (uint8_t)cur_attr, NARROW, false};
+    shown_at(y, x) = {' ', (uint8_t)cur_attr, NARROW, false};
   } else {
     if (cur_attr != c.attr) {
       char b[TERM_CODE_OUT];
@@ -227,9 +243,9 @@ static int put_cell(const term_codes& tc, int y, int x, int cols) {
     }
     char b[4];
     emit(b, (size_t)utf8_encode(c.cp, b));
-    shown[y][x] = c;
+    shown_at(y, x) = c;
     if (c.kind == WIDE_LEFT) {
-      shown[y][x + 1] = want[x + 1];
+      shown_at(y, x + 1) = want[x + 1];
       dirty[x + 1] = false;
     }
   }
@@ -286,7 +302,7 @@ static void move_to(const term_codes& tc, int y, int x, int cols) {
 }
 
 static void mark_dirty(int y, int cols) {
-  for (int x = 0; x < cols; x++) dirty[x] = !looks_same(want[x], shown[y][x]);
+  for (int x = 0; x < cols; x++) dirty[x] = !looks_same(want[x], shown_at(y, x));
   // A wide glyph is written whole, and writing over half of one blanks the
   // other half: both halves go together.
   for (bool again = true; again;) {
@@ -294,12 +310,12 @@ static void mark_dirty(int y, int cols) {
     for (int x = 0; x < cols; x++) {
       if (!dirty[x]) continue;
       if (x > 0 && !dirty[x - 1] &&
-          (want[x].kind == WIDE_RIGHT || shown[y][x].kind == WIDE_RIGHT)) {
+          (want[x].kind == WIDE_RIGHT || shown_at(y, x).kind == WIDE_RIGHT)) {
         dirty[x - 1] = true;
         again = true;
       }
       if (x + 1 < cols && !dirty[x + 1] &&
-          (want[x].kind == WIDE_LEFT || shown[y][x].kind == WIDE_LEFT)) {
+          (want[x].kind == WIDE_LEFT || shown_at(y, x).kind == WIDE_LEFT)) {
         dirty[x + 1] = true;
         again = true;
       }
@@ -328,7 +344,7 @@ static void clear_in(const term_codes& tc, uint8_t attr, int rows, int cols) {
   cur_attr = attr;
   emit(tc.clear.s, tc.clear.len);
   for (int y = 0; y < rows; y++)
-    for (int x = 0; x < cols; x++) shown[y][x] = {' ', attr, NARROW, false};
+    for (int x = 0; x < cols; x++) shown_at(y, x) = {' ', attr, NARROW, false};
   cur_row = cur_col = 0;
 }
 
@@ -372,6 +388,7 @@ size_t frame_write(const term_codes& tc, const screen_grid& g, int rows, int col
   bool covers = g.rows >= rows && g.cols >= cols;
   if (rows > g.rows) rows = g.rows;
   if (cols > g.cols) cols = g.cols;
+  fit_shown(rows, cols);
   if (g.cols != seen_cols) {
     memset(row_seen, 0, sizeof row_seen);
     seen_cols = g.cols;

@@ -342,9 +342,6 @@ static const struct {
 static void learn(key_decoder* d, const char* s, uint16_t word) {
   size_t len = s ? strlen(s) : 0;
   if (len == 0 || len > KEY_SEQUENCE_MAX || d->known_count == KEY_DECODE_KNOWN) return;
-  // The first spelling of a key's bytes holds, as it does in the description.
-  for (int i = 0; i < d->known_count; i++)
-    if (d->known[i].len == len && memcmp(d->known[i].bytes, s, len) == 0) return;
   key_sequence& k = d->known[d->known_count++];
   memcpy(k.bytes, s, len);
   k.len = (uint8_t)len;
@@ -372,17 +369,19 @@ void key_decode_learn(key_decoder* d, const char* (*lookup)(const char* name)) {
 }
 
 // How the held bytes stand to the learned keys: the key they spell (-1:
-// none), and whether they begin a longer one.
+// none; of two with the same bytes, the one learned first, as the
+// description lists them), and whether they begin a longer one.
 static int spelled(const key_decoder* d, bool* begins_longer) {
   int exact = -1;
   *begins_longer = false;
   for (int i = 0; i < d->known_count; i++) {
     const key_sequence& k = d->known[i];
     if (k.len < d->held_len || memcmp(k.bytes, d->held, (size_t)d->held_len) != 0) continue;
-    if (k.len == d->held_len)
-      exact = i;
-    else
+    if (k.len == d->held_len) {
+      if (exact < 0) exact = i;
+    } else {
       *begins_longer = true;
+    }
   }
   return exact;
 }
