@@ -227,6 +227,46 @@ TEST(Tmux, FrameOnTheTerminalThenQuit) {
   t.expect_given_back();
 }
 
+// The bytes of the writes to standard output, in order, from a log of
+// `strace -e trace=write -xx -s N`.
+std::vector<std::string> writes_to_stdout(const std::string& log) {
+  std::vector<std::string> out;
+  std::istringstream in(slurp(log));
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t call = line.find("write(1, \"");
+    if (call == std::string::npos) continue;
+    std::string bytes;
+    for (size_t i = call + 10; i + 3 < line.size() && line[i] == '\\' && line[i + 1] == 'x'; i += 4)
+      bytes += (char)std::stoi(line.substr(i + 2, 2), nullptr, 16);
+    out.push_back(bytes);
+  }
+  return out;
+}
+
+// The codes that take the terminal, its questions and the whole first frame
+// leave in one write: no terminal shows half a frame, and a start over a
+// slow line waits for one round trip.
+TEST(Tmux, TheFirstFrameLeavesInOneWrite) {
+  SKIP_WITHOUT_TMUX();
+  ASSERT_EQ(system("command -v strace >/dev/null 2>&1"), 0) << "strace is not installed";
+  tmux_run t;
+  std::string log = t.dir + ".writes";
+  t.start("strace -f -qq --seccomp-bpf -e trace=write -e signal=none -xx -s 100000 -o " + log);
+  ASSERT_TRUE(t.frame_shown()) << t.capture();
+  t.keys({"q"});
+  ASSERT_TRUE(t.ended()) << t.capture();
+  std::vector<std::string> writes = writes_to_stdout(log);
+  fs::remove(log);
+  ASSERT_GE(writes.size(), 2u);
+  const std::string& first = writes[0];
+  EXPECT_EQ(first.find("\033[?1049h"), 0u) << "the alternate screen first";
+  EXPECT_NE(first.find("\033[6n"), std::string::npos) << "the width question";
+  // The frame to its last cell, the bottom-right corner.
+  EXPECT_NE(first.find("┘"), std::string::npos) << first.size() << " bytes";
+  EXPECT_NE(writes.back().find("\033[?1049l"), std::string::npos) << "given back at the end";
+}
+
 // A terminal made smaller than the screen shows the size message in place
 // of a clipped frame, and keys typed meanwhile are dropped, since nobody can
 // see what they would do.  Large enough again, it shows the screen whole.
