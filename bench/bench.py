@@ -1,8 +1,11 @@
 """ziz beside nnn and mc on the same drawings, in an 80 x 25 pseudo-terminal.
 
-    python3 bench/bench.py --ziz build-bench/ziz [--runs N] [--data DIR]
+    python3 bench/bench.py --ziz build-bench/ziz [--package PATH] [--runs N] [--data DIR]
 
-Every figure is the median of the runs.  Times are taken from just before
+Every figure is the median of the runs; a ratio is the median of the ratios
+of the runs (each program runs once in each round, so the pair shares the
+moment), with the quartiles of those ratios as its spread.  --package names
+the ziz that the Debian package installs, measured beside the other.  Times are taken from just before
 the program is spawned (or the key is written) to the last byte it sends
 before its output settles; bytes are all that it sends for the step.  The
 programs run in turn, one run each, so that a slow moment of the machine
@@ -77,13 +80,14 @@ class Program:
         self.next_pane = next_pane
 
 
-def programs(ziz, data, count):
+def programs(ziz, data, count, package=None):
     c = os.path.join(data, "C")
     folder = os.path.join(c, f"D{count}")
-    found = {
-        "ziz": Program("ziz", [ziz, "--drive", f"C={c}", "--drive", f"D={data}/TREE"],
-                       os.path.join(c, f"Z{count}"), "┘".encode(), b"q", None),
-    }
+    found = {}
+    for name, binary in (("ziz", ziz), ("deb", package)):
+        if binary:
+            found[name] = Program(name, [binary, "--drive", f"C={c}", "--drive", f"D={data}/TREE"],
+                                  os.path.join(c, f"Z{count}"), "┘".encode(), b"q", None)
     nnn = shutil.which("nnn")
     if nnn:
         # -Q: no question at the quit; -o: only Enter opens a file.
@@ -150,7 +154,8 @@ SEARCH_TEXT = "No.1234"  # comment 2 of drawing 1234 only
 
 
 def sort_search_run(ziz, data, env, start):
-    """S, then F, on the 4000 drawings of the first selector of `start`."""
+    """S, then F, on the 4000 drawings of the first selector of `start`; the
+    peak memory after F, which has read every comment."""
     c = os.path.join(data, "C")
     argv = [ziz, "--drive", f"C={c}", "--drive", f"D={data}/TREE"]
     newest = make_data.drawing_name(make_data.newest(4000))[:-4].encode()
@@ -177,8 +182,10 @@ def sort_search_run(ziz, data, env, start):
         if not seen:
             raise RuntimeError(f"ziz: F in {start} did not find {SEARCH_TEXT}")
         r["f_ms"] = (t - sent) * 1000
+        r["hwm_kib"] = s.vm_hwm_kib()
         s.send(b"q")
-        s.wait_exit()
+        _, hwm = s.wait_exit()
+        r["hwm_kib"] = max(h for h in (r["hwm_kib"], hwm, 0) if h is not None)
         return r
     finally:
         s.close()
@@ -226,14 +233,29 @@ def ratio(a, b):
     return f"{a / b:.2f}"
 
 
+def paired(rows_a, rows_b, key):
+    """The ratios a/b of the runs of one round each, as (median, first
+    quartile, third quartile); None when not measured."""
+    rs = sorted(a[key] / b[key] for a, b in zip(rows_a, rows_b)
+                if a.get(key) and b.get(key) and a[key] == a[key] and b[key] == b[key])
+    if not rs:
+        return None
+    if len(rs) < 2:
+        return rs[0], rs[0], rs[0]
+    q = statistics.quantiles(rs, n=4, method="inclusive")
+    return statistics.median(rs), q[0], q[2]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--ziz", required=True)
-    ap.add_argument("--runs", type=int, default=11)
+    ap.add_argument("--package", default=None, help="the ziz of the Debian package")
+    ap.add_argument("--runs", type=int, default=21)
     ap.add_argument("--data", default=None, help="where the generated drive lies")
     args = ap.parse_args()
 
     ziz = os.path.abspath(args.ziz)
+    package = os.path.abspath(args.package) if args.package else None
     data = os.path.abspath(args.data or os.path.join(os.path.dirname(ziz), "bench-data"))
     make_data.make(data)
     home = tempfile.mkdtemp(prefix="ziz-bench-home-")
@@ -242,51 +264,70 @@ def main():
         f.write("[Midnight-Commander]\nconfirm_exit=false\n")
     env = environment(home)
 
-    p119 = programs(ziz, data, 119)
-    p4000 = programs(ziz, data, 4000)
+    p119 = programs(ziz, data, 119, package)
+    p4000 = programs(ziz, data, 4000, package)
     names = list(p119)
+    builds = [n for n in ("ziz", "deb") if n in names]
+    binary = {"ziz": ziz, "deb": package}
     res119 = {n: [] for n in names}
     res4000 = {n: [] for n in names}
     tree = []
-    upper, lower = [], []
+    upper = {b: [] for b in builds}
+    lower = {b: [] for b in builds}
     try:
         for _ in range(args.runs):
             for n in names:
                 res119[n].append(one_run(p119[n], env, ["down", "pgdn", "next"]))
                 res4000[n].append(one_run(p4000[n], env, []))
             tree.append(tree_run(ziz, data, env))
-            upper.append(sort_search_run(ziz, data, env, "Z4000"))
-            lower.append(sort_search_run(ziz, data, env, "Z4000L"))
+            for b in builds:
+                upper[b].append(sort_search_run(binary[b], data, env, "Z4000"))
+                lower[b].append(sort_search_run(binary[b], data, env, "Z4000L"))
     finally:
         shutil.rmtree(home, ignore_errors=True)
     find, find_how = find_ms(os.path.join(data, "TREE"), args.runs)
 
     m = {n: {k: median(res119[n], k) for k in res119[n][0]} for n in names}
     m4 = {n: median(res4000[n], "frame_ms") for n in names}
+    h4 = {n: median(res4000[n], "hwm_kib") for n in names}
     short = shortest.down_bytes(os.path.join(data, "C", "D119"))
+    others = [n for n in names if n not in builds]
+    pairs = [(b, o) for b in builds for o in others]
 
-    cols = names + [f"ziz/{n}" for n in names if n != "ziz"]
+    cols = names + [f"{b}/{o}" for b, o in pairs]
     print(f"ziz beside nnn and mc: 80 x 25 pseudo-terminal, TERM=xterm-256color, "
-          f"medians of {args.runs} runs")
+          f"medians of {args.runs} rounds; ratios are paired medians"
+          + ("; deb: the Debian package's ziz" if package else ""))
     print(f"{'':34}" + "".join(f"{c:>10}" for c in cols))
 
-    def row(label, per, digits=2):
-        vals = [per(n) for n in names]
-        z = vals[0]
-        cells = [fmt(v, digits) for v in vals] + [ratio(z, v) for v in vals[1:]]
+    def row(label, per, key=None, digits=2, runs=res119):
+        cells = [fmt(per(n), digits) for n in names]
+        for b, o in pairs:
+            if key:
+                p = paired(runs[b], runs[o], key)
+                cells.append(f"{p[0]:.2f}" if p else "-")
+            else:
+                cells.append(ratio(per(b), per(o)))
         print(f"{label:34}" + "".join(f"{c:>10}" for c in cells))
 
-    row("first frame, 119 drawings (ms)", lambda n: m[n]["frame_ms"])
-    row("first frame, 4000 drawings (ms)", lambda n: m4[n])
-    row("first frame, 119: bytes", lambda n: m[n]["frame_bytes"], 0)
-    row("end after q (ms)", lambda n: m[n]["quit_ms"])
-    row("Down: bytes", lambda n: m[n]["down_bytes"], 0)
-    row("Down: to the last byte (ms)", lambda n: m[n]["down_ms"], 3)
-    row("PgDn: bytes", lambda n: m[n]["pgdn_bytes"], 0)
-    row("PgDn: to the last byte (ms)", lambda n: m[n]["pgdn_ms"], 3)
-    row("next pane (Right/Tab/Tab): bytes", lambda n: m[n]["next_bytes"], 0)
-    row("next pane: to the last byte (ms)", lambda n: m[n]["next_ms"], 3)
-    row("peak memory, VmHWM (MiB)", lambda n: m[n]["hwm_kib"] / 1024)
+    row("first frame, 119 drawings (ms)", lambda n: m[n]["frame_ms"], "frame_ms")
+    row("first frame, 4000 drawings (ms)", lambda n: m4[n], "frame_ms", runs=res4000)
+    row("first frame, 119: bytes", lambda n: m[n]["frame_bytes"], digits=0)
+    row("end after q (ms)", lambda n: m[n]["quit_ms"], "quit_ms")
+    row("Down: bytes", lambda n: m[n]["down_bytes"], digits=0)
+    row("Down: to the last byte (ms)", lambda n: m[n]["down_ms"], "down_ms", 3)
+    row("PgDn: bytes", lambda n: m[n]["pgdn_bytes"], digits=0)
+    row("PgDn: to the last byte (ms)", lambda n: m[n]["pgdn_ms"], "pgdn_ms", 3)
+    row("next pane (Right/Tab/Tab): bytes", lambda n: m[n]["next_bytes"], digits=0)
+    row("next pane: to the last byte (ms)", lambda n: m[n]["next_ms"], "next_ms", 3)
+    row("peak memory, 119 (MiB)", lambda n: m[n]["hwm_kib"] / 1024)
+    row("peak memory, 4000 (MiB)", lambda n: h4[n] / 1024)
+    for b, o in pairs:
+        for label, runs in (("119", res119), ("4000", res4000)):
+            p = paired(runs[b], runs[o], "frame_ms")
+            if p:
+                print(f"  first frame {label}, {b}/{o}: paired median {p[0]:.2f}, "
+                      f"quartiles {p[1]:.2f}-{p[2]:.2f}")
     t_ms = median(tree, "tree_ms")
     shown = sum(1 for r in tree if r["tree_progress"])
     print(f"{'T, 399 directories (ms)':34}{fmt(t_ms):>10}   find: {fmt(find)} ms ({find_how}), "
@@ -294,34 +335,56 @@ def main():
           f"progress window sent in {shown} of {len(tree)} runs")
     print(f"Down, shortest output that redraws the two rows: {short} bytes; "
           f"ziz/shortest {ratio(m['ziz']['down_bytes'], short)}")
-    s_up, s_low = median(upper, "s_ms"), median(lower, "s_ms")
-    f_up, f_low = median(upper, "f_ms"), median(lower, "f_ms")
     print(f"{'4000 drawings, host names in':34}{'upper':>10}{'lower':>10}{'low/up':>10}")
-    print(f"{'  S, newest first (ms)':34}{fmt(s_up):>10}{fmt(s_low):>10}{ratio(s_low, s_up):>10}")
-    print(f"{'  F, every comment read (ms)':34}{fmt(f_up):>10}{fmt(f_low):>10}{ratio(f_low, f_up):>10}")
+    for b in builds:
+        s_up, s_low = median(upper[b], "s_ms"), median(lower[b], "s_ms")
+        f_up, f_low = median(upper[b], "f_ms"), median(lower[b], "f_ms")
+        print(f"{'  ' + b + ': S, newest first (ms)':34}{fmt(s_up):>10}{fmt(s_low):>10}"
+              f"{ratio(s_low, s_up):>10}")
+        print(f"{'  ' + b + ': F, every comment read (ms)':34}{fmt(f_up):>10}{fmt(f_low):>10}"
+              f"{ratio(f_low, f_up):>10}")
+        print(f"{'  ' + b + ': peak memory after F (MiB)':34}"
+              f"{fmt(median(upper[b], 'hwm_kib') / 1024):>10}"
+              f"{fmt(median(lower[b], 'hwm_kib') / 1024):>10}")
 
     z = m["ziz"]
+    nnn = m.get("nnn", {})
+
+    def frame_ratio(b):
+        p = paired(res119[b], res119["nnn"], "frame_ms") if "nnn" in names else None
+        return (p[0], 1.0) if p else (float("nan"), 1.0)
+
     goals = [
-        ("first frame, 119 drawings <= nnn", z["frame_ms"], m.get("nnn", {}).get("frame_ms"), 1.0),
+        ("first frame, 119 drawings <= 0.8 x nnn", *frame_ratio("ziz"), 0.8),
         ("first frame, 4000 <= 3 x its 119", m4["ziz"], z["frame_ms"], 3.0),
         ("Down bytes <= 1.2 x shortest", z["down_bytes"], short, 1.2),
         ("Down bytes <= mc", z["down_bytes"], m.get("mc", {}).get("down_bytes"), 1.0),
-        ("Down latency <= nnn", z["down_ms"], m.get("nnn", {}).get("down_ms"), 1.0),
+        ("Down latency <= nnn", z["down_ms"], nnn.get("down_ms"), 1.0),
         ("T <= 2 x find", t_ms, find, 2.0),
-        ("peak memory <= 4 MiB", z["hwm_kib"], 4096, 1.0),
-        # No slower with lower-case host names; the margin is the noise.
-        ("S, lower case <= upper case", s_low, s_up, 1.1),
-        ("F, lower case <= upper case", f_low, f_up, 1.1),
     ]
+    for b in builds:
+        goals += [
+            (f"{b}: peak memory, 119 <= 4 MiB", m[b]["hwm_kib"], 4096, 1.0),
+            (f"{b}: peak memory, 4000 <= 4 MiB", h4[b], 4096, 1.0),
+            (f"{b}: peak memory after F <= 4 MiB",
+             max(median(upper[b], "hwm_kib"), median(lower[b], "hwm_kib")), 4096, 1.0),
+            # No slower with lower-case host names; the margin is the noise.
+            (f"{b}: S, lower case <= upper case", median(lower[b], "s_ms"),
+             median(upper[b], "s_ms"), 1.1),
+            (f"{b}: F, lower case <= upper case", median(lower[b], "f_ms"),
+             median(upper[b], "f_ms"), 1.1),
+        ]
+    if "deb" in names:
+        goals.insert(1, ("deb: first frame, 119 <= 0.9 x nnn", *frame_ratio("deb"), 0.9))
     print("goals")
     failed = 0
     for label, a, b, limit in goals:
         if b is None or a != a or b != b:
-            print(f"  {label:36} not measured")
+            print(f"  {label:40} not measured")
             continue
         ok = a <= limit * b
         failed += 0 if ok else 1
-        print(f"  {label:36} {a / b:6.2f} (limit {limit:.1f})  {'met' if ok else 'NOT met'}")
+        print(f"  {label:40} {a / b:6.2f} (limit {limit:.1f})  {'met' if ok else 'NOT met'}")
     return 1 if failed else 0
 
 
