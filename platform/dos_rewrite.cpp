@@ -170,7 +170,8 @@ static void remove_leftovers(rewrite_slot* s) {
     if (listing >= 0) close(listing);
     return;
   }
-  std::string tail = "-" + s->name.substr(0, TEMP_NAME_MAX - 22);
+  std::string tail = "-";
+  tail.append(s->name, 0, TEMP_NAME_MAX - 22);
   std::string found[8];
   int n = 0;
   while (struct dirent* e = readdir(d)) {

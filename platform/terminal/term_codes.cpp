@@ -4,13 +4,14 @@
 
 #include "platform/terminal/term_codes.h"
 
-#include <term.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/terminal/terminfo.h"
 
 // The length of the padding that starts at s ($<, digits with one
 // decimal, * and / in either order, >); 0 when s starts no padding.
@@ -50,9 +51,14 @@ static void take(const char* s, term_code* c) {
   c->len = (uint8_t)term_string(s, c->s, sizeof c->s);
 }
 
-static const char* cap(const char* name) {
-  const char* s = tigetstr(name);
-  return (s && s != (const char*)-1) ? s : nullptr;
+static const char* cap(const char* name) { return terminfo_get_string(name); }
+
+// A string with one or two numbers put in, as it comes out of the parameter
+// language (padding not yet taken out).
+static const char* with_numbers(const char* s, long a, long b) {
+  static char out[TERM_CODE_OUT];
+  long params[2] = {a, b};
+  return terminfo_format(s, params, 2, out, sizeof out) ? out : nullptr;
 }
 
 // The capability is the given form, padding aside.
@@ -64,20 +70,16 @@ static bool same(const char* a, const char* b) {
 static bool loaded;
 
 bool term_places_cursor(const char* term) {
-  if (!loaded) {
-    int err = 0;
-    // The entry is kept: every capability of the run is read from it.
-    // Given no terminal, the library asks none for its size or its modes.
-    if (setupterm(term, -1, &err) != 0) return false;
-    loaded = true;
-  }
+  // The entry is kept: every capability of the run is read from it.
+  if (!loaded && !terminfo_load(term)) return false;
+  loaded = true;
   char cup[TERM_CODE_MAX];
   return terminfo_code("cup", cup, sizeof cup) > 0;
 }
 
 const char* terminfo_string(const char* name) { return loaded ? cap(name) : nullptr; }
 
-bool terminfo_flag(const char* name) { return loaded && tigetflag(name) > 0; }
+bool terminfo_flag(const char* name) { return loaded && terminfo_get_flag(name); }
 
 size_t terminfo_code(const char* name, char* out, size_t size) {
   return term_string(terminfo_string(name), out, size);
@@ -85,18 +87,18 @@ size_t terminfo_code(const char* name, char* out, size_t size) {
 
 size_t terminfo_code_with(const char* name, int a, int b, char* out, size_t size) {
   const char* s = terminfo_string(name);
-  return term_string(s ? tiparm(s, a, b) : nullptr, out, size);
+  return term_string(s ? with_numbers(s, a, b) : nullptr, out, size);
 }
 
 void term_codes_from_terminfo(term_codes* tc) {
   memset(tc, 0, sizeof *tc);
-  int colours = tigetnum("colors");
+  int colours = terminfo_get_number("colors");
   const char* no_colour = getenv("NO_COLOR");
   bool colour = cap("setaf") && cap("setab") && colours >= 8 && !(no_colour && *no_colour);
   tc->colours = !colour ? TERM_MONO : colours >= 16 ? TERM_COLOURS_16 : TERM_COLOURS_8;
-  tc->auto_margin = tigetflag("am") > 0;
-  tc->wrap_glitch = tigetflag("xenl") > 0;
-  tc->back_colour_erase = tigetflag("bce") > 0;
+  tc->auto_margin = terminfo_get_flag("am");
+  tc->wrap_glitch = terminfo_get_flag("xenl");
+  tc->back_colour_erase = terminfo_get_flag("bce");
   tc->cup = cap("cup");
   tc->cuf = cap("cuf");
   tc->hpa = cap("hpa");
@@ -116,8 +118,8 @@ void term_codes_from_terminfo(term_codes* tc) {
   }
   int n = tc->colours == TERM_COLOURS_16 ? 16 : tc->colours == TERM_COLOURS_8 ? 8 : 0;
   for (int i = 0; i < n; i++) {
-    take(tiparm(cap("setaf"), i), &tc->setaf[i]);
-    take(tiparm(cap("setab"), i), &tc->setab[i]);
+    take(with_numbers(cap("setaf"), i, 0), &tc->setaf[i]);
+    take(with_numbers(cap("setab"), i, 0), &tc->setab[i]);
   }
   // The moves are sent for every run of changed cells: where they are the
   // ANSI forms, they are built here without asking terminfo each time.
@@ -157,7 +159,7 @@ static int put(const char* s, size_t len, char* out) {
 
 static int put_parm(const char* str, int a, int b, int nargs, char* out) {
   if (!str) return 0;
-  const char* s = nargs == 2 ? tiparm(str, a, b) : tiparm(str, a);
+  const char* s = with_numbers(str, a, nargs == 2 ? b : 0);
   return (int)term_string(s, out, TERM_CODE_OUT);
 }
 

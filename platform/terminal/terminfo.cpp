@@ -1,0 +1,507 @@
+// Reading a compiled terminfo entry, and its parameter language.
+//
+// The entry: a header of six little-endian 16-bit numbers (the magic, the
+// sizes of the names, the flags, the numbers, the string offsets and the
+// string table), the names, a byte per flag, an even boundary, the numbers
+// (2 bytes each, or 4 in the 32-bit form), a 16-bit offset per string into
+// the table (-1 absent, -2 cancelled), the table.  Behind it, at an even
+// boundary, the extended capabilities in the same layout, with their names
+// after their string values.
+
+#include "platform/terminal/terminfo.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+enum {
+  MAGIC_LEGACY = 0432,
+  MAGIC_32BIT = 01036,
+  ENTRY_MAX = 1 << 15,  // the legacy form's limit; 32-bit entries this size are ample
+  PATH_MAX_LEN = 1024,
+};
+
+// The standard capabilities by their place in an entry, for the names the
+// front end asks for.
+struct standard_cap {
+  const char* name;
+  short index;
+};
+
+static const standard_cap standard_flags[] = {{"am", 1}, {"xenl", 4}, {"bce", 28}};
+static const standard_cap standard_numbers[] = {{"colors", 13}};
+static const standard_cap standard_strings[] = {
+    {"bel", 1},    {"csr", 3},     {"clear", 5},  {"el", 6},      {"hpa", 8},     {"cup", 10},
+    {"civis", 13}, {"cnorm", 16},  {"cuf1", 17},  {"smacs", 25},  {"bold", 27},   {"smcup", 28},
+    {"rev", 34},   {"smul", 36},   {"rmacs", 38}, {"sgr0", 39},   {"rmcup", 40},  {"rmir", 42},
+    {"flash", 45}, {"kbs", 55},    {"kdch1", 59}, {"kcud1", 61},  {"kf1", 66},    {"kf10", 67},
+    {"khome", 76}, {"kich1", 77},  {"kcub1", 79}, {"knp", 81},    {"kpp", 82},    {"kcuf1", 83},
+    {"kind", 84},  {"kri", 85},    {"kcuu1", 87}, {"rmkx", 88},   {"smkx", 89},   {"cuf", 112},
+    {"ka1", 139},  {"ka3", 140},   {"kc1", 142},  {"kc3", 143},   {"acsc", 146},  {"kcbt", 148},
+    {"smam", 151}, {"enacs", 155}, {"kend", 164}, {"kent", 165},  {"kfnd", 167},  {"kDC", 191},
+    {"kslt", 193}, {"kEND", 194},  {"kHOM", 199}, {"kIC", 200},   {"kLFT", 201},  {"kNXT", 204},
+    {"kPRV", 206}, {"kRIT", 210},  {"u7", 294},   {"setaf", 359}, {"setab", 360},
+};
+
+// The place of a standard string; -1 for a name the table does not hold.
+// F2 to F9 follow F10, F11 to F63 lie together further on.
+static int standard_string_index(const char* name) {
+  for (const standard_cap& c : standard_strings)
+    if (strcmp(c.name, name) == 0) return c.index;
+  if (name[0] == 'k' && name[1] == 'f' && name[2] >= '1' && name[2] <= '9') {
+    char* end = nullptr;
+    long n = strtol(name + 2, &end, 10);
+    if (*end != '\0') return -1;
+    if (n >= 2 && n <= 9) return (int)(66 + n);
+    if (n >= 11 && n <= 63) return (int)(205 + n);
+  }
+  return -1;
+}
+
+static int index_of(const standard_cap* caps, size_t n, const char* name) {
+  for (size_t i = 0; i < n; i++)
+    if (strcmp(caps[i].name, name) == 0) return caps[i].index;
+  return -1;
+}
+
+// The entry loaded: its bytes and where each part lies in them.
+static uint8_t entry[ENTRY_MAX];
+static size_t entry_len;
+static bool loaded;
+
+struct part {
+  size_t flags, numbers, offsets, table;  // where each begins
+  int flag_count, number_count, string_count;
+  size_t table_size;
+  int number_size;  // 2 or 4
+  // Extended only: the offsets of the names, and where the names begin in
+  // the table.
+  size_t name_offsets, names;
+};
+static part base, ext;
+static bool has_ext;
+
+static int16_t short_at(size_t at) { return (int16_t)(entry[at] | (entry[at + 1] << 8)); }
+
+static long number_at(const part& p, int i) {
+  size_t at = p.numbers + (size_t)i * (size_t)p.number_size;
+  if (p.number_size == 2) return short_at(at);
+  return (int32_t)((uint32_t)entry[at] | (uint32_t)entry[at + 1] << 8 |
+                   (uint32_t)entry[at + 2] << 16 | (uint32_t)entry[at + 3] << 24);
+}
+
+// A NUL-terminated string at `at` within [start, start + size) of the entry;
+// nullptr when it does not end there.
+static const char* string_in(size_t start, size_t size, long at) {
+  if (at < 0 || (size_t)at >= size) return nullptr;
+  const uint8_t* s = entry + start + at;
+  if (!memchr(s, 0, size - (size_t)at)) return nullptr;
+  return (const char*)s;
+}
+
+// Lays out one part from `at` with its counts; false when it does not fit.
+static bool lay_out(size_t at, int flags, int numbers, int strings, size_t table_size,
+                    int number_size, part* p) {
+  if (flags < 0 || numbers < 0 || strings < 0) return false;
+  p->flag_count = flags;
+  p->number_count = numbers;
+  p->string_count = strings;
+  p->number_size = number_size;
+  p->flags = at;
+  at += (size_t)flags;
+  if (at % 2) at++;
+  p->numbers = at;
+  at += (size_t)numbers * (size_t)number_size;
+  p->offsets = at;
+  at += (size_t)strings * 2;
+  p->table = at;
+  p->table_size = table_size;
+  return at + table_size <= entry_len;
+}
+
+static bool parse_entry() {
+  if (entry_len < 12) return false;
+  int magic = short_at(0);
+  if (magic != MAGIC_LEGACY && magic != MAGIC_32BIT) return false;
+  int number_size = magic == MAGIC_32BIT ? 4 : 2;
+  int names = short_at(2);
+  if (names < 0) return false;
+  if (!lay_out(12 + (size_t)names, short_at(4), short_at(6), short_at(8),
+               (size_t)(uint16_t)short_at(10), number_size, &base))
+    return false;
+  // The extended part, when there is one.
+  has_ext = false;
+  size_t at = base.table + base.table_size;
+  if (at % 2) at++;
+  if (at + 10 > entry_len) return true;
+  int flags = short_at(at), numbers = short_at(at + 2), strings = short_at(at + 4);
+  size_t table_size = (size_t)(uint16_t)short_at(at + 8);
+  int name_count = flags + numbers + strings;
+  // The string offsets are followed by those of the names.
+  if (!lay_out(at + 10, flags, numbers, strings + name_count, table_size, number_size, &ext))
+    return true;
+  ext.string_count = strings;
+  ext.name_offsets = ext.offsets + (size_t)strings * 2;
+  // The names begin behind the last string value.
+  size_t names_at = 0;
+  for (int i = 0; i < strings; i++) {
+    long off = short_at(ext.offsets + (size_t)i * 2);
+    const char* s = string_in(ext.table, ext.table_size, off);
+    if (s) {
+      size_t end = (size_t)off + strlen(s) + 1;
+      if (end > names_at) names_at = end;
+    }
+  }
+  ext.names = names_at;
+  has_ext = true;
+  return true;
+}
+
+// The name of extended capability k (flags, then numbers, then strings).
+static const char* ext_name(int k) {
+  long off = short_at(ext.name_offsets + (size_t)k * 2);
+  if (off < 0 || ext.names + (size_t)off >= ext.table_size) return nullptr;
+  return string_in(ext.table + ext.names, ext.table_size - ext.names, off);
+}
+
+static int ext_index(const char* name, int first, int count) {
+  if (!has_ext) return -1;
+  for (int i = 0; i < count; i++) {
+    const char* n = ext_name(first + i);
+    if (n && strcmp(n, name) == 0) return i;
+  }
+  return -1;
+}
+
+static bool read_file(const char* path) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  size_t len = 0;
+  for (;;) {
+    ssize_t n = read(fd, entry + len, sizeof entry - len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    len += (size_t)n;
+    if (len == sizeof entry) break;
+  }
+  close(fd);
+  entry_len = len;
+  return parse_entry();
+}
+
+// The entry in one folder of the database.
+static bool read_from(const char* dir, const char* term) {
+  if (!dir || !*dir) return false;
+  char path[PATH_MAX_LEN];
+  if (snprintf(path, sizeof path, "%s/%c/%s", dir, term[0], term) < (int)sizeof path &&
+      read_file(path))
+    return true;
+  return snprintf(path, sizeof path, "%s/%02x/%s", dir, (unsigned char)term[0], term) <
+             (int)sizeof path &&
+         read_file(path);
+}
+
+bool terminfo_load(const char* term) {
+  loaded = false;
+  // A name that could step out of the database is none.
+  if (!term || !*term || strchr(term, '/') || strcmp(term, ".") == 0 || strcmp(term, "..") == 0)
+    return false;
+  if (read_from(getenv("TERMINFO"), term)) return loaded = true;
+  if (const char* home = getenv("HOME")) {
+    char dir[PATH_MAX_LEN];
+    if (snprintf(dir, sizeof dir, "%s/.terminfo", home) < (int)sizeof dir && read_from(dir, term))
+      return loaded = true;
+  }
+  if (const char* dirs = getenv("TERMINFO_DIRS")) {
+    char list[PATH_MAX_LEN * 4];
+    snprintf(list, sizeof list, "%s", dirs);
+    for (char *p = list, *colon; p; p = colon ? colon + 1 : nullptr) {
+      colon = strchr(p, ':');
+      if (colon) *colon = '\0';
+      // An empty folder is the system's, looked at below in any case.
+      if (*p && read_from(p, term)) return loaded = true;
+    }
+  }
+  static const char* const system_dirs[] = {"/etc/terminfo", "/lib/terminfo",
+                                            "/usr/share/terminfo"};
+  for (const char* dir : system_dirs)
+    if (read_from(dir, term)) return loaded = true;
+  return false;
+}
+
+const char* terminfo_get_string(const char* name) {
+  if (!loaded) return nullptr;
+  const part* p = &base;
+  int i = standard_string_index(name);
+  if (i < 0 || i >= base.string_count) {
+    i = ext_index(name, ext.flag_count + ext.number_count, ext.string_count);
+    if (i < 0) return nullptr;
+    p = &ext;
+  }
+  return string_in(p->table, p->table_size, short_at(p->offsets + (size_t)i * 2));
+}
+
+int terminfo_get_number(const char* name) {
+  if (!loaded) return -1;
+  const part* p = &base;
+  int i = index_of(standard_numbers, sizeof standard_numbers / sizeof standard_numbers[0], name);
+  if (i < 0 || i >= base.number_count) {
+    i = ext_index(name, ext.flag_count, ext.number_count);
+    if (i < 0) return -1;
+    p = &ext;
+  }
+  long n = number_at(*p, i);
+  return n < 0 ? -1 : (int)n;
+}
+
+bool terminfo_get_flag(const char* name) {
+  if (!loaded) return false;
+  const part* p = &base;
+  int i = index_of(standard_flags, sizeof standard_flags / sizeof standard_flags[0], name);
+  if (i < 0 || i >= base.flag_count) {
+    i = ext_index(name, 0, ext.flag_count);
+    if (i < 0) return false;
+    p = &ext;
+  }
+  return entry[p->flags + (size_t)i] == 1;
+}
+
+// ---------------------------------------------------------------------------
+// The parameter language.
+
+namespace {
+
+enum { STACK_MAX = 32 };
+
+struct formatter {
+  char* out;
+  size_t size, len;
+  bool overflow;
+  int stack[STACK_MAX];
+  int depth;
+
+  void put(const char* s, size_t n) {
+    if (len + n >= size) {
+      overflow = true;
+      return;
+    }
+    memcpy(out + len, s, n);
+    len += n;
+  }
+  void push(int v) {
+    if (depth < STACK_MAX) stack[depth++] = v;
+  }
+  int pop() { return depth > 0 ? stack[--depth] : 0; }
+};
+
+}  // namespace
+
+static int wrap(unsigned v) { return (int)v; }
+
+// Past the %? part that a false condition skips: to just behind the %e
+// that belongs to it (else_too) or its %;, whichever comes first.
+static const char* skip_part(const char* s, bool else_too) {
+  int level = 0;
+  while (*s) {
+    if (*s++ != '%' || !*s) continue;
+    char c = *s++;
+    if (c == '?') {
+      level++;
+    } else if (c == ';') {
+      if (level == 0) return s;
+      level--;
+    } else if (c == 'e' && level == 0 && else_too) {
+      return s;
+    }
+  }
+  return s;
+}
+
+// A printf conversion: %[flags][width][.precision] and d, o, x, X, s or c.
+static const char* conversion(formatter* f, const char* s) {
+  char spec[24] = "%";
+  size_t n = 1;
+  if (*s == ':') s++;
+  while (*s && strchr("-+# ", *s) && n < 8) spec[n++] = *s++;
+  while (*s >= '0' && *s <= '9' && n < 16) spec[n++] = *s++;
+  if (*s == '.') {
+    spec[n++] = *s++;
+    while (*s >= '0' && *s <= '9' && n < 20) spec[n++] = *s++;
+  }
+  char kind = *s ? *s++ : 'd';
+  if (!strchr("doxXs", kind)) return s;
+  char buf[64];
+  int w;
+  // Numbers are printed as ints, as the terminal library does; there are no
+  // string parameters here, so a number stands in for one.
+  spec[n++] = kind == 's' ? 'd' : kind;
+  spec[n] = '\0';
+  w = snprintf(buf, sizeof buf, spec, (int)f->pop());
+  if (w > 0) f->put(buf, (size_t)w < sizeof buf ? (size_t)w : sizeof buf - 1);
+  return s;
+}
+
+size_t terminfo_format(const char* s, const long* params, int count, char* out, size_t size) {
+  if (size == 0) return 0;
+  out[0] = '\0';
+  if (!s) return 0;
+  // Numbers are ints, as in the terminal library, and wrap rather than
+  // overflow.
+  int p[9] = {0};
+  for (int i = 0; i < count && i < 9; i++) p[i] = (int)params[i];
+  int dynamic_vars[26] = {0};
+  static int static_vars[26];
+  bool counted_from_one = false;
+  formatter f{out, size, 0, false, {}, 0};
+  while (*s && !f.overflow) {
+    if (*s != '%') {
+      f.put(s++, 1);
+      continue;
+    }
+    s++;
+    char c = *s ? *s++ : '\0';
+    switch (c) {
+      case '%':
+        f.put("%", 1);
+        break;
+      case 'c': {
+        char ch = (char)f.pop();
+        if (ch == 0) ch = (char)0x80;  // a NUL would end the string: sent as 0x80
+        f.put(&ch, 1);
+        break;
+      }
+      case 'p':
+        if (*s >= '1' && *s <= '9') f.push(p[*s++ - '1']);
+        break;
+      case 'P':
+        if (*s >= 'a' && *s <= 'z')
+          dynamic_vars[*s++ - 'a'] = f.pop();
+        else if (*s >= 'A' && *s <= 'Z')
+          static_vars[*s++ - 'A'] = f.pop();
+        break;
+      case 'g':
+        if (*s >= 'a' && *s <= 'z')
+          f.push(dynamic_vars[*s++ - 'a']);
+        else if (*s >= 'A' && *s <= 'Z')
+          f.push(static_vars[*s++ - 'A']);
+        break;
+      case '\'':
+        if (*s) {
+          f.push((unsigned char)*s++);
+          if (*s == '\'') s++;
+        }
+        break;
+      case '{': {
+        int v = 0;
+        while (*s >= '0' && *s <= '9') v = wrap((unsigned)v * 10u + (unsigned)(*s++ - '0'));
+        if (*s == '}') s++;
+        f.push(v);
+        break;
+      }
+      case 'l':
+        f.pop();
+        f.push(0);  // the length of a string: there are none here
+        break;
+      case '+':
+      case '-':
+      case '*':
+      case '/':
+      case 'm':
+      case '&':
+      case '|':
+      case '^':
+      case '=':
+      case '>':
+      case '<':
+      case 'A':
+      case 'O': {
+        int b = f.pop(), a = f.pop();
+        int r = 0;
+        bool divides = b != 0 && !(a == INT_MIN && b == -1);
+        switch (c) {
+          case '+':
+            r = wrap((unsigned)a + (unsigned)b);
+            break;
+          case '-':
+            r = wrap((unsigned)a - (unsigned)b);
+            break;
+          case '*':
+            r = wrap((unsigned)a * (unsigned)b);
+            break;
+          case '/':
+            r = divides ? a / b : 0;
+            break;
+          case 'm':
+            r = divides ? a % b : 0;
+            break;
+          case '&':
+            r = a & b;
+            break;
+          case '|':
+            r = a | b;
+            break;
+          case '^':
+            r = a ^ b;
+            break;
+          case '=':
+            r = a == b;
+            break;
+          case '>':
+            r = a > b;
+            break;
+          case '<':
+            r = a < b;
+            break;
+          case 'A':
+            r = a && b;
+            break;
+          case 'O':
+            r = a || b;
+            break;
+        }
+        f.push(r);
+        break;
+      }
+      case '!':
+        f.push(!f.pop());
+        break;
+      case '~':
+        f.push(~f.pop());
+        break;
+      case 'i':
+        // Once only, as the terminal library does (an entry or two says it
+        // twice).
+        if (!counted_from_one) {
+          counted_from_one = true;
+          p[0] = wrap((unsigned)p[0] + 1u);
+          p[1] = wrap((unsigned)p[1] + 1u);
+        }
+        break;
+      case '?':
+        break;
+      case 't':
+        if (!f.pop()) s = skip_part(s, true);
+        break;
+      case 'e':
+        s = skip_part(s, false);  // the part before it was taken
+        break;
+      case ';':
+        break;
+      default:
+        s = conversion(&f, s - 1);
+        break;
+    }
+  }
+  if (f.overflow) {
+    out[0] = '\0';
+    return 0;
+  }
+  out[f.len] = '\0';
+  return f.len;
+}
