@@ -3,7 +3,8 @@
 # shellcheck shell=bash
 
 # libvterm-dev and ncurses-term (terminal descriptions beyond the base set)
-# serve the tests that play ziz's output on a terminal emulator.
+# serve the tests that play ziz's output on a terminal emulator; libncurses-dev
+# brings libtinfo, the reference that ziz's own terminfo reader is held to.
 ziz_packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux locales
   libvterm-dev ncurses-term)
 
@@ -28,8 +29,9 @@ prepare_packages() {
     apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# ziz draws through ncursesw and converts names with iconv: both need a UTF-8
-# locale.  Keeps the user's when it is UTF-8, else uses C.UTF-8.
+# ziz writes UTF-8 to the terminal by the locale's character widths and
+# converts names with iconv: both need a UTF-8 locale.  Keeps the user's when
+# it is UTF-8, else uses C.UTF-8.
 prepare_utf8_locale() {
   case "$(locale charmap 2>/dev/null)" in
     UTF-8 | utf8) return 0 ;;
