@@ -71,11 +71,16 @@ class Session:
             data = os.read(self.master, 65536)
         except OSError:  # the program is gone and the terminal with it
             data = b""
-        # A terminal answers a cursor position request at once (ziz asks one
+        # A terminal answers a cursor position request at once (ziz asks two
         # at start); this one, which tracks no cursor, answers "row 2, column
-        # 2", what a terminal with one-cell box drawing answers ziz.
-        for _ in range(data.count(b"\x1b[6n")):
-            os.write(self.master, b"\x1b[2;2R")
+        # 2", what a terminal with one-cell box drawing answers ziz.  Like
+        # every terminal it answers the device attributes question, as a
+        # VT100 with advanced video does.  The keyboard protocol query
+        # (CSI ? u) goes unanswered, as in many terminals.
+        answers = b"\x1b[2;2R" * data.count(b"\x1b[6n")
+        answers += b"\x1b[?1;2c" * data.count(b"\x1b[c")
+        if answers:
+            os.write(self.master, answers)
         return data
 
     def settle(self, since, marker=None, quiet=0.1, limit=10.0):

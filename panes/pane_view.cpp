@@ -9,6 +9,7 @@
 
 #include "console/attributes.h"
 #include "console/draw.h"
+#include "console/keys.h"
 #include "console/screen.h"
 #include "files/config_file.h"
 #include "files/drawing_comments.h"
@@ -103,6 +104,12 @@ void draw_cursor_row(bool highlighted) {
   pane_id pane = cursor_pane();
   draw_pane_row(pane, highlighted ? cursor_attr(pane) : normal_attr(pane), cursor_row(),
                 cursor_entry());
+}
+
+void rest_text_cursor_on_cursor_row() {
+  pane_id pane = cursor_pane();
+  place_text_cursor(pane == FILE_PANE ? FILE_NAME_COL : columns_of(pane).left,
+                    screen_row_of(cursor_row()));
 }
 
 void draw_pane_rows(pane_id pane, int first, uint8_t attr) {

@@ -19,6 +19,9 @@ uint8_t cursor_attr(pane_id pane);
 void draw_pane_row(pane_id pane, uint8_t attr, int row, int entry);
 // The cursor's row, highlighted or not.
 void draw_cursor_row(bool highlighted);
+// The text cursor, hidden, to the start of the cursor's row: a terminal that
+// cannot hide it shows it there, not wherever the last cell was written.
+void rest_text_cursor_on_cursor_row();
 // Rows `first` on of `pane`, each with its entry (the pane's scroll + row),
 // while the entry exists and the row is on the screen.
 void draw_pane_rows(pane_id pane, int first, uint8_t attr);

@@ -9,6 +9,7 @@
 #include "console/failure_message.h"
 #include "console/keys.h"
 #include "files/index_file.h"
+#include "panes/pane_view.h"
 #include "platform/key_names.h"
 #include "platform/platform.h"
 
@@ -21,15 +22,21 @@ static int carry_out(uint16_t key) {
   return GO_ON;
 }
 
+// The next key, with the hidden text cursor on the cursor's row.
+static uint16_t next_key() {
+  rest_text_cursor_on_cursor_row();
+  return read_key();
+}
+
 int run_command_loop() {
   int result = GO_ON;
-  uint16_t key = read_key();
+  uint16_t key = next_key();
   // Keys typed ahead of the first are dropped.
   flush_keys();
   for (;;) {
     result = carry_out(key);
     if (result != GO_ON) break;
-    key = read_key();
+    key = next_key();
   }
   // What fails from here on is said once the terminal is given back.
   set_program_ending();

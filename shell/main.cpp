@@ -24,7 +24,8 @@
 
 static void usage(FILE* out) {
   fprintf(out,
-          "usage: ziz [--drive X=DIR]... [--ambiguous-width=narrow|wide] [--state FILE] [--]\n"
+          "usage: ziz [--drive X=DIR]... [--ambiguous-width=narrow|wide]\n"
+          "           [--frame=unicode|dec|ascii] [--state FILE] [--]\n"
           "       ziz --host-path DOSPATH [--drive X=DIR]...\n"
           "       ziz --start-dir | --drives [--drive X=DIR]...\n"
           "       ziz --help | --version\n"
@@ -38,6 +39,11 @@ static void usage(FILE* out) {
           "                 the terminal draws box-drawing lines, stars and the other\n"
           "                 characters of ambiguous width in one cell or in two (a CJK\n"
           "                 setting); without it ziz asks the terminal\n"
+          "  --frame=unicode|dec|ascii\n"
+          "                 draw the frames' lines with box-drawing characters, the\n"
+          "                 terminal's line-drawing set, or + - |; without it ziz\n"
+          "                 uses what the terminal shows in one cell (ASCII with\n"
+          "                 --ambiguous-width=wide)\n"
           "  --state FILE   ziz-run's state file: ziz comes back where the last launch\n"
           "                 left, and records each launch beside it\n"
           "  --host-path DOSPATH\n"
@@ -72,6 +78,7 @@ int main(int argc, char** argv) {
   const char* state_file = nullptr;
   bool print_start = false, print_drives = false;
   ambiguous_width widths = AMBIGUOUS_ASK;
+  frame_choice frame = FRAME_AS_SHOWN;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     if (!options || arg[0] != '-' || arg[1] == '\0') return bad_usage("unexpected argument", arg);
@@ -94,6 +101,25 @@ int main(int argc, char** argv) {
         widths = AMBIGUOUS_WIDE;
       } else {
         fprintf(stderr, "ziz: --ambiguous-width takes narrow or wide: '%s'\n", arg + 18);
+        return 2;
+      }
+      continue;
+    }
+    if (strncmp(arg, "--frame=", 8) == 0) {
+      static const struct {
+        const char* name;
+        frame_choice choice;
+      } frames[] = {{"unicode", FRAME_BOX_DRAWING},
+                    {"dec", FRAME_LINE_DRAWING_SET},
+                    {"ascii", FRAME_PLAIN_ASCII}};
+      bool known = false;
+      for (const auto& f : frames)
+        if (strcmp(arg + 8, f.name) == 0) {
+          frame = f.choice;
+          known = true;
+        }
+      if (!known) {
+        fprintf(stderr, "ziz: --frame takes unicode, dec or ascii: '%s'\n", arg + 8);
         return 2;
       }
       continue;
@@ -204,7 +230,7 @@ int main(int argc, char** argv) {
       printf("%s\n", message);
       return 0;
     }
-    console_frontend* fe = terminal_open(widths);
+    console_frontend* fe = terminal_open(widths, frame);
     if (fe)
       console_attach(fe, cols, rows);
     else

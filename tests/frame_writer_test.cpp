@@ -304,7 +304,7 @@ TEST(TermString, PaddingIsLeftOut) {
   }
   char small[4];
   EXPECT_EQ(term_string("\033[1m", small, sizeof small), 0u) << "too long for the buffer";
-  EXPECT_EQ(term_string((const char*)-1, small, sizeof small), 0u) << "curses' absent string";
+  EXPECT_EQ(term_string(nullptr, small, sizeof small), 0u) << "an absent string";
 }
 
 }  // namespace

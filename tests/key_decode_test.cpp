@@ -176,6 +176,13 @@ TEST(KeyDecode, RepliesAreSwallowed) {
 
   EXPECT_EQ(hex(decode("\033[?62;22c\033[>1;2c\033[I\033[200~\033[<0;3;4M", &d)), "");
   EXPECT_FALSE(d.csi_u_reply) << "device attributes and other reports are no protocol reply";
+  EXPECT_TRUE(d.device_reply) << "the device attributes answer is noted";
+
+  // Two answers in one burst: each row's is kept; a row past the table is
+  // nobody's answer.
+  EXPECT_EQ(hex(decode("\033[2;3R\033[3;2R\033[40;5Rx", &d)), hex({0x2D78}));
+  EXPECT_EQ(d.report_col[2], 3);
+  EXPECT_EQ(d.report_col[3], 2);
 
   // A sequence far longer than any key is swallowed whole, then input goes on.
   std::string longseq = "\033[" + std::string(100, '1') + "~a";
@@ -244,8 +251,7 @@ TEST(KeyDecode, KeysOfTheTerminalsDescription) {
 
   // A cursor position report passes the prefix of Ins and is no key.
   EXPECT_EQ(hex(decode_described("\033[2;3R", &d)), "");
-  EXPECT_EQ(d.report_row, 2);
-  EXPECT_EQ(d.report_col, 3);
+  EXPECT_EQ(d.report_col[2], 3);
 
   // While the bytes may still spell a key, they wait for the escape delay.
   key_decode_reset(&d);

@@ -24,6 +24,9 @@ const char* const locale_fix = "ziz: the locale's codeset is %s, not UTF-8: try 
 const char* const term_fix =
     "ziz: the terminal cannot place the cursor (%s): set TERM to the terminal's type, such as "
     "xterm-256color\n";
+const char* const unknown_term_fix =
+    "ziz: the terminal type %s is unknown (no terminfo entry): set TERM to the terminal's "
+    "type, such as xterm-256color, or install its entry (Debian: ncurses-term)\n";
 
 std::string with(const char* pattern, const std::string& what) {
   char out[512];
@@ -57,7 +60,7 @@ TEST(Refusal, EachCauseIsNamedOnStandardError) {
       {"TERM=dumb", {"TERM=dumb", "LANG=C.UTF-8"}, with(term_fix, "TERM=dumb")},
       {"TERM unknown",
        {"TERM=no-such-terminal", "LANG=C.UTF-8"},
-       with(term_fix, "TERM=no-such-terminal")},
+       with(unknown_term_fix, "no-such-terminal")},
       {"TERM unset", {"LANG=C.UTF-8"}, with(term_fix, "TERM is not set")},
   };
   if (!locales.empty())

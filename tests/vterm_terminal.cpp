@@ -99,8 +99,9 @@ bool is_ambiguous(uint32_t cp) {
   return false;
 }
 
-bool cjk_widths;   // the terminal being played draws ambiguous characters wide
-bool single_byte;  // the byte being played is below 80h
+bool cjk_widths;    // the terminal being played draws ambiguous characters wide
+bool cjk_line_set;  // ... and its line-drawing set too
+bool single_byte;   // the byte being played is below 80h
 
 }  // namespace
 
@@ -108,7 +109,7 @@ extern "C" int vterm_unicode_width(uint32_t cp) {
   if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return -1;
   int w = locale_width(cp);
   if (w < 0) w = 1;
-  if (cjk_widths && !single_byte && w == 1 && is_ambiguous(cp)) return 2;
+  if (cjk_widths && (!single_byte || cjk_line_set) && w == 1 && is_ambiguous(cp)) return 2;
   return w;
 }
 
@@ -137,6 +138,11 @@ vterm_terminal::~vterm_terminal() {
 void vterm_terminal::on_output(const char* s, size_t len, void* user) {
   vterm_terminal* t = (vterm_terminal*)user;
   if (t->feeding && !t->answers) return;
+  if (t->feeding && t->answer_delay_ms > 0) {
+    if (t->owed.empty()) t->owed_since = std::chrono::steady_clock::now();
+    t->owed.append(s, len);
+    return;
+  }
   t->send(std::string(s, len));
 }
 
@@ -190,21 +196,34 @@ void vterm_terminal::start(const std::string& dir, const std::vector<std::string
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 }
 
+void vterm_terminal::send_due_answers() {
+  if (owed.empty() ||
+      std::chrono::steady_clock::now() - owed_since < std::chrono::milliseconds(answer_delay_ms))
+    return;
+  std::string due;
+  due.swap(owed);
+  send(due);
+}
+
 void vterm_terminal::pump(int ms) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (master >= 0) {
+    send_due_answers();
     int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
                    end - std::chrono::steady_clock::now())
                    .count();
     struct pollfd p = {master, POLLIN, 0};
+    if (!owed.empty() && left > 5) left = 5;  // answers fall due meanwhile
     int n = poll(&p, 1, left > 0 ? left : 0);
+    if (n == 0 && std::chrono::steady_clock::now() < end) continue;
     if (n <= 0) return;
     char buf[4096];
     ssize_t got = read(master, buf, sizeof buf);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) return;  // the program has closed the terminal
     written.append(buf, (size_t)got);
-    cjk_widths = widths == ambiguous_cells::two;
+    cjk_widths = widths != ambiguous_cells::one;
+    cjk_line_set = widths == ambiguous_cells::two_lines_too;
     feeding = true;
     for (ssize_t i = 0; i < got; i++) {
       single_byte = (uint8_t)buf[i] < 0x80;
@@ -255,6 +274,12 @@ VTermScreenCell vterm_terminal::cell(int row, int col) const {
   VTermPos pos = {row, col};
   vterm_screen_get_cell(screen, pos, &c);
   return c;
+}
+
+VTermPos vterm_terminal::cursor() const {
+  VTermPos pos = {0, 0};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
+  return pos;
 }
 
 std::string vterm_terminal::row_text(int row) const {

@@ -18,7 +18,9 @@
 // The cells the C.UTF-8 locale gives character `cp` (wcwidth).
 int locale_width(uint32_t cp);
 
-enum class ambiguous_cells { one, two };
+// xterm's CJK mode (-cjk_width) goes further: its line-drawing set takes
+// two cells as well (two_lines_too).
+enum class ambiguous_cells { one, two, two_lines_too };
 
 struct vterm_terminal {
   vterm_terminal(int rows, int cols, ambiguous_cells widths);
@@ -36,6 +38,9 @@ struct vterm_terminal {
   // The emulator answers queries (a cursor position report).  When false it
   // keeps silent, as some terminals do; typed keys still go through.
   bool answers = true;
+  // The answers leave this long after the question came (a terminal over a
+  // slow line); 0: at once.
+  int answer_delay_ms = 0;
 
   // Plays what the program writes for `ms` milliseconds, or until it ends.
   void pump(int ms);
@@ -68,6 +73,8 @@ struct vterm_terminal {
   pid_t child() const { return pid; }
 
   VTermScreenCell cell(int row, int col) const;
+  // Where the terminal's cursor stands.
+  VTermPos cursor() const;
   // A row as UTF-8 text, a wide character once.
   std::string row_text(int row) const;
   int rows, cols;
@@ -75,6 +82,9 @@ struct vterm_terminal {
 
  private:
   static void on_output(const char* s, size_t len, void* user);
+  void send_due_answers();
+  std::string owed;  // answers not sent yet
+  std::chrono::steady_clock::time_point owed_since;
   VTerm* vt;
   VTermScreen* screen;
   ambiguous_cells widths;

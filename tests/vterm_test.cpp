@@ -88,7 +88,7 @@ std::vector<wanted_cell> wanted_row(const screen_shot& s, int y, term_colours co
     attr_look lk = look_of_attr(row[x][1], colours);
     int w = locale_width(g.cp);
     if (g.cells == 2) {
-      if (w == 2 || (w == 1 && widths == ambiguous_cells::two)) {
+      if (w == 2 || (w == 1 && widths != ambiguous_cells::one)) {
         out[x] = {g.cp, lk};
         out[x + 1] = {0, lk};
       } else {
@@ -97,8 +97,7 @@ std::vector<wanted_cell> wanted_row(const screen_shot& s, int y, term_colours co
       }
     } else {
       uint32_t cp = w == 1 ? g.cp : '?';
-      if (widths == ambiguous_cells::two && lines == lines_by::ascii && is_line(cp))
-        cp = ascii_line(cp);
+      if (lines == lines_by::ascii && is_line(cp)) cp = ascii_line(cp);
       out[x] = {cp, lk};
     }
     x += g.cells;
@@ -269,6 +268,35 @@ INSTANTIATE_TEST_SUITE_P(Vterm, EveryTerminal, ::testing::ValuesIn(terms),
                            return n;
                          });
 
+// A terminal that cannot hide its cursor (no civis) shows it at the start
+// of the highlighted row, where the hidden cursor of the screen rests, and
+// not wherever the last cell was written.
+TEST(Vterm, ACursorThatCannotBeHiddenRestsOnTheCursorRow) {
+  drawings_drive d;
+  std::vector<screen_shot> want = grids(d);
+  for (const char* term : {"vt100", "xterm-mono"}) {
+    vterm_terminal t(25, 80, ambiguous_cells::one);
+    start(t, d, {std::string("TERM=") + term, "LANG=C.UTF-8"});
+    for (size_t i = 0; i < 3; i++) {  // the first frame, Down, Right
+      const screen_shot& s = want[i];
+      ASSERT_FALSE(s.cursor_visible);
+      std::string diff;
+      ASSERT_TRUE(t.wait_for([&] {
+        diff = first_difference(t, s, TERM_MONO, ambiguous_cells::one, lines_by::unicode);
+        return diff.empty();
+      })) << term
+          << ": " << diff;
+      t.pump(60);
+      EXPECT_EQ(t.cursor().row, s.cursor_row) << term << " step " << i;
+      EXPECT_EQ(t.cursor().col, s.cursor_col) << term << " step " << i;
+      if (i < 2) steps[i].type(t);
+    }
+    EXPECT_EQ(want[1].cursor_row, want[0].cursor_row + 1) << "Down moves the cursor row";
+    t.type('q');
+    EXPECT_EQ(t.wait_end(), 0) << term;
+  }
+}
+
 // NO_COLOR (no-color.org): no colour codes at all, the modes of a terminal
 // without colours in their place.  Set but empty, it counts as not set.
 TEST(Vterm, NoColorSendsNoColourCodes) {
@@ -321,13 +349,45 @@ TEST(Vterm, CtrlLRepaintsTheScreen) {
   }
 }
 
+// What the program sent while the terminal was in its line-drawing set
+// (ESC ( 0 or SO, up to ESC ( B or SI) that is no line of the set: ""
+// when there is none.  Some terminals (mlterm) draw even a blank there as a
+// glyph of the set.
+std::string sent_in_line_set(const std::string& w) {
+  static const std::string lines = "jklmnqtuvwx~";
+  bool in = false;
+  for (size_t i = 0; i < w.size(); i++) {
+    char c = w[i];
+    if (c == '\033') {
+      if (w.compare(i, 3, "\033(0") == 0) in = true;
+      if (w.compare(i, 3, "\033(B") == 0) in = false;
+      // Skip the sequence: ESC ( x, or CSI ... final.
+      if (i + 1 < w.size() && w[i + 1] == '(') {
+        i += 2;
+      } else if (i + 1 < w.size() && w[i + 1] == '[') {
+        i += 2;
+        while (i < w.size() && !(w[i] >= 0x40 && w[i] <= 0x7E)) i++;
+      } else {
+        i++;
+      }
+      continue;
+    }
+    if (c == '\016') in = true;
+    if (c == '\017') in = false;
+    if (in && (unsigned char)c >= 0x20 && lines.find(c) == std::string::npos)
+      return "'" + std::string(1, c) + "' at byte " + std::to_string(i);
+  }
+  return "";
+}
+
 // A terminal set to CJK widths draws box drawing, ★, Greek and the other
 // ambiguous characters in two cells.  Asked at start, it answers so; the
-// frame's lines then come from its line-drawing set (or in ASCII where the
-// entry has none that can be sent) and the ambiguous double-byte characters
-// lose their pad: every cell stays in its column.  A terminal that does not
-// answer counts as drawing them in one cell, and the option decides without
-// asking.
+// frame's lines then come from its line-drawing set where that shows in one
+// cell (in xterm's CJK mode it takes two as well), else in ASCII, and the
+// ambiguous double-byte characters lose their pad: every cell stays in its
+// column.  Nothing but lines is sent inside the line-drawing set.  A
+// terminal that does not answer counts as drawing them in one cell; the
+// option decides without asking, with ASCII lines unless a frame is named.
 TEST(Vterm, CjkWidthsAreAskedForAndKeptToTheGrid) {
   const struct {
     const char* what;
@@ -343,8 +403,16 @@ TEST(Vterm, CjkWidthsAreAskedForAndKeptToTheGrid) {
       {"kterm's", "kterm", ambiguous_cells::two, true, nullptr, lines_by::line_set},
       {"an entry whose line set is not ASCII", "ansi", ambiguous_cells::two, true, nullptr,
        lines_by::ascii},
+      {"xterm -cjk_width, whose line set is wide too", "xterm-256color",
+       ambiguous_cells::two_lines_too, true, nullptr, lines_by::ascii},
       {"told, to a terminal that does not answer", "xterm-256color", ambiguous_cells::two, false,
-       "--ambiguous-width=wide", lines_by::line_set},
+       "--ambiguous-width=wide", lines_by::ascii},
+      {"told, and the line set named", "xterm-256color", ambiguous_cells::two, false,
+       "--ambiguous-width=wide --frame=dec", lines_by::line_set},
+      {"ASCII lines named", "xterm-256color", ambiguous_cells::one, true, "--frame=ascii",
+       lines_by::ascii},
+      {"the line set named on a terminal that draws it in one cell", "xterm-256color",
+       ambiguous_cells::one, true, "--frame=dec", lines_by::line_set},
       {"a terminal that does not answer", "xterm-256color", ambiguous_cells::one, false, nullptr,
        lines_by::unicode},
       {"a terminal that answers one cell", "vt100", ambiguous_cells::one, true, nullptr,
@@ -361,10 +429,63 @@ TEST(Vterm, CjkWidthsAreAskedForAndKeptToTheGrid) {
     vterm_terminal t(25, 80, c.widths);
     t.answers = c.answers;
     std::vector<std::string> options;
-    if (c.option) options.push_back(c.option);
+    if (c.option) {
+      std::istringstream words(c.option);
+      for (std::string w; words >> w;) options.push_back(w);
+    }
     start(t, d, {std::string("TERM=") + c.term, "LANG=C.UTF-8"}, options);
     expect_every_step(t, want, colours, c.widths, c.lines, c.what);
-    if (c.option) {
+    if (c.option && std::string(c.option).find("ambiguous") != std::string::npos) {
+      EXPECT_EQ(t.written.find("\033[6n"), std::string::npos) << c.what << ": asked";
+    }
+    EXPECT_EQ(sent_in_line_set(t.written), "") << c.what;
+  }
+}
+
+// The terminal's answers to the questions asked at start never reach the
+// shell: a program that ends before they arrive reads them first, up to the
+// answer that follows them all; one that shows no screen asks nothing.
+// The shell's part is played by a script that reads what is left in the
+// terminal's input once ziz has ended.
+TEST(Vterm, NoAnswerIsLeftForTheShell) {
+  drawings_drive d;
+  temp_dir no_config;  // ziz refuses to start here, before any screen
+  std::string left = d.root.path + "/left";
+  struct shell_case {
+    const char* what;
+    bool refused;
+    int delay_ms;
+    bool answers;
+  } cases[] = {
+      {"quit before the answers come", false, 80, true},
+      {"quit on a terminal that answers at once", false, 0, true},
+      {"quit on a terminal that answers nothing", false, 0, false},
+      {"refused before any screen", true, 80, true},
+  };
+  for (const shell_case& c : cases) {
+    remove(left.c_str());
+    vterm_terminal t(25, 80, ambiguous_cells::one);
+    t.answers = c.answers;
+    t.answer_delay_ms = c.delay_ms;
+    std::string dir = c.refused ? no_config.path : d.root.path;
+    std::string script = std::string("'") + ZIZ_BINARY + "' --drive 'C=" + dir +
+                         "'; stty raw -echo min 0 time 3; cat > '" + left + "'";
+    t.start(c.refused ? no_config.path : d.start, {"/bin/sh", "-c", script},
+            {"TERM=xterm-256color", "LANG=C.UTF-8"});
+    if (!c.refused) {
+      // The first frame shows; q goes at once.
+      ASSERT_TRUE(t.wait_for([&] { return t.written.find("\033[6n") != std::string::npos; }))
+          << c.what;
+      t.type('q');
+    }
+    EXPECT_EQ(t.wait_end(5000), 0) << c.what;
+    FILE* f = fopen(left.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << c.what;
+    std::string rest;
+    for (int ch; (ch = fgetc(f)) != EOF;) rest += (char)ch;
+    fclose(f);
+    EXPECT_EQ(rest, "") << c.what << ": the shell read what the terminal answered";
+    if (c.refused) {
       EXPECT_EQ(t.written.find("\033[6n"), std::string::npos) << c.what << ": asked";
     }
   }

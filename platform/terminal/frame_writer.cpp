@@ -8,10 +8,12 @@
 // such a blank is neither sent nor does it need its own attribute.
 //
 // A terminal that draws the East Asian ambiguous characters two cells wide
-// (tc.ambiguous_wide) gets the box-drawing lines from its own line-drawing set,
-// or in ASCII where it has none, and the double-byte characters that the
-// locale calls narrow (★, Greek, ...) without the blank that pads them to
-// two cells elsewhere: each cell stays in the column the grid gives it.
+// (tc.ambiguous_wide) gets the double-byte characters that the locale calls
+// narrow (★, Greek, ...) without the blank that pads them to two cells
+// elsewhere: each cell stays in the column the grid gives it.  The lines of
+// the frames come as tc.lines says: box-drawing characters, the terminal's
+// line-drawing set (left before any other character, blanks too, which some
+// terminals draw as a glyph of the set), or + - |.
 
 #include "platform/terminal/frame_writer.h"
 
@@ -168,8 +170,8 @@ static char line_letter(uint32_t cp, char* ascii) {
 
 static tcell narrow_cell(const term_codes& tc, uint32_t cp, uint8_t attr) {
   char ascii = 0;
-  char letter = tc.ambiguous_wide ? line_letter(cp, &ascii) : 0;
-  if (letter && tc.line_set[(int)letter])
+  char letter = tc.lines != FRAME_BOX ? line_letter(cp, &ascii) : 0;
+  if (letter && tc.lines == FRAME_LINE_SET && tc.line_set[(int)letter])
     return {(uint32_t)tc.line_set[(int)letter], attr, NARROW, true};
   if (letter) return {(uint32_t)ascii, attr, NARROW, false};
   return {cp, attr, NARROW, false};
@@ -216,6 +218,14 @@ static int glyph_len(uint32_t cp) {
   return utf8_encode(cp, b);
 }
 
+// Out of the line-drawing set, where the frames use it and the terminal may
+// still be in it.
+static void leave_line_set(const term_codes& tc) {
+  if (tc.lines != FRAME_LINE_SET || cur_line_set == 0) return;
+  emit(tc.rmacs.s, tc.rmacs.len);
+  cur_line_set = 0;
+}
+
 // Writes cell x of row y as `want` has it; the next column.
 static int put_cell(const term_codes& tc, int y, int x, int cols) {
   const tcell& c = want[x];
@@ -225,6 +235,7 @@ static int put_cell(const term_codes& tc, int y, int x, int cols) {
     return x + 1;
   }
   if (blank_like(c, cur_attr)) {
+    leave_line_set(tc);
     emit(" ", 1);
     shown_at(y, x) = {' ', (uint8_t)cur_attr, NARROW, false};
   } else {
@@ -236,10 +247,11 @@ static int put_cell(const term_codes& tc, int y, int x, int cols) {
       // A reset that leaves the line-drawing set (xterm's sgr0: ESC ( B ESC [ m).
       if (tc.rmacs.len && memmem(b, (size_t)n, tc.rmacs.s, tc.rmacs.len)) cur_line_set = 0;
     }
-    if (tc.ambiguous_wide && cur_line_set != (int)c.line_set) {
-      const term_code& sw = c.line_set ? tc.smacs : tc.rmacs;
-      emit(sw.s, sw.len);
-      cur_line_set = c.line_set;
+    if (c.line_set && cur_line_set != 1) {
+      emit(tc.smacs.s, tc.smacs.len);
+      cur_line_set = 1;
+    } else if (!c.line_set) {
+      leave_line_set(tc);
     }
     char b[4];
     emit(b, (size_t)utf8_encode(c.cp, b));
@@ -261,6 +273,8 @@ static int put_cell(const term_codes& tc, int y, int x, int cols) {
 // that is more than `limit`.
 static int rewrite_cost(const term_codes& tc, int from, int to, int limit) {
   int attr = cur_attr, cost = 0;
+  // Leaving the line-drawing set on the way is not worth it.
+  if (cur_line_set == 1) return -1;
   for (int i = from; i < to; i++) {
     const tcell& c = want[i];
     if (c.kind == WIDE_RIGHT) {
@@ -270,8 +284,7 @@ static int rewrite_cost(const term_codes& tc, int from, int to, int limit) {
     if (blank_like(c, attr)) {
       cost += 1;
     } else {
-      // Switching the line-drawing set on the way is not worth it.
-      if (c.line_set || cur_line_set == 1) return -1;
+      if (c.line_set) return -1;
       cost += attr_cost(tc, attr, c.attr) + glyph_len(c.cp);
       attr = c.attr;
     }
@@ -415,7 +428,7 @@ size_t frame_write(const term_codes& tc, const screen_grid& g, int rows, int col
     memcpy(seen[y], g.cells[y], row_bytes);
     row_seen[y] = true;
   }
-  if (g.cursor_visible && rows > 0 && cols > 0) {
+  if ((g.cursor_visible || tc.park_hidden_cursor) && rows > 0 && cols > 0) {
     int cy = g.cursor_row < rows ? g.cursor_row : rows - 1;
     int cx = g.cursor_col < cols ? g.cursor_col : cols - 1;
     if (cy < 0) cy = 0;

@@ -183,8 +183,12 @@ static void finish_csi(key_decoder* d, uint8_t final) {
     d->csi_u_reply = true;
     return;
   }
-  // Other replies (device attributes "CSI ? ... c", mode reports) and anything
-  // with a prefix or intermediates are swallowed.
+  if (c.prefix == '?' && final == 'c' && !c.bad) {
+    d->device_reply = true;
+    return;
+  }
+  // Other replies (mode reports, the secondary device attributes) and
+  // anything with a prefix or intermediates are swallowed.
   if (c.prefix || c.bad) return;
   switch (final) {
     case '~':
@@ -197,8 +201,7 @@ static void finish_csi(key_decoder* d, uint8_t final) {
     case 'R':
       // Also a cursor position report, which has a row above 1.
       if (c.p[0] <= 1) return push(d, f_key(3));
-      d->report_row = (int)c.p[0];
-      d->report_col = c.p[1] > 0 ? (int)c.p[1] : 1;
+      if (c.p[0] < KEY_DECODE_REPORT_ROWS) d->report_col[c.p[0]] = c.p[1] > 0 ? (int)c.p[1] : 1;
       return;
     default:
       return push(d, cursor_key(final));

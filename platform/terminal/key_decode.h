@@ -12,6 +12,7 @@ enum {
   KEY_DECODE_SEQ_MAX = 32,
   KEY_DECODE_KNOWN = 192,  // keys of the terminal's description held
   KEY_SEQUENCE_MAX = 16,   // the bytes of one; a longer one is not learned
+  KEY_DECODE_REPORT_ROWS = 8,
 };
 
 // A key as the terminal's description spells it, and its key word (0: a key
@@ -33,10 +34,14 @@ struct key_decoder {
   // The terminal answered the keyboard-protocol query (CSI ? flags u): it
   // offers the CSI-u key reports.  Set by the decoder, cleared by the reader.
   bool csi_u_reply;
-  // The last cursor position report on a row below the first (an answer to
-  // a question of the front end's, no key): its row and column, 0 when none
-  // came since the reader cleared it.
-  int report_row, report_col;
+  // The cursor position reports on the rows below the first (answers to the
+  // front end's questions, no keys): the column of the last one on each row,
+  // 0 where none came since the reader cleared it.  Rows past the table are
+  // no answer of ours.
+  int report_col[KEY_DECODE_REPORT_ROWS];
+  // The terminal answered the device attributes question (CSI ? ... c),
+  // which every terminal answers after the questions asked before it.
+  bool device_reply;
   // The keys learned, and the bytes held while they may still spell one.
   key_sequence known[KEY_DECODE_KNOWN];
   int known_count;

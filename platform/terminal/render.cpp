@@ -31,18 +31,26 @@ static volatile sig_atomic_t anything_sent;       // read by the signal handlers
 static char pending[1 << 16];
 static size_t pending_len;
 
+static long long now_ms() { return render_now_ms(); }
+static long long first_sent_ms;
+
+static void note_sent() {
+  if (!anything_sent) first_sent_ms = now_ms();
+  anything_sent = true;
+}
+
 void render_flush() {
   if (pending_len == 0) return;
   term_write(pending, pending_len);
   pending_len = 0;
-  anything_sent = true;
+  note_sent();
 }
 
 void render_send(const char* s, size_t n) {
   if (pending_len + n > sizeof pending) render_flush();
   if (n > sizeof pending) {
     term_write(s, n);
-    anything_sent = true;
+    note_sent();
     return;
   }
   memcpy(pending + pending_len, s, n);
@@ -51,9 +59,11 @@ void render_send(const char* s, size_t n) {
 
 bool render_sent_anything() { return anything_sent; }
 
+long long render_first_sent_ms() { return anything_sent ? first_sent_ms : -1; }
+
 void render_drop_pending() { pending_len = 0; }
 
-static long long now_ms() {
+long long render_now_ms() {
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
@@ -63,6 +73,7 @@ void render_init(int rows, int cols) {
   term_codes_from_terminfo(&codes);
   cursor_on.len = (uint8_t)terminfo_code("cnorm", cursor_on.s, sizeof cursor_on.s);
   cursor_off.len = (uint8_t)terminfo_code("civis", cursor_off.s, sizeof cursor_off.s);
+  codes.park_hidden_cursor = cursor_off.len == 0;
   term_rows = rows;
   term_cols = cols;
   pending_len = 0;
@@ -77,10 +88,14 @@ void render_resize(int rows, int cols) {
   render_invalidate();
 }
 
-void render_ambiguous_wide(bool wide) {
-  codes.ambiguous_wide = wide;
+void render_widths(bool ambiguous_wide, frame_lines lines) {
+  if (codes.ambiguous_wide == ambiguous_wide && codes.lines == lines) return;
+  codes.ambiguous_wide = ambiguous_wide;
   // The line-drawing set may need enabling first (VT100's G1).
-  if (wide) render_send(codes.enacs.s, codes.enacs.len);
+  if (lines == FRAME_LINE_SET && codes.lines != FRAME_LINE_SET)
+    render_send(codes.enacs.s, codes.enacs.len);
+  codes.lines = lines;
+  render_invalidate();
 }
 
 void render_invalidate() {

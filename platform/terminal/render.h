@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/console.h"
+#include "platform/terminal/term_codes.h"
 
 // Once the terminal is taken and its description loaded: the terminal's
 // codes and size.  Nothing of what it shows is known; the first frame
@@ -20,12 +21,17 @@ void render_send(const char* s, size_t n);
 void render_flush();
 // Something went out to the terminal since render_init.
 bool render_sent_anything();
+// When it first did, on render_now_ms's clock (milliseconds, monotonic); -1
+// before.
+long long render_first_sent_ms();
+long long render_now_ms();
 // What waits for the next frame is not sent after all.
 void render_drop_pending();
 
-// The terminal draws East Asian ambiguous characters in two cells (or not):
-// the frames follow from now on.
-void render_ambiguous_wide(bool wide);
+// The terminal draws East Asian ambiguous characters in two cells (or not),
+// and the frames' lines are drawn so: the next frame repaints the screen
+// where either changed.
+void render_widths(bool ambiguous_wide, frame_lines lines);
 
 // Brings the terminal up to the grid: the cells that changed since the last
 // frame (every cell after render_invalidate), then the text cursor, in one

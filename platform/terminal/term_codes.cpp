@@ -30,7 +30,7 @@ static size_t padding_at(const char* s) {
 
 size_t term_string(const char* s, char* out, size_t size) {
   if (size > 0) out[0] = '\0';
-  if (!s || s == (const char*)-1 || size == 0) return 0;
+  if (!s || size == 0) return 0;
   size_t n = 0;
   while (*s) {
     if (size_t pad = padding_at(s)) {
@@ -69,10 +69,14 @@ static bool same(const char* a, const char* b) {
 
 static bool loaded;
 
-bool term_places_cursor(const char* term) {
+bool term_type_known(const char* term) {
   // The entry is kept: every capability of the run is read from it.
-  if (!loaded && !terminfo_load(term)) return false;
-  loaded = true;
+  if (!loaded) loaded = terminfo_load(term);
+  return loaded;
+}
+
+bool term_places_cursor(const char* term) {
+  if (!term_type_known(term)) return false;
   char cup[TERM_CODE_MAX];
   return terminfo_code("cup", cup, sizeof cup) > 0;
 }

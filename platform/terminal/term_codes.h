@@ -18,6 +18,11 @@ struct term_code {
   uint8_t len;
 };
 
+// How the lines of the screen's frames are drawn: with the box-drawing
+// characters, with the terminal's own line-drawing set (VT100's, chosen by
+// smacs), or with + - | where neither shows in one cell.
+enum frame_lines { FRAME_BOX, FRAME_LINE_SET, FRAME_ASCII };
+
 struct term_codes {
   term_colours colours;
   bool auto_margin;        // writing the last column moves the cursor on (am)
@@ -38,15 +43,20 @@ struct term_codes {
   term_code smacs, rmacs, enacs;
   char line_set[128];
   // The terminal draws East Asian ambiguous characters in two cells (a CJK
-  // setting): set by the front end, not by terminfo.
+  // setting), and how the frame's lines are drawn: set by the front end, not
+  // by terminfo.
   bool ambiguous_wide;
+  frame_lines lines;
+  // The terminal cannot hide its cursor (no civis): where the grid's cursor
+  // is hidden, the terminal's is left where the grid has it all the same.
+  bool park_hidden_cursor;
 };
 
 // A terminfo string as it is sent: its padding ($<5>, $<2*/>), a delay for
 // hardware terminals that emulators do not need and would print, left out.
-// Writes it with a NUL into out; its length, or 0 when it is absent (null or
-// curses' -1) or does not fit in size - 1 bytes.  Every string the front end
-// takes from terminfo, plain or built by tiparm, goes through here.
+// Writes it with a NUL into out; its length, or 0 when it is absent (null)
+// or does not fit in size - 1 bytes.  Every string the front end takes from
+// terminfo, plain or with its parameters worked out, goes through here.
 size_t term_string(const char* s, char* out, size_t size);
 
 // Writes all `n` bytes of `s` to the terminal (standard output), however
@@ -54,8 +64,9 @@ size_t term_string(const char* s, char* out, size_t size);
 void term_write(const char* s, size_t n);
 
 // Loads the terminal database's entry for the terminal type `term`, once for
-// the whole run: true when there is one and it can place the cursor.  Needs
-// no terminal.
+// the whole run: true when there is one (term_type_known), and when it can
+// also place the cursor (term_places_cursor).  Needs no terminal.
+bool term_type_known(const char* term);
 bool term_places_cursor(const char* term);
 
 // A string capability of the entry loaded, by its terminfo name ("kcuu1"),

@@ -36,6 +36,12 @@ static const char MOK_RESET[] = "\033[>4m";  // ... back to the terminal's setti
 static const char CSI_U_QUERY[] = "\033[?u";
 static const char CSI_U_PUSH[] = "\033[>1u";  // disambiguate escape codes
 static const char CSI_U_POP[] = "\033[<u";
+// Device attributes: every terminal answers it, after the questions before it.
+static const char DEVICE_QUESTION[] = "\033[c";
+// How long after the questions went out the end waits for their answers, at
+// most, so that none arrives in the shell; only a terminal that answers
+// nothing at all pays it, and only when the program ends that soon.
+static const int ANSWER_WAIT_MS = 200;
 static const int DEFAULT_ESC_DELAY_MS = 25;
 
 static volatile sig_atomic_t taken;       // the terminal is ours
@@ -294,23 +300,55 @@ static void print_unread() {
 // of the program's.
 static const uint16_t KEY_WORD_CTRL_L = 0x260C;
 
-// The terminal was asked how it draws the characters of ambiguous width, and
-// its answer has not come yet; one that never answers is taken to draw them
-// in one cell.
-static bool width_asked;
+// How the terminal draws the characters of ambiguous width and its
+// line-drawing set, as far as it is known: told by the user, answered by the
+// terminal, or not (yet) known.  A terminal that never answers is taken to
+// draw them in one cell.
+enum width_known { WIDTH_UNKNOWN, WIDTH_ONE, WIDTH_TWO };
+static width_known ambiguous_cells, line_set_cells;
+static frame_choice frame_chosen;  // the user's, or FRAME_AS_SHOWN
+// The questions went out and the answer that follows them all has not come.
+static bool answers_owed;
+
+// The frames' lines: the user's choice, else what the terminal shows in one
+// cell (box drawing; its line-drawing set; + - |).  Until the answer about
+// the line-drawing set comes, a terminal with wide box drawing gets ASCII,
+// which cannot break.
+static frame_lines lines_to_draw() {
+  bool usable = line_set_usable();
+  switch (frame_chosen) {
+    case FRAME_BOX_DRAWING:
+      return FRAME_BOX;
+    case FRAME_LINE_DRAWING_SET:
+      return usable ? FRAME_LINE_SET : FRAME_ASCII;
+    case FRAME_PLAIN_ASCII:
+      return FRAME_ASCII;
+    case FRAME_AS_SHOWN:
+      break;
+  }
+  if (ambiguous_cells != WIDTH_TWO) return FRAME_BOX;
+  return usable && line_set_cells == WIDTH_ONE ? FRAME_LINE_SET : FRAME_ASCII;
+}
+
+static void show_widths() { render_widths(ambiguous_cells == WIDTH_TWO, lines_to_draw()); }
+
+// An answer to a width question: the screen is drawn again where it changes
+// what the frames show.
+static void take_width_answer(int row, width_known* known) {
+  int col = decoder.report_col[row];
+  decoder.report_col[row] = 0;
+  if (col == 0 || *known != WIDTH_UNKNOWN) return;
+  *known = ambiguous_width_answer_is_wide(col) ? WIDTH_TWO : WIDTH_ONE;
+  show_widths();
+}
 
 static void after_input() {
   if (key_decode_remove(&decoder, KEY_WORD_CTRL_L) > 0) render_invalidate();
-  // Until the answer comes the screen is drawn with one cell for them; a
+  // Until the answers come the screen is drawn with one cell for them; a
   // terminal that draws two gets the whole screen again.
-  if (decoder.report_row == WIDTH_PROBE_ROW && width_asked) {
-    width_asked = false;
-    if (ambiguous_width_answer_is_wide(decoder.report_col)) {
-      render_ambiguous_wide(true);
-      render_invalidate();
-    }
-  }
-  decoder.report_row = 0;
+  take_width_answer(WIDTH_PROBE_ROW, &ambiguous_cells);
+  take_width_answer(LINE_SET_PROBE_ROW, &line_set_cells);
+  if (decoder.device_reply) answers_owed = false;
   if (decoder.csi_u_reply) {
     decoder.csi_u_reply = false;
     if (!csi_u_pushed) {
@@ -481,6 +519,14 @@ bool terminal_usable(char* why, size_t size) {
              "terminal's type, such as xterm-256color");
     return false;
   }
+  if (!term_type_known(term)) {
+    snprintf(why, size,
+             "the terminal type %.64s is unknown (no terminfo entry): set TERM to the "
+             "terminal's type, such as xterm-256color, or install its entry (Debian: "
+             "ncurses-term)",
+             term);
+    return false;
+  }
   if (!term_places_cursor(term)) {
     snprintf(why, size,
              "the terminal cannot place the cursor (TERM=%.64s): set TERM to the terminal's "
@@ -553,7 +599,7 @@ static void send_take_seq(int rows) {
   send_capability("smkx");
 }
 
-console_frontend* terminal_open(ambiguous_width widths) {
+console_frontend* terminal_open(ambiguous_width widths, frame_choice frame) {
   if (taken) return &frontend;
   const char* term = getenv("TERM");
   if (!term || !term_places_cursor(term)) return nullptr;
@@ -586,20 +632,32 @@ console_frontend* terminal_open(ambiguous_width widths) {
   // A terminal that does not know the mode request might take it for colours:
   // the attributes are reset behind it.
   send_take_seq(rows);
-  render_ambiguous_wide(widths == AMBIGUOUS_WIDE);
-  // The questions and the key modes go out with the first frame.  The
-  // answers come among the keys; the frame does not wait for them.
+  frame_chosen = frame;
+  ambiguous_cells = widths == AMBIGUOUS_WIDE     ? WIDTH_TWO
+                    : widths == AMBIGUOUS_NARROW ? WIDTH_ONE
+                                                 : WIDTH_UNKNOWN;
+  line_set_cells = WIDTH_UNKNOWN;
+  show_widths();
+  // The questions and the key modes go out with the first frame, and so
+  // only once a screen is shown.  The answers come among the keys; the
+  // frame does not wait for them.  The device attributes question goes
+  // last: its answer tells that the others have all come.
   char out[WIDTH_QUESTION_MAX + 128];
   size_t n = widths == AMBIGUOUS_ASK ? ambiguous_width_question(out, sizeof out) : 0;
-  width_asked = n > 0;
-  // The question writes a line on the screen, one or two cells.
-  if (width_asked) render_forget(WIDTH_PROBE_ROW - 1, 0, 2);
+  // The questions write lines on the screen, one or two cells each.
+  if (n) {
+    render_forget(WIDTH_PROBE_ROW - 1, 0, 2);
+    render_forget(LINE_SET_PROBE_ROW - 1, 0, 2);
+  }
   memcpy(out + n, MOK_ON, sizeof MOK_ON - 1);
   n += sizeof MOK_ON - 1;
   n += capability("sgr0", out + n, 64);
   memcpy(out + n, CSI_U_QUERY, sizeof CSI_U_QUERY - 1);
   n += sizeof CSI_U_QUERY - 1;
+  memcpy(out + n, DEVICE_QUESTION, sizeof DEVICE_QUESTION - 1);
+  n += sizeof DEVICE_QUESTION - 1;
   render_send(out, n);
+  answers_owed = true;
   return &frontend;
 }
 
@@ -622,14 +680,38 @@ static void send_give_back_seq() {
   render_flush();
 }
 
+// The answers to the questions that have not come yet are read and dropped,
+// up to the one that follows them all, so that none lands in the shell; a
+// terminal that answers nothing is waited for until ANSWER_WAIT_MS after the
+// questions went out.  Keys typed meanwhile were meant for the program.
+static void drain_answers() {
+  if (!answers_owed || !render_sent_anything()) return;
+  long long until = render_first_sent_ms() + ANSWER_WAIT_MS;
+  while (!decoder.device_reply) {
+    if (input_pos == input_len) {
+      long long left = until - render_now_ms();
+      if (left <= 0 || fill_input((int)left) != READ_SOME) break;
+    }
+    while (input_pos < input_len && !decoder.device_reply) {
+      key_decode_byte(&decoder, input[input_pos++]);
+      uint16_t w;
+      while (key_decode_take(&decoder, &w)) {
+      }
+    }
+  }
+  answers_owed = false;
+}
+
 void terminal_close() {
   if (!taken) return;
   if (!given_back) {
     // What never reached the terminal need not be taken back.
-    if (render_sent_anything())
+    if (render_sent_anything()) {
+      drain_answers();
       send_give_back_seq();
-    else
+    } else {
       render_drop_pending();
+    }
   }
   taken = 0;
   csi_u_pushed = 0;

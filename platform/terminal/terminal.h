@@ -1,5 +1,5 @@
-// The terminal front end: shows the DOS/V screen on a real terminal through
-// ncursesw and turns what the terminal sends into PC BIOS key words.
+// The terminal front end: shows the DOS/V screen on a real terminal and turns what the terminal
+// sends into PC BIOS key words.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,11 @@ bool terminal_size(int* cols, int* rows);
 // open: asked of it at start, or as the user says.
 enum ambiguous_width { AMBIGUOUS_ASK, AMBIGUOUS_NARROW, AMBIGUOUS_WIDE };
 
+// How the lines of the frames are drawn: with whatever the terminal shows in
+// one cell (box drawing, else its line-drawing set, else + - |; where the
+// widths are told and not asked, wide ones get + - |), or as the user says.
+enum frame_choice { FRAME_AS_SHOWN, FRAME_BOX_DRAWING, FRAME_LINE_DRAWING_SET, FRAME_PLAIN_ASCII };
+
 // Takes the terminal: alternate screen, raw keys, colours.  Every way out
 // (normal end, exit(), SIGINT, a crash signal, an uncaught exception) gives
 // it back.  SIGTERM, SIGHUP and SIGQUIT, and a terminal that goes away, make
@@ -30,7 +35,7 @@ enum ambiguous_width { AMBIGUOUS_ASK, AMBIGUOUS_NARROW, AMBIGUOUS_WIDE };
 // limit fails as on a full disk.  SIGTSTP gives the terminal back before the
 // program stops; SIGCONT takes it again and repaints the screen.  Returns
 // the front end to attach, or nullptr when the terminal cannot be driven.
-console_frontend* terminal_open(ambiguous_width widths);
+console_frontend* terminal_open(ambiguous_width widths, frame_choice frame);
 
 // Gives the terminal back as it was, then prints what the program wrote to
 // standard output and nobody has read yet (console_unread_output()), so that

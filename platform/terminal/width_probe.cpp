@@ -1,6 +1,8 @@
 // The probe writes U+2500 at the start of the second row and asks for the
 // cursor position (u7, the ANSI DSR 6): the answer ESC [ 2 ; 2 R means one
-// cell, ESC [ 2 ; 3 R two.
+// cell, ESC [ 2 ; 3 R two.  The line-drawing set's horizontal line goes the
+// same way on the third row: xterm in its CJK mode draws that set two cells
+// wide as well.
 
 #include "platform/terminal/width_probe.h"
 
@@ -8,16 +10,42 @@
 
 #include "platform/terminal/term_codes.h"
 
+// The byte the line-drawing set draws VT100's line `letter` with; 0 where
+// the entry has none that is printable.
+static char line_set_byte(char letter) {
+  const char* acsc = terminfo_string("acsc");
+  for (size_t i = 0; acsc && acsc[i] && acsc[i + 1]; i += 2)
+    if (acsc[i] == letter) return acsc[i + 1] >= 0x20 && acsc[i + 1] < 0x7F ? acsc[i + 1] : 0;
+  return 0;
+}
+
+bool line_set_usable() {
+  char code[TERM_CODE_MAX];
+  return terminfo_code("smacs", code, sizeof code) && terminfo_code("rmacs", code, sizeof code) &&
+         line_set_byte('q') && line_set_byte('x') && line_set_byte('l');
+}
+
+// Where the cursor stands: u7, or the ANSI question.
+static size_t ask_position(char* out) {
+  size_t n = terminfo_code("u7", out, TERM_CODE_OUT);
+  if (n) return n;
+  memcpy(out, "\033[6n", 4);
+  return 4;
+}
+
 size_t ambiguous_width_question(char* out, size_t size) {
   if (size < WIDTH_QUESTION_MAX) return 0;
   size_t n = terminfo_code_with("cup", WIDTH_PROBE_ROW - 1, 0, out, TERM_CODE_OUT);
   if (n == 0) return 0;
   memcpy(out + n, "\xE2\x94\x80", 3);
   n += 3;
-  size_t ask = terminfo_code("u7", out + n, TERM_CODE_OUT);
-  if (ask == 0) {
-    memcpy(out + n, "\033[6n", 4);
-    ask = 4;
-  }
-  return n + ask;
+  n += ask_position(out + n);
+  if (!line_set_usable()) return n;
+  n += terminfo_code_with("cup", LINE_SET_PROBE_ROW - 1, 0, out + n, TERM_CODE_OUT);
+  n += terminfo_code("enacs", out + n, TERM_CODE_OUT);
+  n += terminfo_code("smacs", out + n, TERM_CODE_OUT);
+  out[n++] = line_set_byte('q');
+  n += terminfo_code("rmacs", out + n, TERM_CODE_OUT);
+  n += ask_position(out + n);
+  return n;
 }
