@@ -36,8 +36,9 @@ int search_comments() {
 
   keep_files(holds, &text);
   blank_pane(FILE_PANE);
+  // Nothing kept: the cursor keeps its pane and row, no row lit, and the
+  // file pane its scroll, as the moves read it.
   if (file_count() == 0) {
-    set_pane_scroll(FILE_PANE, 0);
     show_no_files_found();
     set_file_list_usable(false);
     return GO_ON;

@@ -6,12 +6,21 @@
 #include "panes/pane_state.h"
 #include "panes/pane_view.h"
 
+// Every move decides by the cursor and the scroll as it finds them, and
+// draws the cursor row only once the model has put the cursor on an entry.
+// A search that found nothing leaves the file pane empty but scrolled, so
+// that Up on its first row and Page Up still see a scrolled pane; the empty
+// pane is unscrolled as its row is drawn.
+static void draw_cursor_on_an_entry(bool highlighted) {
+  keep_cursor_on_an_entry();
+  draw_cursor_row(highlighted);
+}
+
 // The row is kept; in a shorter list the cursor goes onto its last entry.
 static int change_pane(pane_id to) {
-  draw_cursor_row(false);
+  draw_cursor_on_an_entry(false);
   set_cursor_pane(to);
-  keep_cursor_on_an_entry();
-  draw_cursor_row(true);
+  draw_cursor_on_an_entry(true);
   return GO_ON;
 }
 
@@ -29,16 +38,16 @@ int move_down() {
   pane_id p = cursor_pane();
   if (cursor_entry() >= pane_count(p)) return GO_ON;
   if (cursor_row() < pane_rows()) {
-    draw_cursor_row(false);
+    draw_cursor_on_an_entry(false);
     set_cursor_row(cursor_row() + 1);
-    draw_cursor_row(true);
+    draw_cursor_on_an_entry(true);
     return GO_ON;
   }
   // On the last row the pane scrolls by one entry under the cursor.
   set_pane_scroll(p, pane_scroll(p) + 1);
   for (int r = 1; r <= pane_rows() - 1 && pane_scroll(p) + r <= pane_count(p); r++)
     draw_pane_row(p, normal_attr(p), r, pane_scroll(p) + r);
-  draw_cursor_row(true);
+  draw_cursor_on_an_entry(true);
   return GO_ON;
 }
 
@@ -47,13 +56,13 @@ int move_up() {
   if (cursor_row() <= 1) {
     if (pane_scroll(p) == 0) return GO_ON;
     set_pane_scroll(p, pane_scroll(p) - 1);
-    draw_pane_row(p, cursor_attr(p), 1, pane_scroll(p) + 1);
+    draw_cursor_on_an_entry(true);
     draw_pane_rows(p, 2, normal_attr(p));
     return GO_ON;
   }
-  draw_cursor_row(false);
+  draw_cursor_on_an_entry(false);
   set_cursor_row(cursor_row() - 1);
-  draw_cursor_row(true);
+  draw_cursor_on_an_entry(true);
   return GO_ON;
 }
 
@@ -61,26 +70,25 @@ int page_down() {
   pane_id p = cursor_pane();
   if (pane_scroll(p) + pane_rows() >= pane_count(p)) {
     // The last entry is on this page already: the cursor goes to it.
-    draw_cursor_row(false);
+    draw_cursor_on_an_entry(false);
     set_cursor_row(pane_count(p) - pane_scroll(p));
-    keep_cursor_on_an_entry();
-    draw_cursor_row(true);
+    draw_cursor_on_an_entry(true);
     return GO_ON;
   }
   blank_pane(p);
   set_pane_scroll(p, pane_scroll(p) + pane_rows());
   draw_pane_rows(p, 1, normal_attr(p));
-  if (cursor_entry() > pane_count(p)) set_cursor_row(pane_count(p) - pane_scroll(p));
-  draw_cursor_row(true);
+  // The cursor keeps its row unless the page ends above it.
+  draw_cursor_on_an_entry(true);
   return GO_ON;
 }
 
 int page_up() {
   pane_id p = cursor_pane();
   if (pane_scroll(p) == 0) {
-    draw_cursor_row(false);
+    draw_cursor_on_an_entry(false);
     set_cursor_row(1);
-    draw_cursor_row(true);
+    draw_cursor_on_an_entry(true);
     return GO_ON;
   }
   // Up by the border's row number, three more than Page Down's step: a
@@ -88,6 +96,6 @@ int page_up() {
   int step = bottom_border_row();
   set_pane_scroll(p, pane_scroll(p) < step ? 0 : pane_scroll(p) - step);
   draw_pane_rows(p, 1, normal_attr(p));
-  draw_cursor_row(true);
+  draw_cursor_on_an_entry(true);
   return GO_ON;
 }

@@ -17,11 +17,11 @@
 #include "platform/double_byte.h"
 
 // The list for the pattern as B and X build it.  With nothing found the
-// cursor stays where it is and the pattern's place stays blank.
+// cursor stays where it is, no row lit, the file pane as far scrolled as it
+// was (the moves read it), and the pattern's place stays blank.
 static void rebuild_list() {
   blank_pane(FILE_PANE);
   if (scan_files(search_pattern()) == 0) {
-    set_pane_scroll(FILE_PANE, 0);
     show_no_files_found();
     return;
   }

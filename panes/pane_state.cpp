@@ -52,7 +52,7 @@ void keep_cursor_on_an_entry() {
   int count = pane_count(pane);
   if (count <= 0) {
     scroll[pane] = 0;
-    if (row == 0 || pane == INDEX_PANE) row = 1;
+    if (row < 1 || pane == INDEX_PANE) row = 1;
     return;
   }
   if (scroll[pane] + row <= count) return;

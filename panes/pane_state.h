@@ -26,9 +26,11 @@ int pane_count(pane_id pane);
 // Nothing is drawn.
 void keep_pane_on_list(pane_id pane);
 // Before the cursor's row is drawn in a pane whose list may be shorter than
-// the row (a change of pane, a list read anew): the cursor goes onto the
-// last entry, the pane scrolled no further than that; an empty pane is
-// unscrolled, and the index pane's cursor row is its first.
+// the row (a change of pane, a list read anew, a move in a file pane that a
+// search emptied while it was scrolled): the cursor goes onto the last
+// entry, the pane scrolled no further than that; an empty pane is
+// unscrolled, with the cursor on a row from 1 on, and the index pane's
+// cursor row is its first.
 void keep_cursor_on_an_entry();
 // The cursor on the file pane's first record, the pane unscrolled.
 void put_cursor_on_first_file();
