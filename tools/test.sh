@@ -11,8 +11,9 @@ cd "$root"
 . tools/prepare.sh
 build='build-test'
 # The tests check the format of every C++ file, run launch scripts in
-# DOSBox's COMMAND.COM, and watch ziz's file calls under strace.
-ziz_packages+=(clang-format dosbox strace)
+# DOSBox's COMMAND.COM, watch ziz's file calls under strace, and run ziz in a
+# real xterm on a virtual X server.
+ziz_packages+=(clang-format dosbox strace xterm xvfb xdotool)
 case ${CXX:-} in
   *clang*)
     build='build-test-clang'
