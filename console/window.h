@@ -30,6 +30,15 @@ void close_window();
 int window_left();
 int window_top();
 
+// The screen takes a new size while a window is open: the window's cells,
+// whatever its dialogue drew in it, are taken off before the new mode is
+// set, and put back once the screen below is drawn for it, centred as the
+// window was opened, over what it covers then (which closing puts back).
+// The text cursor, where it stood in the window, goes with it.  Nothing
+// happens while no window is open.
+void lift_window();
+void put_window_back();
+
 // Asks `question`: true for Enter, false for any other key.  A question too
 // long for the screen loses its beginning.
 bool confirm(const char* question);

@@ -68,6 +68,15 @@ void put_cursor_on_first_file() {
   scroll[FILE_PANE] = 0;
 }
 
+void fit_panes_to_rows() {
+  int rows = pane_rows();
+  if (row <= rows) return;
+  // Fewer rows than the cursor's: the cursor pane scrolls on by the rows
+  // lost below the cursor, which stays on its entry in the last row.
+  if (pane_count(cursor_in) > 0) scroll[cursor_in] += row - rows;
+  row = rows;
+}
+
 bool index_pane_shows_tree() { return tree_in_index_pane; }
 void show_index_list_in_pane() { tree_in_index_pane = false; }
 void show_tree_in_pane() { tree_in_index_pane = true; }

@@ -34,6 +34,12 @@ void keep_pane_on_list(pane_id pane);
 void keep_cursor_on_an_entry();
 // The cursor on the file pane's first record, the pane unscrolled.
 void put_cursor_on_first_file();
+// The screen took another size and the panes another number of rows: the
+// entry under the cursor stays under it.  With more rows every pane keeps
+// its scroll and shows more of its list below; with fewer than the cursor's
+// row, the cursor pane scrolls on so that the cursor's entry is on its last
+// row.  Nothing is drawn.
+void fit_panes_to_rows();
 
 // The index pane shows the index list or the directory tree.
 bool index_pane_shows_tree();

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 enum { SCREEN_MAX_COLS = 255, SCREEN_MAX_ROWS = 255 };
+// The smallest screen the program's layout is made for: a front end gives
+// it no smaller one, at start or later.
+enum { SCREEN_MIN_COLS = 80, SCREEN_MIN_ROWS = 24 };
 
 // The text screen: rows of (character, attribute) byte pairs and a cursor.
 struct screen_grid {
@@ -46,6 +49,13 @@ class console_frontend {
 void console_attach(console_frontend* fe, int cols, int rows);
 void console_detach();
 bool console_attached();
+
+// The front end's display has taken the size cols x rows: from the smallest
+// screen up, the program hears of it (bios_on_display_size) before this
+// returns, and lays the screen out again for it.  A smaller display is not
+// passed on: the screen stays as it is, larger than the display.  Called
+// from a key wait, when the program is between two things it does.
+void console_display_resized(int cols, int rows);
 
 const screen_grid& console_screen();
 

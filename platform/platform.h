@@ -47,6 +47,17 @@ void bios_write_cells(uint8_t col, uint8_t row, uint16_t count, const uint8_t* p
 uint16_t bios_screen_cols();
 uint8_t bios_screen_rows_less_one();
 
+// Not the PC BIOS's: a display whose size can change while the program runs
+// (a terminal window made larger or smaller), as a DOS/V display driver that
+// offers a text mode for each size.  `handler` hears of each new size, from
+// within a key wait; until it sets the new mode, the screen keeps the old one
+// and its cells.  Without a handler a new size is not taken up.
+void bios_on_display_size(void (*handler)(int cols, int rows));
+// AH=00h, a text mode of cols x rows (each 1 to 255): the screen blank in
+// attribute 07h, the BIOS data area holding the new size.  The text cursor
+// keeps its shape, and its place where that lies on the new screen.
+void bios_set_text_mode(int cols, int rows);
+
 // ---------------------------------------------------------------------------
 // Keyboard BIOS (INT 16h).  A key word holds the scan code in its high byte
 // and the character code in its low byte.

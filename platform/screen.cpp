@@ -86,6 +86,34 @@ uint16_t bios_screen_cols() { return (uint16_t)grid.cols; }
 
 uint8_t bios_screen_rows_less_one() { return (uint8_t)(grid.rows - 1); }
 
+static void changed();
+
+static void (*display_size_handler)(int cols, int rows);
+
+void bios_on_display_size(void (*handler)(int cols, int rows)) { display_size_handler = handler; }
+
+void console_display_resized(int cols, int rows) {
+  if (!frontend || !display_size_handler) return;
+  if (cols < SCREEN_MIN_COLS || rows < SCREEN_MIN_ROWS) return;
+  if (cols > SCREEN_MAX_COLS) cols = SCREEN_MAX_COLS;
+  if (rows > SCREEN_MAX_ROWS) rows = SCREEN_MAX_ROWS;
+  if (cols == grid.cols && rows == grid.rows) return;
+  display_size_handler(cols, rows);
+}
+
+void bios_set_text_mode(int cols, int rows) {
+  if (cols < 1) cols = 1;
+  if (cols > SCREEN_MAX_COLS) cols = SCREEN_MAX_COLS;
+  if (rows < 1) rows = 1;
+  if (rows > SCREEN_MAX_ROWS) rows = SCREEN_MAX_ROWS;
+  grid.cols = cols;
+  grid.rows = rows;
+  blank_rows(0, rows - 1, 0, cols - 1, 0x07);
+  if (grid.cursor_col >= cols) grid.cursor_col = cols - 1;
+  if (grid.cursor_row >= rows) grid.cursor_row = rows - 1;
+  changed();
+}
+
 // ---------------------------------------------------------------------------
 // Writing.
 

@@ -224,9 +224,9 @@ int main(int argc, char** argv) {
   bool usable = terminal_usable(why, sizeof why);
   if (usable) {
     int cols = 0, rows = 0;
-    if (!terminal_size(&cols, &rows) || cols < 80 || rows < 24) {
+    if (!terminal_size(&cols, &rows) || cols < SCREEN_MIN_COLS || rows < SCREEN_MIN_ROWS) {
       char message[200];
-      terminal_size_message(80, 24, cols, rows, message, sizeof message);
+      terminal_size_message(SCREEN_MIN_COLS, SCREEN_MIN_ROWS, cols, rows, message, sizeof message);
       printf("%s\n", message);
       return 0;
     }

@@ -26,6 +26,7 @@
 #include "panes/pane_state.h"
 #include "panes/pane_view.h"
 #include "platform/platform.h"
+#include "shell/whole_screen.h"
 
 namespace {
 
@@ -194,39 +195,6 @@ void place_drawing(const resume_state& s, int row) {
   set_pane_scroll(FILE_PANE, scroll < 0 ? 0 : scroll);
 }
 
-// The frame, every pane, the header and the bottom border drawn again for
-// the state now in place (what start-up wrote on the screen meanwhile, a
-// missing index's message, goes with it).
-void draw_everything() {
-  draw_frame();
-  // The bottom border names the index when E changed it, and a launch
-  // batch chosen with Ctrl+M.
-  if (index_in_use() != CAD_PROGRAMS_INDEX) draw_index_name();
-  if (selected_section() != '0') {
-    static menu_list list;
-    read_menu_entries(false, &list);
-    for (int i = 0; i < list.count; i++)
-      if (list.entries[i].number == selected_section()) draw_menu_choice(list.entries[i]);
-  }
-  blank_header();
-  draw_selector_in_header(directory_selector());
-  draw_directory_in_header();
-  draw_pattern_in_header();
-  for (pane_id pane : {SELECTOR_PANE, INDEX_PANE, FILE_PANE}) {
-    blank_pane(pane);
-    if (pane == INDEX_PANE && !index_pane_shows_tree() && pane_scroll(INDEX_PANE) == 0) {
-      // As a new index list is drawn, each row's first cells in its
-      // attribute; a scrolled one as the page keys draw it.
-      draw_index_list();
-    } else if (pane_count(pane) > 0) {
-      draw_pane_rows(pane, 1, normal_attr(pane));
-    } else if (pane == FILE_PANE) {
-      show_no_files_found();
-    }
-  }
-  draw_cursor_row(true);
-}
-
 }  // namespace
 
 void save_resume_state() {
@@ -291,6 +259,8 @@ bool resume_where_left() {
   for (pane_id pane : {SELECTOR_PANE, INDEX_PANE, FILE_PANE})
     if (pane != cursor_pane()) keep_pane_on_list(pane);
   keep_pane_on_list(cursor_pane());
-  draw_everything();
+  // What start-up wrote on the screen meanwhile, a missing index's message,
+  // goes with it.
+  draw_whole_screen();
   return true;
 }

@@ -9,6 +9,7 @@
 #include "console/failure_message.h"
 #include "console/keys.h"
 #include "console/screen.h"
+#include "console/screen_size.h"
 #include "files/config_file.h"
 #include "files/index_file.h"
 #include "files/start_directory.h"
@@ -22,6 +23,7 @@
 #include "platform/platform.h"
 #include "shell/command_loop.h"
 #include "shell/resume_state.h"
+#include "shell/whole_screen.h"
 
 // The first selector's drive and directory become current.
 static void enter_first_selector() {
@@ -96,6 +98,8 @@ int run_launcher() {
   hide_text_cursor();
   // Run by ziz-run: back where the last launch left.
   resume_where_left();
+  // From here on a display of another size gets the screen laid out for it.
+  follow_display_size(draw_screen_for_new_size);
   int status = run_command_loop();
   if (status == 1) save_resume_state();
   shut_down();

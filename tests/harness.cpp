@@ -232,7 +232,15 @@ static int screen_number(const scenario& sc, const std::string& name) {
   }
   virtual_console vc;
   vc.type_ahead(sc.ahead);
-  for (const auto& b : sc.bursts) vc.then(b);
+  for (size_t i = 0; i < sc.bursts.size(); i++) {
+    const scenario::display_size* size = nullptr;
+    for (const auto& z : sc.resizes)
+      if (z.burst == (int)i) size = &z;
+    if (size)
+      vc.then_resize(size->cols, size->rows);
+    else
+      vc.then(sc.bursts[i]);
+  }
   if (sc.close_at_end) vc.close_when_done();
   vc.at_wait = [&sc](int n) {
     for (const auto& m : sc.meanwhile_acts)

@@ -65,6 +65,16 @@ struct scenario {
     screen_names.push_back(screen);
     return *this;
   }
+  // In place of a burst, the display takes the size cols x rows (a terminal
+  // window made larger or smaller); `screen` names the screen that follows.
+  scenario& resize(const std::string& screen, int cols, int rows) {
+    resizes.push_back({(int)bursts.size(), cols, rows});
+    return then(screen, {});
+  }
+  struct display_size {
+    int burst, cols, rows;
+  };
+  std::vector<display_size> resizes;  // by the burst each stands in for
   // Runs `act` in the child while the named screen is up, before the next
   // burst arrives: files can change while the person looks.
   scenario& meanwhile(const std::string& screen, std::function<void()> act) {

@@ -267,19 +267,20 @@ TEST(Tmux, TheFirstFrameLeavesInOneWrite) {
   EXPECT_NE(writes.back().find("\033[?1049l"), std::string::npos) << "given back at the end";
 }
 
-// A terminal made smaller than the screen shows the size message in place
-// of a clipped frame, and keys typed meanwhile are dropped, since nobody can
-// see what they would do.  Large enough again, it shows the screen whole.
+// A terminal made smaller than the smallest screen (80 x 24) shows the size
+// message in place of a clipped frame, and keys typed meanwhile are dropped,
+// since nobody can see what they would do.  Large enough again, it shows the
+// screen whole.
 TEST(Tmux, ShrunkTerminalShowsTheSizeMessageThenTheScreen) {
   SKIP_WITHOUT_TMUX();
   tmux_run t;
   t.start();
   ASSERT_TRUE(t.frame_shown()) << t.capture();
   std::string before = t.capture();
-  const struct { int cols, rows; } sizes[] = {{60, 15}, {80, 24}, {79, 25}};
+  const struct { int cols, rows; } sizes[] = {{60, 15}, {80, 23}, {79, 25}};
   for (const auto& z : sizes) {
     t.resize(z.cols, z.rows);
-    std::string message = "ziz needs a terminal of at least 80 columns and 25 rows (this one is " +
+    std::string message = "ziz needs a terminal of at least 80 columns and 24 rows (this one is " +
                           std::to_string(z.cols) + " x " + std::to_string(z.rows) + ").";
     auto shown = [&] {
       std::string screen = t.capture();
@@ -293,6 +294,37 @@ TEST(Tmux, ShrunkTerminalShowsTheSizeMessageThenTheScreen) {
   EXPECT_TRUE(t.wait_for([&] { return t.capture() == before; })) << "after:\n"
                                                                  << t.capture() << "\nbefore:\n"
                                                                  << before;
+  t.keys({"q"});
+  ASSERT_TRUE(t.ended()) << t.capture();
+}
+
+// A terminal made larger or smaller gets the screen laid out for its size:
+// the frame to its edges, the bottom border on its second last row; from 25
+// rows down to 24, too, as a start at 24 rows has it.
+TEST(Tmux, ResizedTerminalShowsTheLayoutOfItsSize) {
+  SKIP_WITHOUT_TMUX();
+  tmux_run t;
+  for (int i = 1; i <= 30; i++) {
+    char name[32];
+    snprintf(name, sizeof name, "/DATA/D%02d.RUD", i);
+    std::ofstream(t.dir + name, std::ios::binary) << std::string(40, '\0') << "\r\n\r\n";
+  }
+  t.start();
+  ASSERT_TRUE(t.frame_shown()) << t.capture();
+  const struct { int cols, rows; } sizes[] = {{80, 24}, {100, 30}, {90, 26}};
+  for (const auto& z : sizes) {
+    t.resize(z.cols, z.rows);
+    std::string what = std::to_string(z.cols) + " x " + std::to_string(z.rows);
+    auto laid_out = [&] {
+      std::string bottom = t.line(z.rows - 2), top = t.line(0);
+      std::vector<std::string> b = columns(bottom), c = columns(top);
+      return b.size() == (size_t)z.cols && b[0] == "└" && b[(size_t)z.cols - 1] == "┘" &&
+             b[40] == "┴" && c.size() == (size_t)z.cols && c[(size_t)z.cols - 1] == "┐" &&
+             text_at(top, (size_t)z.cols - 15, 13) == " <ver 0.01d> " &&
+             text_at(t.line(z.rows - 3), 41, 1) == "D";  // a drawing on the last pane row
+    };
+    EXPECT_TRUE(t.wait_for(laid_out)) << what << "\n" << t.capture();
+  }
   t.keys({"q"});
   ASSERT_TRUE(t.ended()) << t.capture();
 }

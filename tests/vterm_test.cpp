@@ -380,6 +380,40 @@ std::string sent_in_line_set(const std::string& w) {
   return "";
 }
 
+// A terminal window made larger, then down to the smallest screen, shows
+// the screen laid out for each size, with the open menu centred on it, as
+// the program's grid has it at that size.
+TEST(Vterm, ResizedTerminalShowsTheNewLayout) {
+  drawings_drive d;
+  run_result r = run_ziz(d.run()
+                             .then("menu", keys("M"))
+                             .resize("wide", 110, 33)
+                             .resize("small", 80, 24)
+                             .then(keys("Escape"))
+                             .then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  vterm_terminal t(25, 80, ambiguous_cells::one);
+  start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8"});
+  std::string diff;
+  auto shows = [&](const screen_shot& s) {
+    diff = first_difference(t, s, TERM_COLOURS_16, ambiguous_cells::one, lines_by::unicode);
+    return diff.empty();
+  };
+  ASSERT_TRUE(t.wait_for([&] { return shows(r.screen("start")); })) << diff;
+  t.pump(60);
+  t.type('M');
+  ASSERT_TRUE(t.wait_for([&] { return shows(r.screen("menu")); })) << diff;
+  t.resize(33, 110);
+  EXPECT_TRUE(t.wait_for([&] { return shows(r.screen("wide")); })) << "110 x 33: " << diff;
+  t.resize(24, 80);
+  EXPECT_TRUE(t.wait_for([&] { return shows(r.screen("small")); })) << "80 x 24: " << diff;
+  t.pump(60);
+  t.key(VTERM_KEY_ESCAPE);
+  t.pump(60);
+  t.type('q');
+  EXPECT_EQ(t.wait_end(), 0);
+}
+
 // A terminal set to CJK widths draws box drawing, ★, Greek and the other
 // ambiguous characters in two cells.  Asked at start, it answers so; the
 // frame's lines then come from its line-drawing set where that shows in one

@@ -106,8 +106,6 @@ void render_invalidate() {
 
 void render_forget(int y, int x, int n) { frame_forget(y, x, n); }
 
-bool render_fits(const screen_grid& g) { return term_rows >= g.rows && term_cols >= g.cols; }
-
 // The text cursor shown or hidden; where the terminal's state is not known,
 // the code is sent whatever was sent last.
 static void show_cursor(int visible) {
@@ -122,11 +120,12 @@ static void send_code(int len, const char* s) {
 }
 
 // The size message on a screen of rows x cols, its words wrapped at the
-// right edge, on a screen cleared in the outside colours.
-static void show_size_message(const screen_grid& g, int rows, int cols) {
+// right edge, on a screen cleared in the outside colours.  It names the
+// smallest screen, for which the program lays its screen out anew.
+static void show_size_message(int rows, int cols) {
   if (message_rows == rows && message_cols == cols) return;
   char text[200];
-  terminal_size_message(g.cols, g.rows, cols, rows, text, sizeof text);
+  terminal_size_message(SCREEN_MIN_COLS, SCREEN_MIN_ROWS, cols, rows, text, sizeof text);
   char code[TERM_CODE_OUT];
   frame_finish(codes, render_send);  // out of the line-drawing set
   send_code(code_attr(codes, -1, OUTSIDE_ATTR, code), code);
@@ -152,7 +151,7 @@ static void show_size_message(const screen_grid& g, int rows, int cols) {
 
 void render_frame(const screen_grid& g) {
   if (term_rows < g.rows || term_cols < g.cols) {
-    show_size_message(g, term_rows, term_cols);
+    show_size_message(term_rows, term_cols);
     render_flush();
     last_frame_ms = now_ms();
     return;
@@ -173,5 +172,7 @@ void render_frame(const screen_grid& g) {
 void render_progress(const screen_grid& g) {
   if (now_ms() - last_frame_ms >= PROGRESS_MS) render_frame(g);
 }
+
+void render_work_begins() { last_frame_ms = now_ms(); }
 
 void render_close() { frame_finish(codes, render_send); }

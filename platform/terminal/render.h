@@ -40,14 +40,14 @@ void render_widths(bool ambiguous_wide, frame_lines lines);
 // enough again.
 void render_frame(const screen_grid& g);
 
-// The terminal is large enough to show the whole grid.
-bool render_fits(const screen_grid& g);
-
 // Cells changed while the program works: a frame when the last one lies a
 // few tens of milliseconds back, so that a long operation shows its
 // progress and a short one sends one frame at its end.  The front end
 // renders before it hands out each key, so a key's work is timed from then.
 void render_progress(const screen_grid& g);
+// The program starts on work of its own within a key wait (the screen laid
+// out for a new size): it is timed from now, as a key's work is.
+void render_work_begins();
 
 // Something else wrote on row y from column x, n cells: the next frame
 // writes them again.

@@ -393,12 +393,29 @@ static read_result read_input(int wait_ms) {
   return READ_SOME;
 }
 
+// The terminal's size, as last read.
+static int term_cols, term_rows;
+
 // The terminal's size read again after a SIGWINCH.
 static void take_resize() {
   if (!resize_asked) return;
   resize_asked = 0;
   int cols = 0, rows = 0;
-  if (terminal_size(&cols, &rows)) render_resize(rows, cols);
+  if (!terminal_size(&cols, &rows)) return;
+  term_cols = cols;
+  term_rows = rows;
+  render_resize(rows, cols);
+}
+
+// Too small for the smallest screen, the terminal shows the size message.
+static bool too_small() { return term_cols < SCREEN_MIN_COLS || term_rows < SCREEN_MIN_ROWS; }
+
+// The program lays its screen out for the terminal's size, in one frame.
+static void report_size() {
+  const screen_grid& g = console_screen();
+  if (too_small() || (g.cols == term_cols && g.rows == term_rows)) return;
+  render_work_begins();
+  console_display_resized(term_cols, term_rows);
 }
 
 // Waits until the terminal has input (true) or a signal came (false).
@@ -434,7 +451,7 @@ static void take_repaint() {
 // dropped.
 static void drop_unseen_keys() {
   take_resize();
-  if (render_fits(console_screen())) return;
+  if (!too_small()) return;
   uint16_t w;
   while (key_decode_take(&decoder, &w)) {
   }
@@ -462,6 +479,7 @@ struct terminal_frontend final : console_frontend {
     for (;;) {
       take_repaint();
       take_resize();
+      report_size();
       render_frame(console_screen());  // before the wait, and again after a resize
       if (close_asked) return KEY_WORD_ESCAPE;
       drop_unseen_keys();
@@ -605,8 +623,10 @@ console_frontend* terminal_open(ambiguous_width widths, frame_choice frame) {
   if (!term || !term_places_cursor(term)) return nullptr;
   have_tio = tcgetattr(STDIN_FILENO, &saved_tio) == 0;
   if (!have_tio) return nullptr;
-  int cols = 80, rows = 24;
+  int cols = SCREEN_MIN_COLS, rows = SCREEN_MIN_ROWS;
   terminal_size(&cols, &rows);
+  term_cols = cols;
+  term_rows = rows;
   save_handlers();
   raw_tio = raw_modes(saved_tio);
   have_raw_tio = tcsetattr(STDIN_FILENO, TCSANOW, &raw_tio) == 0;

@@ -24,7 +24,9 @@ void virtual_console::type_ahead(const std::vector<uint16_t>& keys) {
   now_.insert(now_.end(), keys.begin(), keys.end());
 }
 
-void virtual_console::then(const std::vector<uint16_t>& keys) { later_.push_back(keys); }
+void virtual_console::then(const std::vector<uint16_t>& keys) { later_.push_back({keys, 0, 0}); }
+
+void virtual_console::then_resize(int cols, int rows) { later_.push_back({{}, cols, rows}); }
 
 void virtual_console::keys_dropped(int n) { drops.push_back({(int)waits.size() - 1, n}); }
 
@@ -45,8 +47,10 @@ uint16_t virtual_console::key_read() {
       return KEY_WORD_ESCAPE;
     }
     if (later_.empty()) throw script_ended();
-    now_.assign(later_.front().begin(), later_.front().end());
+    step next = later_.front();
     later_.pop_front();
+    if (next.cols > 0) console_display_resized(next.cols, next.rows);
+    now_.assign(next.keys.begin(), next.keys.end());
   }
   uint16_t key = now_.front();
   now_.pop_front();

@@ -37,6 +37,10 @@ class virtual_console : public console_frontend {
   void type_ahead(const std::vector<uint16_t>& keys);
   // A burst of keys that arrives together, after the ones before it.
   void then(const std::vector<uint16_t>& keys);
+  // In place of a burst, the display takes the size cols x rows, as a
+  // terminal window is made larger or smaller; the screen the program then
+  // shows is recorded at the next wait.
+  void then_resize(int cols, int rows);
 
   // When the script has run out, the console closes, as a terminal that is
   // hung up does, instead of ending the run: every later read is Escape.
@@ -65,8 +69,14 @@ class virtual_console : public console_frontend {
   std::vector<drop> drops;
 
  private:
+  // A step of the script: a burst of keys, or a new size of the display
+  // (cols > 0).
+  struct step {
+    std::vector<uint16_t> keys;
+    int cols = 0, rows = 0;
+  };
   std::deque<uint16_t> now_;
-  std::deque<std::vector<uint16_t>> later_;
+  std::deque<step> later_;
   bool close_when_done_ = false;
   bool closed_ = false;
   int reads_after_close_ = 0;
