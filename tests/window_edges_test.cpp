@@ -1,0 +1,155 @@
+// Pop-up windows over double-byte text: the half of a character that a
+// window's edge cuts shows as a blank, and the character is whole again when
+// the window closes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/glyphs.h"
+#include "tests/fixtures.h"
+
+namespace {
+
+const char* const batch_template =
+    "#0% 標準で開く\n"
+    "echo zero\n"
+    "#1% 二番目\n"
+    "echo one\n"
+    "#2!電卓\n"
+    "echo calc\n"
+    "#3X 区切り\n"
+    "echo three\n"
+    "##\n";
+
+// The index pane (text from column 13) and the file pane (comments from
+// column 50) full of kanji, on both parities of column: every window's edge
+// cuts some of them.  The first index entry names D01, for P.
+struct kanji_drive : small_drive {
+  kanji_drive() : small_drive(one_selector) {
+    root.write("ZIZ/ROZERE.DAT", batch_template);
+    const char* const entries[] = {
+        "C:\\DATA\\平面図平面図平面図",  // pairs from column 21
+        "C:\\DATA\\K平面図平面図平面",   // ... from column 22
+        "平面図\\平面図平面図平面図",    // ... from column 13
+    };
+    std::string index = "C:\\DATA\\D01\n";
+    for (int k = 2; k <= 20; k++) index += std::string(entries[(k - 1) % 3]) + "\n";
+    root.write("ZO_DUV/ZE_RADA0.000", index);
+    for (int k = 1; k <= 20; k++) {
+      char name[32];
+      snprintf(name, sizeof name, "DATA/D%02d.RUD", k);
+      // By name, odd rows hold pairs from column 50, even rows from 51.
+      write_drawing(root, name,
+                    k % 2 ? "主打合せ主打合せ主打合せ主打" : "{主打合せ主打合せ主打合せ主", "");
+    }
+  }
+};
+
+// A window's outer box, frame included.
+struct box {
+  int left, top, right, bottom;
+};
+
+// Whether cells col and col + 1 of the row show one double-byte character.
+bool pair_at(const screen_shot& s, int col, int row) {
+  if (col < 0) return false;
+  const uint8_t(*cells)[2] = (const uint8_t(*)[2])(s.cells.data() + (size_t)row * s.cols * 2);
+  int x = 0;
+  while (x < col) x += glyph_at(cells, s.cols, x).cells;
+  return x == col && glyph_at(cells, s.cols, x).cells == 2;
+}
+
+struct cut_count {
+  int left = 0, right = 0;
+};
+
+// Beside the window on `s`, each row of the box: left of it and right of it
+// the cells show what `before` showed, but for the half of each character the
+// edge cut, a blank in the character's attribute.
+cut_count expect_beside_the_window(const screen_shot& before, const screen_shot& s, box b) {
+  cut_count cuts;
+  for (int row = b.top; row <= b.bottom; row++) {
+    screen_shot want = before;
+    int halves[2] = {-1, -1};
+    if (pair_at(before, b.left - 1, row)) halves[0] = b.left - 1, cuts.left++;
+    if (pair_at(before, b.right, row)) halves[1] = b.right + 1, cuts.right++;
+    for (int col : halves) {
+      if (col < 0) continue;
+      want.cells[((size_t)row * want.cols + col) * 2] = ' ';
+      EXPECT_ATTR(s, cell_at(col, row), before.attr(col, row));
+    }
+    EXPECT_SHOWS(s, cells_at(0, row, b.left), text_at(want, cells_at(0, row, b.left)));
+    int after = b.right + 1;
+    EXPECT_SHOWS(s, cells_at(after, row, s.cols - after),
+                 text_at(want, cells_at(after, row, s.cols - after)));
+  }
+  return cuts;
+}
+
+struct window_case {
+  const char* name;
+  const char* prepare;  // keys before the window opens ("": none)
+  const char* open;
+  const char* close;
+  box outer;
+  bool left_cuts;  // the left edge lies over double-byte text (the help's lies on a divider)
+};
+
+TEST(WindowEdges, CutHalvesShowBlankAndComeBackWhole) {
+  const window_case cases[] = {
+      {"help", "", "End", "Escape", {13, 1, 66, 22}, false},
+      {"file information", "", "P", "Escape", {24, 10, 55, 14}, true},
+      {"batch menu", "", "Ctrl+M", "Escape", {22, 9, 58, 15}, true},
+      {"question", "", "E", "Escape", {26, 10, 53, 13}, true},
+      {"input window", "", "X", "Enter", {27, 10, 52, 13}, true},
+      {"index entry information", "Left", "P", "Escape", {14, 9, 65, 15}, true},
+  };
+  kanji_drive d;
+  scenario s = d.run();
+  s.then("by name", keys("A"));
+  std::vector<std::string> before_names;
+  std::string last = "by name";
+  for (const window_case& c : cases) {
+    if (c.prepare[0]) {
+      last = std::string(c.name) + ", before";
+      s.then(last, keys(c.prepare));
+    }
+    before_names.push_back(last);
+    s.then(c.name, keys(c.open));
+    last = std::string(c.name) + ", closed";
+    s.then(last, keys(c.close));
+  }
+  run_result r = run_ziz(s.then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  ASSERT_EQ(r.status, 0);
+
+  for (size_t i = 0; i < std::size(cases); i++) {
+    const window_case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const screen_shot& before = r.screen(before_names[i]);
+    const screen_shot& open = r.screen(c.name);
+    EXPECT_SHOWS(open, cell_at(c.outer.left, c.outer.top), "┌");
+    EXPECT_SHOWS(open, cell_at(c.outer.right, c.outer.bottom), "┘");
+    cut_count cuts = expect_beside_the_window(before, open, c.outer);
+    EXPECT_EQ(cuts.left > 0, c.left_cuts);
+    EXPECT_GT(cuts.right, 0);
+    // Both halves of every cut character are back, bytes and attributes, in
+    // the rows the window covered (E names the index on the bottom border).
+    screen_shot closed = before;
+    const screen_shot& after = r.screen(std::string(c.name) + ", closed");
+    size_t row_bytes = (size_t)before.cols * 2;
+    std::copy_n(after.cells.begin() + (ptrdiff_t)(c.outer.top * row_bytes),
+                (c.outer.bottom - c.outer.top + 1) * row_bytes,
+                closed.cells.begin() + (ptrdiff_t)(c.outer.top * row_bytes));
+    EXPECT_SAME_SCREEN(closed, before);
+  }
+
+  // As a person sees it: index entry 10 and drawing D10 on row 12, beside P's
+  // window on the file pane.
+  const screen_shot& p = r.screen("file information");
+  EXPECT_SHOWS(p, cells_at(13, 12, 12), "C:\\DATA\\平 │");
+  EXPECT_SHOWS(p, cells_at(55, 12, 4), "│ せ");
+}
+
+}  // namespace
