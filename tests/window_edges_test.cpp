@@ -11,41 +11,6 @@
 
 namespace {
 
-const char* const batch_template =
-    "#0% 標準で開く\n"
-    "echo zero\n"
-    "#1% 二番目\n"
-    "echo one\n"
-    "#2!電卓\n"
-    "echo calc\n"
-    "#3X 区切り\n"
-    "echo three\n"
-    "##\n";
-
-// The index pane (text from column 13) and the file pane (comments from
-// column 50) full of kanji, on both parities of column: every window's edge
-// cuts some of them.  The first index entry names D01, for P.
-struct kanji_drive : small_drive {
-  kanji_drive() : small_drive(one_selector) {
-    root.write("ZIZ/ROZERE.DAT", batch_template);
-    const char* const entries[] = {
-        "C:\\DATA\\平面図平面図平面図",  // pairs from column 21
-        "C:\\DATA\\K平面図平面図平面",   // ... from column 22
-        "平面図\\平面図平面図平面図",    // ... from column 13
-    };
-    std::string index = "C:\\DATA\\D01\n";
-    for (int k = 2; k <= 20; k++) index += std::string(entries[(k - 1) % 3]) + "\n";
-    root.write("ZO_DUV/ZE_RADA0.000", index);
-    for (int k = 1; k <= 20; k++) {
-      char name[32];
-      snprintf(name, sizeof name, "DATA/D%02d.RUD", k);
-      // By name, odd rows hold pairs from column 50, even rows from 51.
-      write_drawing(root, name,
-                    k % 2 ? "主打合せ主打合せ主打合せ主打" : "{主打合せ主打合せ主打合せ主", "");
-    }
-  }
-};
-
 // A window's outer box, frame included.
 struct box {
   int left, top, right, bottom;
