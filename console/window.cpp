@@ -39,34 +39,6 @@ void restore_cells(const screen_box& box, const screen_cell* cells) {
   }
 }
 
-// Whether one double-byte character covers cells `col` and `col` + 1 of a
-// saved row of `width` cells from column 0, the row read from its first cell
-// as the screen shows it.
-static bool pair_covers(const screen_cell* row, int width, int col) {
-  if (col < 0 || col + 1 >= width) return false;
-  int x = 0;
-  while (x < col) x += (is_lead_byte(row[x].ch) && is_trail_byte(row[x + 1].ch)) ? 2 : 1;
-  return x == col && is_lead_byte(row[col].ch) && is_trail_byte(row[col + 1].ch);
-}
-
-// The screen shows no half characters: where the window's edge cuts a
-// double-byte character, the half left outside is a blank in its own
-// attribute.  The saved cells keep both halves for the close.
-static void blank_cut_halves(int left, int right) {
-  int width = saved_box.right - saved_box.left + 1;
-  for (int row = saved_box.top; row <= saved_box.bottom; row++) {
-    const screen_cell* cells = saved_cells + (row - saved_box.top) * width;
-    if (pair_covers(cells, width, left - 1)) {
-      screen_cell blank = {' ', cells[left - 1].attr};
-      bios_write_cells((uint8_t)(left - 1), (uint8_t)row, 1, &blank.ch);
-    }
-    if (pair_covers(cells, width, right)) {
-      screen_cell blank = {' ', cells[right + 1].attr};
-      bios_write_cells((uint8_t)(right + 1), (uint8_t)row, 1, &blank.ch);
-    }
-  }
-}
-
 void open_window(int rows, int cols, uint8_t attr) {
   int centre_col = screen_cols() / 2, centre_row = screen_rows() / 2;
   // The outer box, frame included; the halvings put an odd size's extra row
@@ -84,9 +56,11 @@ void open_window(int rows, int cols, uint8_t attr) {
   if (saved_box.bottom > screen_rows() - 1) saved_box.bottom = screen_rows() - 1;
   save_cells(saved_box, saved_cells);
 
+  // The halves of characters the frame cuts are blanks until the close puts
+  // them back with the rest.
+  for (int row = saved_box.top; row <= saved_box.bottom; row++) blank_cut_halves(row, left, right);
   blank_area(left, top, right, bottom, attr);
   draw_box(left, top, right, bottom, attr);
-  blank_cut_halves(left, right);
   inside_left = left + 1;
   inside_top = top + 1;
 }

@@ -1,6 +1,7 @@
-// Pop-up windows over double-byte text: the half of a character that a
-// window's edge cuts shows as a blank, and the character is whole again when
-// the window closes.
+// No half characters on the screen: the half of a double-byte character that
+// a window's frame cuts shows as a blank, and the character is whole again
+// when the window closes; so does the half of the directory's character that
+// the pattern cuts in the header row.
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ struct window_case {
   bool left_cuts;  // the left edge lies over double-byte text (the help's lies on a divider)
 };
 
-TEST(WindowEdges, CutHalvesShowBlankAndComeBackWhole) {
+TEST(HalfCharacters, WindowFramesCutNoCharacterInTwo) {
   const window_case cases[] = {
       {"help", "", "End", "Escape", {13, 1, 66, 22}, false},
       {"file information", "", "P", "Escape", {24, 10, 55, 14}, true},
@@ -115,6 +116,31 @@ TEST(WindowEdges, CutHalvesShowBlankAndComeBackWhole) {
   const screen_shot& p = r.screen("file information");
   EXPECT_SHOWS(p, cells_at(13, 12, 12), "C:\\DATA\\平 │");
   EXPECT_SHOWS(p, cells_at(55, 12, 4), "│ せ");
+}
+
+// The header row's directory from column 28, the pattern over its end up to
+// column 77: the directory's characters that the pattern, or the blank before
+// a new one, cuts lose the half outside it.
+TEST(HalfCharacters, PatternOverTheEndOfALongDirectory) {
+  // Pairs on columns 63-64, 72-73 and 77-78.
+  const std::string dir = "A平面図/平面図面/平面図面/平面図面/平面図面/平面図面";
+  std::string dos = "C:\\" + dir + "\\";
+  for (char& c : dos)
+    if (c == '/') c = '\\';
+  small_drive d("C:\\ZO_DUV\nLONG\n" + dos + "\n");
+  write_drawing(d.root, dir + "/PLAN.RUD", "", "");
+  run_result r =
+      run_ziz(d.run().then(keys("X")).then("PLAN", typed("PLAN") + keys("Enter")).then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  const screen_shot& start = r.screen("start");
+  EXPECT_SHOWS(start, cells_at(28, 1, 51),
+               "C:\\A平面図\\平面図面\\平面図面\\平面図面\\平面図 *.rud");
+  EXPECT_ATTR(start, cell_at(72, 1), 0x1E);
+  EXPECT_ATTR(start, cell_at(78, 1), 0x1E);
+  // X blanks from column 64 before the longer pattern.
+  const screen_shot& plan = r.screen("PLAN");
+  EXPECT_SHOWS(plan, cells_at(28, 1, 51), "C:\\A平面図\\平面図面\\平面図面\\平面図       PLAN.rud");
+  EXPECT_ATTR(plan, cell_at(63, 1), 0x1E);
 }
 
 }  // namespace
