@@ -102,13 +102,13 @@ TEST(HalfCharacters, WindowFramesCutNoCharacterInTwo) {
     EXPECT_GT(cuts.right, 0);
     // Both halves of every cut character are back, bytes and attributes, in
     // the rows the window covered (E names the index on the bottom border).
-    screen_shot closed = before;
-    const screen_shot& after = r.screen(std::string(c.name) + ", closed");
+    const screen_shot& closed = r.screen(std::string(c.name) + ", closed");
+    screen_shot covered_rows = before;
     size_t row_bytes = (size_t)before.cols * 2;
-    std::copy_n(after.cells.begin() + (ptrdiff_t)(c.outer.top * row_bytes),
+    std::copy_n(closed.cells.begin() + (ptrdiff_t)(c.outer.top * row_bytes),
                 (c.outer.bottom - c.outer.top + 1) * row_bytes,
-                closed.cells.begin() + (ptrdiff_t)(c.outer.top * row_bytes));
-    EXPECT_SAME_SCREEN(closed, before);
+                covered_rows.cells.begin() + (ptrdiff_t)(c.outer.top * row_bytes));
+    EXPECT_SAME_SCREEN(covered_rows, before);
   }
 
   // As a person sees it: index entry 10 and drawing D10 on row 12, beside P's

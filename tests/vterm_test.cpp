@@ -389,6 +389,7 @@ TEST(Vterm, HalvesBesideAWindowAreBlanks) {
   ASSERT_TRUE(t.wait_for([&] { return t.row_text(12).find("主打") != std::string::npos; }));
   t.pump(60);
   t.type('A');
+  ASSERT_TRUE(t.wait_for([&] { return t.row_text(12).find("D10") != std::string::npos; }));
   t.pump(60);
   t.type('P');
   ASSERT_TRUE(t.wait_for([&] { return shown(14, 55) == "┘"; })) << t.row_text(14);
