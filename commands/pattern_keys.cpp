@@ -31,9 +31,14 @@ static void rebuild_list() {
   draw_pattern_in_header();
 }
 
-static void blank_pattern_place() {
-  blank_area(screen_cols() - 16, HEADER_ROW, screen_cols() - 3, HEADER_ROW, ATTR_FRAME);
+// Columns `from` to cols - 3 of the header row, where the pattern stands over
+// the end of a long directory, blank.
+static void blank_pattern_from(int from) {
+  blank_cut_halves(HEADER_ROW, from, screen_cols() - 3);
+  blank_area(from, HEADER_ROW, screen_cols() - 3, HEADER_ROW, ATTR_FRAME);
 }
+
+static void blank_pattern_place() { blank_pattern_from(screen_cols() - 16); }
 
 int ask_file_pattern() {
   if (!file_list_usable()) return GO_ON;
@@ -62,8 +67,7 @@ int return_to_base_pattern() {
   unlight_cursor_outside_files();
   put_cursor_on_first_file();
   int len = (int)strlen(search_pattern());
-  if (len > 0)
-    blank_area(screen_cols() - (len + 2), HEADER_ROW, screen_cols() - 3, HEADER_ROW, ATTR_FRAME);
+  if (len > 0) blank_pattern_from(screen_cols() - (len + 2));
   use_base_pattern();
   blank_pane(FILE_PANE);
   // Nothing found leaves the pane blank, without a message.

@@ -55,6 +55,24 @@ void draw_field(int col, int row, uint8_t attr, const char* text, int max) {
   draw_text(col, row, attr, field);
 }
 
+void blank_cut_halves(int row, int left, int right) {
+  int count = right + 2 < screen_cols() ? right + 2 : screen_cols();
+  if (row < 0 || row >= screen_rows() || left > right || count <= 0) return;
+  uint8_t cells[2 * 256];
+  bios_read_cells(0, (uint8_t)row, (uint16_t)count, cells);
+  for (int x = 0; x < count;) {
+    bool pair = x + 1 < count && is_lead_byte(cells[2 * x]) && is_trail_byte(cells[2 * x + 2]);
+    int half = -1;
+    if (pair && x == left - 1) half = x;
+    if (pair && x == right) half = x + 1;
+    if (half >= 0) {
+      cells[2 * half] = ' ';
+      bios_write_cells((uint8_t)half, (uint8_t)row, 1, &cells[2 * half]);
+    }
+    x += pair ? 2 : 1;
+  }
+}
+
 void blank_area(int left, int top, int right, int bottom, uint8_t attr, uint8_t adjust) {
   position from = adjusted(left, top, adjust), to = adjusted(right, bottom, adjust);
   bios_blank_window(from.col, from.row, to.col, to.row, attr);

@@ -38,6 +38,12 @@ void draw_text_at_cursor(uint8_t attr, const char* text);
 // a double-byte character cut by the limit shows as a blank.
 void draw_field(int col, int row, uint8_t attr, const char* text, int max);
 
+// Before a drawing covers columns `left` to `right` of `row`: a double-byte
+// character that it would cut in two loses the half outside them, a blank in
+// that half's attribute, as the screen cannot show half a character.  The
+// row is read from its first cell, as the screen shows it.
+void blank_cut_halves(int row, int left, int right);
+
 // Blanks the rectangle, both corners included; corners past the screen are
 // limited to it.
 void blank_area(int left, int top, int right, int bottom, uint8_t attr, uint8_t adjust = AS_GIVEN);

@@ -67,6 +67,11 @@ static void save_under(const screen_box& box) {
   if (saved_box.right > screen_cols() - 1) saved_box.right = screen_cols() - 1;
   if (saved_box.bottom > screen_rows() - 1) saved_box.bottom = screen_rows() - 1;
   save_cells(saved_box, saved_cells);
+
+  // The halves of characters the frame cuts are blanks until the close puts
+  // them back with the rest.
+  for (int row = saved_box.top; row <= saved_box.bottom; row++)
+    blank_cut_halves(row, box.left, box.right);
 }
 
 void open_window(int rows, int cols, uint8_t attr) {

@@ -22,7 +22,9 @@ void save_cells(const screen_box& box, screen_cell* cells);
 void restore_cells(const screen_box& box, const screen_cell* cells);
 
 // Opens a window whose inside is `cols` columns by `rows` rows, framed, all
-// in `attr`.
+// in `attr`.  A double-byte character beside it that its frame cuts in two
+// shows its outside half as a blank, in that half's attribute, until the
+// window closes.
 void open_window(int rows, int cols, uint8_t attr);
 // Puts back every cell the open window covered.
 void close_window();

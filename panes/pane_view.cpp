@@ -148,6 +148,7 @@ void draw_selector_in_header(int k) {
 // that it covers the end of a long directory.
 void draw_pattern_in_header() {
   int len = (int)strlen(search_pattern());
+  blank_cut_halves(HEADER_ROW, screen_cols() - (len + 2), screen_cols() - 3);
   draw_field(screen_cols() - (len + 2), HEADER_ROW, ATTR_NOTICE, search_pattern(), len);
 }
 

@@ -20,6 +20,8 @@ bool is_lead_byte(uint8_t b) {
   return false;
 }
 
+bool is_trail_byte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
 const char* find_last_char(const char* s, char c) {
   const char* found = nullptr;
   for (const char* p = s; *p; p++) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 bool is_lead_byte(uint8_t b);
+// A byte that may follow a lead byte as the second of a pair.
+bool is_trail_byte(uint8_t b);
 
 // The last `c` in `s` that is a character of its own, or nullptr.
 const char* find_last_char(const char* s, char c);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 
@@ -55,6 +56,33 @@ std::string write_drawing(const temp_dir& d, const std::string& rel, const std::
   std::string p = d.write(rel, body, true);
   if (!when.empty()) set_mtime(p, when);
   return p;
+}
+
+kanji_drive::kanji_drive() : small_drive(one_selector) {
+  root.write("ZIZ/ROZERE.DAT",
+             "#0% 標準で開く\n"
+             "echo zero\n"
+             "#1% 二番目\n"
+             "echo one\n"
+             "#2!電卓\n"
+             "echo calc\n"
+             "#3X 区切り\n"
+             "echo three\n"
+             "##\n");
+  const char* const entries[] = {
+      "C:\\DATA\\平面図平面図平面図",
+      "C:\\DATA\\K平面図平面図平面",
+      "平面図\\平面図平面図平面図",
+  };
+  std::string index = "C:\\DATA\\D01\n";
+  for (int k = 2; k <= 20; k++) index += std::string(entries[(k - 1) % 3]) + "\n";
+  root.write("ZO_DUV/ZE_RADA0.000", index);
+  for (int k = 1; k <= 20; k++) {
+    char name[32];
+    snprintf(name, sizeof name, "DATA/D%02d.RUD", k);
+    write_drawing(root, name,
+                  k % 2 ? "主打合せ主打合せ主打合せ主打" : "{主打合せ主打合せ主打合せ主", "");
+  }
 }
 
 bool screen_has(const screen_shot& s, const std::string& text) {

@@ -27,6 +27,16 @@ extern const char* const one_selector;
 // Selectors: DATA (C:\DATA\), a long Japanese name (C:\WORK\AB) and the root.
 extern const char* const three_selectors;
 
+// The index pane (text from column 13) and the file pane (comments from
+// column 50) full of kanji on both parities of column, so that every window's
+// frame cuts some of them in two: index entries with pairs from column 21,
+// 22 or 13 in turn, the first one naming drawing D01; drawings D01 to D20
+// whose comments, in the order by name (A), hold pairs from column 50 on odd
+// rows and from 51 on even ones; and a batch template of four sections.
+struct kanji_drive : small_drive {
+  kanji_drive();
+};
+
 // Whether a row of the screen holds `text` (UTF-8).
 bool screen_has(const screen_shot& s, const std::string& text);
 

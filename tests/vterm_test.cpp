@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp932.h"
 #include "platform/glyphs.h"
 #include "platform/terminal/attr_colours.h"
 #include "tests/fixtures.h"
@@ -523,6 +524,43 @@ TEST(Vterm, NoAnswerIsLeftForTheShell) {
       EXPECT_EQ(t.written.find("\033[6n"), std::string::npos) << c.what << ": asked";
     }
   }
+}
+
+// A window's frame that cuts double-byte characters of the panes: on the
+// terminal the halves outside it are blanks, and the characters beyond them
+// keep their columns (P over the file pane, whose frame runs down columns 24
+// and 55; on row 12 it cuts 面 at 23-24 and 合 at 55-56).
+TEST(Vterm, HalvesBesideAWindowAreBlanks) {
+  kanji_drive d;
+  vterm_terminal t(25, 80, ambiguous_cells::one);
+  t.start(d.start, {ZIZ_BINARY, "--drive", "C=" + d.root.path},
+          {"TERM=xterm-256color", "LANG=C.UTF-8"});
+  auto shown = [&](int row, int col) {
+    uint32_t cp = t.cell(row, col).chars[0];
+    if (cp == (uint32_t)-1) return std::string();  // the right half of a wide character
+    char b[4];
+    return cp == 0 ? std::string(" ") : std::string(b, (size_t)utf8_encode(cp, b));
+  };
+  ASSERT_TRUE(t.wait_for([&] { return t.row_text(12).find("主打") != std::string::npos; }));
+  t.pump(60);
+  t.type('A');
+  ASSERT_TRUE(t.wait_for([&] { return t.row_text(12).find("D10") != std::string::npos; }));
+  t.pump(60);
+  t.type('P');
+  ASSERT_TRUE(t.wait_for([&] { return shown(14, 55) == "┘"; })) << t.row_text(14);
+  std::string row = t.row_text(12);
+  EXPECT_EQ(shown(12, 21), "平") << row;
+  EXPECT_EQ(shown(12, 23), " ") << row;
+  EXPECT_EQ(shown(12, 24), "│") << row;
+  EXPECT_EQ(shown(12, 55), "│") << row;
+  EXPECT_EQ(shown(12, 56), " ") << row;
+  EXPECT_EQ(shown(12, 57), "せ") << row;
+  EXPECT_EQ(shown(12, 59), "主") << row;
+  t.pump(60);
+  t.type('q');
+  t.pump(60);
+  t.type('q');
+  EXPECT_EQ(t.wait_end(), 0);
 }
 
 }  // namespace
