@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 enum { SCREEN_MAX_COLS = 255, SCREEN_MAX_ROWS = 255 };
 
 // The text screen: rows of (character, attribute) byte pairs and a cursor.
@@ -35,6 +37,14 @@ class console_frontend {
   virtual void cells_changed() {}
   // The program dropped n keys typed ahead, unread.
   virtual void keys_dropped(int n) { (void)n; }
+  // The mouse event of the KEY_WORD_MOUSE that key_read gave last, and the
+  // time it happened on a clock of milliseconds (for double clicks);
+  // double_click is left to the caller.  False when there is none.
+  virtual bool mouse_take(mouse_event* e, uint32_t* ms) {
+    (void)e;
+    (void)ms;
+    return false;
+  }
   // The console is going away (its terminal closed, or the program was asked
   // to end): every key read from now on is Escape.
   virtual bool closing() { return false; }

@@ -24,7 +24,8 @@
 
 static void usage(FILE* out) {
   fprintf(out,
-          "usage: ziz [--drive X=DIR]... [--ambiguous-width=narrow|wide] [--state FILE] [--]\n"
+          "usage: ziz [--drive X=DIR]... [--ambiguous-width=narrow|wide] [--no-mouse]\n"
+          "           [--state FILE] [--]\n"
           "       ziz --host-path DOSPATH [--drive X=DIR]...\n"
           "       ziz --start-dir | --drives [--drive X=DIR]...\n"
           "       ziz --help | --version\n"
@@ -38,6 +39,9 @@ static void usage(FILE* out) {
           "                 the terminal draws box-drawing lines, stars and the other\n"
           "                 characters of ambiguous width in one cell or in two (a CJK\n"
           "                 setting); without it ziz asks the terminal\n"
+          "  --no-mouse     leave the mouse to the terminal (its selection and paste);\n"
+          "                 without it a click moves the cursor, a double click is\n"
+          "                 Enter, and Shift with the mouse is the terminal's\n"
           "  --state FILE   ziz-run's state file: ziz comes back where the last launch\n"
           "                 left, and records each launch beside it\n"
           "  --host-path DOSPATH\n"
@@ -72,6 +76,7 @@ int main(int argc, char** argv) {
   const char* state_file = nullptr;
   bool print_start = false, print_drives = false;
   ambiguous_width widths = AMBIGUOUS_ASK;
+  bool mouse = true;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     if (!options || arg[0] != '-' || arg[1] == '\0') return bad_usage("unexpected argument", arg);
@@ -96,6 +101,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "ziz: --ambiguous-width takes narrow or wide: '%s'\n", arg + 18);
         return 2;
       }
+      continue;
+    }
+    if (strcmp(arg, "--no-mouse") == 0) {
+      mouse = false;
       continue;
     }
     if (strcmp(arg, "--start-dir") == 0) {
@@ -204,7 +213,7 @@ int main(int argc, char** argv) {
       printf("%s\n", message);
       return 0;
     }
-    console_frontend* fe = terminal_open(widths);
+    console_frontend* fe = terminal_open(widths, mouse);
     if (fe)
       console_attach(fe, cols, rows);
     else

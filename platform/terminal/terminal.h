@@ -30,7 +30,9 @@ enum ambiguous_width { AMBIGUOUS_ASK, AMBIGUOUS_NARROW, AMBIGUOUS_WIDE };
 // limit fails as on a full disk.  SIGTSTP gives the terminal back before the
 // program stops; SIGCONT takes it again and repaints the screen.  Returns
 // the front end to attach, or nullptr when the terminal cannot be driven.
-console_frontend* terminal_open(ambiguous_width widths);
+// With `mouse` the terminal is asked to report the mouse's presses,
+// releases and wheel, and stops when it is given back (and while stopped).
+console_frontend* terminal_open(ambiguous_width widths, bool mouse);
 
 // Gives the terminal back as it was, then prints what the program wrote to
 // standard output and nobody has read yet (console_unread_output()), so that
