@@ -112,11 +112,12 @@ TEST(Mouse, TwoClicksApartAreNoDoubleClick) {
   struct {
     const char* what;
     std::vector<std::vector<uint16_t>> bursts;
+    int file_row;  // where the cursor is then
   } cases[] = {
-      {"a second apart", {click(45, 5), click(45, 5)}},
-      {"on two cells", {click(45, 5) + click(46, 5)}},
-      {"on a row with no entry", {double_click(45, 20)}},
-      {"the right button", {press(45, 5, MOUSE_RIGHT) + press(45, 5, MOUSE_RIGHT)}},
+      {"a second apart", {click(45, 5), click(45, 5)}, 3},
+      {"on two cells", {click(45, 6) + click(46, 6)}, 4},
+      {"on a row with no entry", {double_click(45, 20)}, 1},
+      {"the right button", {press(45, 5, MOUSE_RIGHT) + press(45, 5, MOUSE_RIGHT)}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -125,6 +126,7 @@ TEST(Mouse, TwoClicksApartAreNoDoubleClick) {
     for (const auto& b : c.bursts) s.then(b);
     run_result r = run_ziz(s.then(keys("q")));
     ASSERT_EQ(r.crash, "");
+    EXPECT_EQ(lit_row(r.waits.back(), 41), c.file_row) << screen_text(r.waits.back());
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(d.launched());
   }
