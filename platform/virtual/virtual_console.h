@@ -34,8 +34,8 @@ struct script_ended : std::runtime_error {
 };
 
 // A mouse event as words of a key script: KEY_WORD_MOUSE, then two words
-// that hold the event.  Each starts the program's next wait for a key no
-// later than a key would.
+// that hold the event.  The three are one read of the keyboard, as the
+// program sees them, and count as one key typed.
 std::vector<uint16_t> scripted_mouse(mouse_action action, mouse_button button, int col, int row);
 
 class virtual_console : public console_frontend {
