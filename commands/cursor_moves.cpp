@@ -24,6 +24,20 @@ static int change_pane(pane_id to) {
   return GO_ON;
 }
 
+int move_to_pane(pane_id pane) {
+  if (pane == cursor_pane()) return GO_ON;
+  return change_pane(pane);
+}
+
+int move_to_row(int row) {
+  if (row < 1 || row > pane_rows() || pane_scroll(cursor_pane()) + row > pane_count(cursor_pane()))
+    return GO_ON;
+  draw_cursor_row(false);
+  set_cursor_row(row);
+  draw_cursor_row(true);
+  return GO_ON;
+}
+
 int move_to_left_pane() {
   pane_id p = cursor_pane();
   return change_pane(p == SELECTOR_PANE ? FILE_PANE : (pane_id)(p - 1));

@@ -1,5 +1,5 @@
-// The menu window: its rows, the cursor and scrolling, the hot keys, and
-// what a chosen entry does.
+// The menu window: its rows, the cursor and scrolling, the hot keys, the
+// mouse, and what a chosen entry does.
 
 #include "commands/menu.h"
 
@@ -9,6 +9,7 @@
 #include "commands/batch_template.h"
 #include "commands/command_result.h"
 #include "commands/launch.h"
+#include "commands/pane_mouse.h"
 #include "commands/pattern_keys.h"
 #include "console/attributes.h"
 #include "console/draw.h"
@@ -116,14 +117,46 @@ static int hot_key(uint16_t key) {
   return -1;
 }
 
+// The menu's row (from 0) at a screen cell, or -1 for a cell on no entry.
+static int row_at(int col, int row, int last_row) {
+  int r = row - (window_top() + 1);
+  if (r < 0 || r > last_row || col <= window_left() || col > window_left() + ROW_LEN) return -1;
+  return r;
+}
+
+// A click on an entry puts the cursor there, a double click chooses it (the
+// entry's index), the wheel moves the cursor; the rest, and anything outside
+// the entries, does nothing (-1).
+static int menu_mouse(const mouse_event& e, int last_row) {
+  if (e.action == MOUSE_WHEEL_UP || e.action == MOUSE_WHEEL_DOWN) {
+    for (int i = 0; i < WHEEL_ROWS; i++)
+      e.action == MOUSE_WHEEL_UP ? menu_up(last_row) : menu_down(last_row);
+    return -1;
+  }
+  if (e.action != MOUSE_PRESS || e.button != MOUSE_LEFT) return -1;
+  int r = row_at(e.col, e.row, last_row);
+  if (r < 0) return -1;
+  if (r != cursor) {
+    int was = cursor;
+    cursor = r;
+    draw_menu_row(was, scroll + was);
+    draw_menu_row(cursor, scroll + cursor);
+  }
+  return e.double_click ? scroll + cursor : -1;
+}
+
 // Every key but the cursor keys settles the menu.  The window is closed
 // before the entry is carried out, so that the title it leaves on the bottom
 // border is not covered again by what the window put back.
 static menu_result menu_keys(int last_row) {
   int chosen = -1;
   for (;;) {
-    uint16_t key = read_key();
-    if (key == KEY_WORD_UP) {
+    mouse_event mouse;
+    uint16_t key = read_key_or_mouse(&mouse);
+    if (key == KEY_WORD_MOUSE) {
+      chosen = menu_mouse(mouse, last_row);
+      if (chosen >= 0) break;
+    } else if (key == KEY_WORD_UP) {
       menu_up(last_row);
     } else if (key == KEY_WORD_DOWN) {
       menu_down(last_row);

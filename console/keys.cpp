@@ -2,6 +2,7 @@
 
 #include "console/keys.h"
 
+#include "platform/key_names.h"
 #include "platform/platform.h"
 
 // The input method (a front-end processor) could be switched off before each
@@ -9,9 +10,20 @@
 // nothing to switch off.
 static void release_input_method() {}
 
+uint16_t read_key_or_mouse(mouse_event* e) {
+  for (;;) {
+    release_input_method();
+    uint16_t key = bios_key_read();
+    if (key != KEY_WORD_MOUSE || mouse_read_event(e)) return key;
+  }
+}
+
 uint16_t read_key() {
-  release_input_method();
-  return bios_key_read();
+  mouse_event e;
+  uint16_t key;
+  while ((key = read_key_or_mouse(&e)) == KEY_WORD_MOUSE) {
+  }
+  return key;
 }
 
 void flush_keys() {

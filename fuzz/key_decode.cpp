@@ -1,6 +1,7 @@
 // The terminal's key decoding: bytes and escape-delay timeouts in any order,
 // with the keys of a terminal description learned, some of them prefixes of
-// one another and of the sequences the grammar reads.
+// one another and of the sequences the grammar reads, and mouse reports
+// among them (kmous learned too).
 //
 // Input bytes are terminal bytes, except FE (the escape delay passed).
 
@@ -32,6 +33,7 @@ static const char* described(const char* name) {
       {"kend", "\033[1;"},
       {"kich1", "\033"},
       {"kdch1", "\033[3~"},
+      {"kmous", "\033[M"},
       {"kf63", "\0331234567890123456"},  // longer than a key is held: not learned
   };
   for (const auto& k : description)
@@ -44,6 +46,18 @@ static void check_state(const key_decoder& d) {
   FUZZ_CHECK(d.head >= 0 && d.head < KEY_DECODE_QUEUE, "queue head");
   FUZZ_CHECK(d.seq_len >= 0 && d.seq_len <= KEY_DECODE_SEQ_MAX, "sequence length");
   FUZZ_CHECK(d.held_len >= 0 && d.held_len <= KEY_SEQUENCE_MAX, "held bytes");
+  FUZZ_CHECK(d.mouse_count >= 0 && d.mouse_count <= d.count, "mouse events without their word");
+  FUZZ_CHECK(d.mouse_head >= 0 && d.mouse_head < KEY_DECODE_QUEUE, "mouse queue head");
+}
+
+// A key word as the reader takes it: the mouse's word brings its event.
+static void check_taken(key_decoder* d, uint16_t w, bool esc_seen) {
+  FUZZ_CHECK(w != 0, "empty key word");
+  FUZZ_CHECK(w != KEY_WORD_ESCAPE || esc_seen, "Escape without ESC");
+  mouse_event e;
+  bool event = key_decode_take_mouse(d, &e);
+  FUZZ_CHECK(event == (w == KEY_WORD_MOUSE), "a mouse word without its event");
+  FUZZ_CHECK(!event || (e.action >= MOUSE_PRESS && e.action <= MOUSE_WHEEL_DOWN), "mouse action");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -68,16 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Take keys now and then, as the reader does.
     if (i % 7 == 0) {
       uint16_t w;
-      while (key_decode_take(&d, &w)) {
-        FUZZ_CHECK(w != 0, "empty key word");
-        FUZZ_CHECK(w != KEY_WORD_ESCAPE || esc_seen, "Escape without ESC");
-      }
+      while (key_decode_take(&d, &w)) check_taken(&d, w, esc_seen);
     }
   }
-  key_decode_timeout(&d);
+  // A mouse report begun is waited for a few delays more.
+  for (int i = 0; i <= KEY_DECODE_MOUSE_WAITS; i++) key_decode_timeout(&d);
   uint16_t w;
-  while (key_decode_take(&d, &w))
-    FUZZ_CHECK(w != KEY_WORD_ESCAPE || esc_seen, "Escape without ESC");
+  while (key_decode_take(&d, &w)) check_taken(&d, w, esc_seen);
   FUZZ_CHECK(!key_decode_pending(&d), "pending after the delay");
   return 0;
 }

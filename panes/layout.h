@@ -39,3 +39,8 @@ int bottom_border_row();
 int pane_rows();
 // The screen row of pane row `row` (from 1).
 inline int screen_row_of(int row) { return row + 2; }
+
+// The pane and pane row (from 1) shown at screen cell (col, row), as the
+// panes stand now: false for a cell on the frame, the header row or the
+// borders.
+bool pane_at(int col, int row, pane_id* pane, int* pane_row);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 enum { SCREEN_MAX_COLS = 255, SCREEN_MAX_ROWS = 255 };
 // The smallest screen the program's layout is made for: a front end gives
 // it no smaller one, at start or later.
@@ -38,6 +40,14 @@ class console_frontend {
   virtual void cells_changed() {}
   // The program dropped n keys typed ahead, unread.
   virtual void keys_dropped(int n) { (void)n; }
+  // The mouse event of the KEY_WORD_MOUSE that key_read gave last, and the
+  // time it happened on a clock of milliseconds (for double clicks);
+  // double_click is left to the caller.  False when there is none.
+  virtual bool mouse_take(mouse_event* e, uint32_t* ms) {
+    (void)e;
+    (void)ms;
+    return false;
+  }
   // The console is going away (its terminal closed, or the program was asked
   // to end): every key read from now on is Escape.
   virtual bool closing() { return false; }

@@ -23,6 +23,8 @@ enum : uint16_t {
   KEY_WORD_F1 = 0x3B00,  // F1 to F10 are 3B00h to 4400h
   KEY_WORD_CTRL_M = 0x320D,
   KEY_WORD_CTRL_Z = 0x2C1A,
+  // No key: a mouse event comes next (mouse_read_event, platform/platform.h).
+  KEY_WORD_MOUSE = 0xFF00,
 };
 
 // A key's name beside its key word, as the tables of names hold them.

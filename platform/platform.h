@@ -71,6 +71,30 @@ uint16_t bios_key_read();
 void dos_flush_keys();
 
 // ---------------------------------------------------------------------------
+// Mouse driver (INT 33h), in the manner of its event handler: the mouse's
+// presses, releases and wheel turns come in the keyboard's order.  When the
+// next one is due, the keyboard BIOS gives the word KEY_WORD_MOUSE
+// (platform/key_names.h) in place of a key; mouse_read_event then takes the
+// event it stands for.  A console without a mouse gives none.
+
+enum mouse_action : uint8_t { MOUSE_PRESS = 1, MOUSE_RELEASE, MOUSE_WHEEL_UP, MOUSE_WHEEL_DOWN };
+enum mouse_button : uint8_t { MOUSE_LEFT, MOUSE_MIDDLE, MOUSE_RIGHT, MOUSE_NO_BUTTON };
+
+struct mouse_event {
+  mouse_action action;
+  mouse_button button;  // MOUSE_NO_BUTTON for a wheel, and a release that does not say
+  uint8_t col, row;     // the character cell, from 0 at the top-left corner
+  // A press of the left button on the same cell as the one before, within
+  // MOUSE_DOUBLE_CLICK_MS of it (a third press starts over).
+  bool double_click;
+};
+
+enum { MOUSE_DOUBLE_CLICK_MS = 400 };
+
+// The event of the KEY_WORD_MOUSE just read; false when there is none.
+bool mouse_read_event(mouse_event* e);
+
+// ---------------------------------------------------------------------------
 // DOS console.
 
 // INT 21h AX=6300h: the double-byte lead-byte table, pairs of first and last

@@ -9,6 +9,8 @@
 #include "platform/console.h"
 #include "platform/cp932.h"
 #include "platform/dos_path.h"
+#include "platform/double_click.h"
+#include "platform/key_names.h"
 #include "platform/platform.h"
 
 static screen_grid grid;
@@ -327,10 +329,25 @@ uint16_t bios_key_read() {
 void dos_flush_keys() {
   int dropped = 0;
   while (bios_key_ready()) {
-    bios_key_read();
+    // A mouse event goes with the word that stands for it.
+    if (bios_key_read() == KEY_WORD_MOUSE) {
+      mouse_event e;
+      mouse_read_event(&e);
+    }
     dropped++;
   }
   if (dropped > 0 && frontend) frontend->keys_dropped(dropped);
+  forget_last_click();
+}
+
+// ---------------------------------------------------------------------------
+// Mouse.
+
+bool mouse_read_event(mouse_event* e) {
+  uint32_t ms = 0;
+  if (!frontend || !frontend->mouse_take(e, &ms)) return false;
+  e->double_click = is_double_click(*e, ms);
+  return true;
 }
 
 static const uint8_t dbcs_table[] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0};

@@ -1,11 +1,12 @@
 // The command loop: a key at a time through the key table
-// (commands/key_table.h).
+// (commands/key_table.h), and the mouse's events to the panes.
 
 #include "shell/command_loop.h"
 
 #include <cstdint>
 
 #include "commands/key_table.h"
+#include "commands/pane_mouse.h"
 #include "console/failure_message.h"
 #include "console/keys.h"
 #include "files/index_file.h"
@@ -22,21 +23,23 @@ static int carry_out(uint16_t key) {
   return GO_ON;
 }
 
-// The next key, with the hidden text cursor on the cursor's row.
-static uint16_t next_key() {
+// The next key or mouse event, with the hidden text cursor on the cursor's
+// row.
+static uint16_t next_key(mouse_event* mouse) {
   rest_text_cursor_on_cursor_row();
-  return read_key();
+  return read_key_or_mouse(mouse);
 }
 
 int run_command_loop() {
   int result = GO_ON;
-  uint16_t key = next_key();
+  mouse_event mouse;
+  uint16_t key = next_key(&mouse);
   // Keys typed ahead of the first are dropped.
   flush_keys();
   for (;;) {
-    result = carry_out(key);
+    result = key == KEY_WORD_MOUSE ? pane_mouse(mouse) : carry_out(key);
     if (result != GO_ON) break;
-    key = next_key();
+    key = next_key(&mouse);
   }
   // What fails from here on is said once the terminal is given back.
   set_program_ending();

@@ -25,7 +25,7 @@
 static void usage(FILE* out) {
   fprintf(out,
           "usage: ziz [--drive X=DIR]... [--ambiguous-width=narrow|wide]\n"
-          "           [--frame=unicode|dec|ascii] [--state FILE] [--]\n"
+          "           [--frame=unicode|dec|ascii] [--no-mouse] [--state FILE] [--]\n"
           "       ziz --host-path DOSPATH [--drive X=DIR]...\n"
           "       ziz --start-dir | --drives [--drive X=DIR]...\n"
           "       ziz --help | --version\n"
@@ -44,6 +44,9 @@ static void usage(FILE* out) {
           "                 terminal's line-drawing set, or + - |; without it ziz\n"
           "                 uses what the terminal shows in one cell (ASCII with\n"
           "                 --ambiguous-width=wide)\n"
+          "  --no-mouse     leave the mouse to the terminal (its selection and paste);\n"
+          "                 without it a click moves the cursor, a double click is\n"
+          "                 Enter, and Shift with the mouse is the terminal's\n"
           "  --state FILE   ziz-run's state file: ziz comes back where the last launch\n"
           "                 left, and records each launch beside it\n"
           "  --host-path DOSPATH\n"
@@ -79,6 +82,7 @@ int main(int argc, char** argv) {
   bool print_start = false, print_drives = false;
   ambiguous_width widths = AMBIGUOUS_ASK;
   frame_choice frame = FRAME_AS_SHOWN;
+  bool mouse = true;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     if (!options || arg[0] != '-' || arg[1] == '\0') return bad_usage("unexpected argument", arg);
@@ -122,6 +126,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "ziz: --frame takes unicode, dec or ascii: '%s'\n", arg + 8);
         return 2;
       }
+      continue;
+    }
+    if (strcmp(arg, "--no-mouse") == 0) {
+      mouse = false;
       continue;
     }
     if (strcmp(arg, "--start-dir") == 0) {
@@ -230,7 +238,7 @@ int main(int argc, char** argv) {
       printf("%s\n", message);
       return 0;
     }
-    console_frontend* fe = terminal_open(widths, frame);
+    console_frontend* fe = terminal_open(widths, frame, mouse);
     if (fe)
       console_attach(fe, cols, rows);
     else

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -174,7 +175,7 @@ TEST(KeyDecode, RepliesAreSwallowed) {
   EXPECT_EQ(hex(decode("\033[?0u", &d)), "");
   EXPECT_TRUE(d.csi_u_reply) << "flags 0 still means the protocol is there";
 
-  EXPECT_EQ(hex(decode("\033[?62;22c\033[>1;2c\033[I\033[200~\033[<0;3;4M", &d)), "");
+  EXPECT_EQ(hex(decode("\033[?62;22c\033[>1;2c\033[I\033[200~", &d)), "");
   EXPECT_FALSE(d.csi_u_reply) << "device attributes and other reports are no protocol reply";
   EXPECT_TRUE(d.device_reply) << "the device attributes answer is noted";
 
@@ -262,6 +263,121 @@ TEST(KeyDecode, KeysOfTheTerminalsDescription) {
   key_decode_byte(&d, '~');
   EXPECT_FALSE(key_decode_pending(&d));
   EXPECT_EQ(hex(drain(&d)), hex({KEY_WORD_PGDN}));
+}
+
+// What the decoder made of some bytes: each key word in hex, each mouse
+// event as "press 0 9,4" (action, button, column and row from 0).
+std::string events(key_decoder* d) {
+  std::string s;
+  uint16_t w;
+  while (key_decode_take(d, &w)) {
+    if (!s.empty()) s += ' ';
+    mouse_event e;
+    if (w != KEY_WORD_MOUSE || !key_decode_take_mouse(d, &e)) {
+      char buf[8];
+      snprintf(buf, sizeof buf, "%04X", w);
+      s += buf;
+      continue;
+    }
+    static const char* const actions[] = {"?", "press", "release", "up", "down"};
+    s += std::string(actions[e.action < 5 ? e.action : 0]) + " " + std::to_string(e.button) + " " +
+         std::to_string(e.col) + "," + std::to_string(e.row);
+  }
+  return s;
+}
+
+// Feeds the parts one after the other, the escape delay passing after each.
+std::string decode_events(const std::vector<std::string>& parts, key_decoder* d,
+                          const char* (*lookup)(const char*) = nullptr) {
+  key_decode_reset(d);
+  if (lookup) key_decode_learn(d, lookup);
+  for (const std::string& part : parts) {
+    for (char c : part) key_decode_byte(d, (uint8_t)c);
+    key_decode_timeout(d);
+  }
+  return events(d);
+}
+
+// The old form: CSI M, then the button, column and row, each 32 up.
+std::string old_report(int button, int x, int y) {
+  return std::string("\033[M") + (char)(32 + button) + (char)(32 + x) + (char)(32 + y);
+}
+
+TEST(KeyDecode, MouseReportsInBothForms) {
+  struct mouse_case {
+    const char* what;
+    std::vector<std::string> parts;
+    std::string expect;
+  };
+  const mouse_case cases[] = {
+      {"SGR press of the left button", {"\033[<0;10;5M"}, "press 0 9,4"},
+      {"SGR release", {"\033[<0;10;5m"}, "release 0 9,4"},
+      {"middle and right", {"\033[<1;1;1M\033[<2;80;25M"}, "press 1 0,0 press 2 79,24"},
+      {"the wheel", {"\033[<64;3;4M\033[<65;3;4M"}, "up 3 2,3 down 3 2,3"},
+      {"Shift, motion, sideways wheel, further buttons: the terminal's",
+       {"\033[<4;1;1M\033[<32;1;1M\033[<66;1;1M\033[<128;1;1M\033[<0;0;1M"},
+       ""},
+      {"between keys", {"a\033[<0;2;3Mb"}, "1E61 press 0 1,2 3062"},
+      {"old form: press", {old_report(0, 10, 5)}, "press 0 9,4"},
+      {"old form: release, wheel",
+       {old_report(3, 1, 1) + old_report(65, 2, 2)},
+       "release 3 0,0 down 3 1,1"},
+      {"old form: column 95 is DEL, column 200 a byte above 7Fh",
+       {old_report(0, 95, 2) + old_report(2, 200, 3)},
+       "press 0 94,1 press 2 199,2"},
+      {"SGR cut in two on its way", {"\033[<0;1", "2;7M"}, "press 0 11,6"},
+      {"old form cut after CSI M and after its button", {"\033[M", " ", "+&"}, "press 0 10,5"},
+      {"a report cut off for good is dropped, not typed",
+       {"\033[<0;1", "", "", "", "", "", "", "", "", "", "q"},
+       "1071"},
+  };
+  key_decoder d;
+  for (const mouse_case& c : cases) {
+    EXPECT_EQ(decode_events(c.parts, &d), c.expect) << c.what;
+    EXPECT_FALSE(key_decode_pending(&d)) << c.what;
+  }
+}
+
+// Nothing, or one mouse event, and then the key q.
+bool one_event_then_q(const std::string& got) {
+  std::istringstream in(got);
+  std::vector<std::string> t;
+  for (std::string w; in >> w;) t.push_back(w);
+  if (t.empty() || t.back() != "1071") return false;
+  if (t.size() == 1) return true;
+  return t.size() == 4 && (t[0] == "press" || t[0] == "release" || t[0] == "up" || t[0] == "down");
+}
+
+const char* described_with_mouse(const char* name) {
+  if (strcmp(name, "kmous") == 0) return "\033[M";
+  return described(name);
+}
+
+const char* described_with_sgr_mouse(const char* name) {
+  if (strcmp(name, "kmous") == 0) return "\033[<";
+  return described(name);
+}
+
+// No byte of any report becomes a key, whatever its button and cell, with
+// and without kmous (\E[M as screen's entry has it, \E[< as xterm's) and
+// Backspace in the description.
+TEST(KeyDecode, NoReportByteIsAKey) {
+  const char* (*const descriptions[])(const char*) = {nullptr, described, described_with_mouse,
+                                                      described_with_sgr_mouse};
+  key_decoder d;
+  for (auto lookup : descriptions) {
+    for (int b = 0; b < 224; b++) {
+      for (int x : {1, 2, 31, 63, 80, 94, 95, 96, 127, 128, 191, 200, 223}) {
+        std::string old = old_report(b, x, 224 - x);
+        std::string sgr = "\033[<" + std::to_string(b) + ";" + std::to_string(x) + ";" +
+                          std::to_string(x) + (b & 1 ? "m" : "M");
+        for (const std::string& report : {old, sgr}) {
+          std::string got = decode_events({report + "q"}, &d, lookup);
+          EXPECT_TRUE(one_event_then_q(got)) << "button " << b << " at " << x << ": " << got;
+        }
+      }
+    }
+  }
 }
 
 TEST(KeyNames, WordsOfTheCommandKeys) {

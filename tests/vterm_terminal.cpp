@@ -241,6 +241,12 @@ void vterm_terminal::key(VTermKey k) { vterm_keyboard_key(vt, k, VTERM_MOD_NONE)
 
 void vterm_terminal::type(uint32_t ch) { vterm_keyboard_unichar(vt, ch, VTERM_MOD_NONE); }
 
+void vterm_terminal::click(int row, int col) {
+  vterm_mouse_move(vt, row, col, VTERM_MOD_NONE);
+  vterm_mouse_button(vt, 1, true, VTERM_MOD_NONE);
+  vterm_mouse_button(vt, 1, false, VTERM_MOD_NONE);
+}
+
 void vterm_terminal::resize(int r, int c) {
   rows = r;
   cols = c;

@@ -59,6 +59,9 @@ struct vterm_terminal {
   // follow the keypad mode the program set).
   void key(VTermKey k);
   void type(uint32_t ch);
+  // A click of the left button on a cell (from 0), reported as the mouse
+  // modes the program set ask.
+  void click(int row, int col);
   // Bytes sent to the program as they are.
   void send(const std::string& bytes);
   // Bytes played on the screen as if another program wrote them.

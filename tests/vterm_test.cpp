@@ -5,6 +5,7 @@
 // The grid itself comes from the same steps on the virtual console.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <clocale>
@@ -268,6 +269,69 @@ INSTANTIATE_TEST_SUITE_P(Vterm, EveryTerminal, ::testing::ValuesIn(terms),
                              if (ch == '-') ch = '_';
                            return n;
                          });
+
+// The mouse: the first frame asks for its reports (presses and releases,
+// in the SGR form), a click on the emulator moves the cursor as on the
+// virtual console, a stop gives the modes back and SIGCONT asks again, and
+// the end turns them off.  With --no-mouse nothing is asked, and a report
+// that comes all the same does nothing.
+TEST(Vterm, MouseModesAreAskedForAndGivenBack) {
+  const std::string on = "\033[?1000h\033[?1006h", off = "\033[?1006l\033[?1000l";
+  auto count = [](const std::string& in, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + 1)) n++;
+    return n;
+  };
+  drawings_drive d;
+  run_result r = run_ziz(d.run()
+                             .then(keys("Up"))
+                             .then(scripted_mouse(MOUSE_PRESS, MOUSE_LEFT, 45, 5) +
+                                   scripted_mouse(MOUSE_RELEASE, MOUSE_LEFT, 45, 5))
+                             .then(keys("q")));
+  ASSERT_EQ(r.waits.size(), 3u);
+  vterm_terminal t(25, 80, ambiguous_cells::one);
+  start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8"});
+  std::string diff;
+  auto shows = [&](const screen_shot& s) {
+    diff = first_difference(t, s, TERM_COLOURS_16, ambiguous_cells::one, lines_by::unicode);
+    return diff.empty();
+  };
+  ASSERT_TRUE(t.wait_for([&] { return shows(r.waits[0]); })) << diff;
+  EXPECT_EQ(count(t.written, on), 1u);
+  t.key(VTERM_KEY_UP);
+  ASSERT_TRUE(t.wait_for([&] { return shows(r.waits[1]); })) << diff;
+  t.pump(60);
+  t.click(5, 45);
+  EXPECT_TRUE(t.wait_for([&] { return shows(r.waits[2]); })) << "after the click: " << diff;
+
+  kill(t.child(), SIGTSTP);
+  EXPECT_TRUE(t.wait_for([&] { return count(t.written, off) == 1; })) << "stopped";
+  kill(t.child(), SIGCONT);
+  EXPECT_TRUE(t.wait_for([&] { return count(t.written, on) == 2; })) << "continued";
+  t.pump(60);
+  t.type('q');
+  EXPECT_EQ(t.wait_end(), 0);
+  EXPECT_EQ(count(t.written, off), 2u);
+  EXPECT_GT(t.written.rfind(off), t.written.rfind(on));
+
+  vterm_terminal plain(25, 80, ambiguous_cells::one);
+  start(plain, d, {"TERM=xterm-256color", "LANG=C.UTF-8"}, {"--no-mouse"});
+  auto plain_shows = [&](const screen_shot& s) {
+    diff = first_difference(plain, s, TERM_COLOURS_16, ambiguous_cells::one, lines_by::unicode);
+    return diff.empty();
+  };
+  ASSERT_TRUE(plain.wait_for([&] { return plain_shows(r.waits[0]); })) << diff;
+  plain.pump(60);
+  // This libvterm reports a click in the old form even when not asked: it
+  // is no key, and with --no-mouse no event either.
+  plain.click(5, 45);
+  plain.pump(200);
+  EXPECT_TRUE(plain_shows(r.waits[0])) << "--no-mouse, after a click: " << diff;
+  plain.type('q');
+  EXPECT_EQ(plain.wait_end(), 0);
+  EXPECT_EQ(plain.written.find("\033[?1000"), std::string::npos);
+  EXPECT_EQ(plain.written.find("\033[?1006"), std::string::npos);
+}
 
 // A terminal that cannot hide its cursor (no civis) shows it at the start
 // of the highlighted row, where the hidden cursor of the screen rests, and

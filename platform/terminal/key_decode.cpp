@@ -6,6 +6,9 @@
 // modifyOtherKeys reports (CSI 27;mod;code~) and the CSI-u reports
 // (CSI code;mod u).  Ctrl+M only differs from Enter in those two reports;
 // Alt+M (ESC m) stands in for it where the terminal cannot tell them apart.
+// Mouse reports come in both of xterm's forms: SGR (CSI < b ; x ; y M, m for
+// a release) and the old one of normal tracking (CSI M, then the button,
+// column and row as bytes of 32 up), which GNU screen's entry speaks.
 
 #include "platform/terminal/key_decode.h"
 
@@ -15,7 +18,7 @@
 #include "platform/cp932.h"
 #include "platform/key_names.h"
 
-enum { GROUND, AFTER_ESC, CSI, SS3, LINUX_FKEY, UTF8 };
+enum { GROUND, AFTER_ESC, CSI, SS3, LINUX_FKEY, UTF8, MOUSE_BYTES };
 
 static const uint16_t KEY_WORD_SHIFT_TAB = 0x0F00;
 
@@ -25,6 +28,34 @@ static void push(key_decoder* d, uint16_t w) {
   if (!w || d->count == KEY_DECODE_QUEUE) return;
   d->queue[(d->head + d->count) % KEY_DECODE_QUEUE] = w;
   d->count++;
+}
+
+// The report's button code: the button in bits 0-1 (3: a release that does
+// not say which), Shift 4, Alt 8, Ctrl 16, a motion 32, the wheel 64 (bit 0:
+// down).  x and y count from 1.  A report with Shift is the terminal's own
+// (its selection), motion and the further buttons are not asked for: none
+// of them is an event.
+static void push_mouse(key_decoder* d, long b, long x, long y, bool release) {
+  if (b < 0 || b >= 128 || (b & (4 | 32)) || x < 1 || y < 1 || x > 255 || y > 255) return;
+  mouse_event e{};
+  e.col = (uint8_t)(x - 1);
+  e.row = (uint8_t)(y - 1);
+  int button = (int)(b & 3);
+  if (b & 64) {
+    if (release || button > 1) return;  // a wheel has no release; 66 and 67 go sideways
+    e.action = button == 0 ? MOUSE_WHEEL_UP : MOUSE_WHEEL_DOWN;
+    e.button = MOUSE_NO_BUTTON;
+  } else if (release || button == 3) {
+    e.action = MOUSE_RELEASE;
+    e.button = (mouse_button)button;
+  } else {
+    e.action = MOUSE_PRESS;
+    e.button = (mouse_button)button;
+  }
+  if (d->count == KEY_DECODE_QUEUE) return;
+  d->mice[(d->mouse_head + d->mouse_count) % KEY_DECODE_QUEUE] = e;
+  d->mouse_count++;
+  push(d, KEY_WORD_MOUSE);
 }
 
 static uint16_t f_key(int n) { return (uint16_t)(KEY_WORD_F1 + ((n - 1) << 8)); }
@@ -183,6 +214,10 @@ static void finish_csi(key_decoder* d, uint8_t final) {
     d->csi_u_reply = true;
     return;
   }
+  if (c.prefix == '<' && (final == 'M' || final == 'm')) {
+    if (!c.bad) push_mouse(d, c.p[0], c.p[1], c.p[2], final == 'm');
+    return;
+  }
   if (c.prefix == '?' && final == 'c' && !c.bad) {
     d->device_reply = true;
     return;
@@ -270,6 +305,11 @@ static void sequence_byte(key_decoder* d, uint8_t b) {
       d->state = LINUX_FKEY;  // the Linux console's F1-F5: ESC [ [ A .. E
       return;
     }
+    if (st == CSI && b == 'M' && d->seq_len == 0) {
+      d->state = MOUSE_BYTES;  // the old form of a mouse report
+      d->mouse_waits = 0;
+      return;
+    }
     return st == CSI ? finish_csi(d, b) : finish_ss3(d, b);
   }
   ground_byte(d, b);
@@ -279,6 +319,21 @@ static void start_sequence(key_decoder* d, int state) {
   d->state = state;
   d->seq_len = 0;
   d->seq_overflow = false;
+  d->mouse_waits = 0;
+}
+
+// The three bytes after CSI M, whatever they are (a column past 95 is a
+// byte of 80h up).
+static void mouse_byte(key_decoder* d, uint8_t b) {
+  d->seq[d->seq_len++] = b;
+  if (d->seq_len < 3) return;
+  d->state = GROUND;
+  push_mouse(d, d->seq[0] - 32, d->seq[1] - 32, d->seq[2] - 32, false);
+}
+
+// Inside a mouse report: its bytes are no keys, learned or not.
+static bool in_mouse_report(const key_decoder* d) {
+  return d->state == MOUSE_BYTES || (d->state == CSI && d->seq_len > 0 && d->seq[0] == '<');
 }
 
 void key_decode_reset(key_decoder* d) { memset(d, 0, sizeof *d); }
@@ -309,6 +364,8 @@ static void grammar_byte(key_decoder* d, uint8_t b) {
       return;
     case UTF8:
       return utf8_byte(d, b);
+    case MOUSE_BYTES:
+      return mouse_byte(d, b);
     default:
       d->state = GROUND;
       return;
@@ -355,6 +412,9 @@ void key_decode_learn(key_decoder* d, const char* (*lookup)(const char* name)) {
   d->known_count = 0;
   d->held_len = 0;
   for (const auto& k : described_keys) learn(d, lookup(k.name), k.word);
+  // Where a mouse report begins (\E[M in many entries, \E[< in xterm's):
+  // the report's bytes follow, no key.
+  learn(d, lookup("kmous"), KEY_WORD_MOUSE);
   char name[16];
   // F1 to F10 are BIOS keys; the rest, F11 up and the shifted ones
   // (xterm's kf13 is Shift+F1), are swallowed.
@@ -393,7 +453,15 @@ static void take_key(key_decoder* d, int i) {
   d->held_len = 0;
   // Whatever was half received belongs to no key; an ESC before a key is Alt.
   d->state = GROUND;
-  push(d, d->known[i].word);
+  const key_sequence& k = d->known[i];
+  if (k.word != KEY_WORD_MOUSE) return push(d, k.word);
+  // The start of a mouse report: the rest follows as its form has it.
+  if (k.bytes[k.len - 1] == 'M') {
+    start_sequence(d, MOUSE_BYTES);
+  } else if (k.bytes[k.len - 1] == '<') {
+    start_sequence(d, CSI);
+    d->seq[d->seq_len++] = '<';
+  }
 }
 
 // The first held byte goes on to the grammar, the rest are held again.
@@ -408,6 +476,10 @@ void key_decode_byte(key_decoder* d, uint8_t b) {
   if (d->held_len == KEY_SEQUENCE_MAX) pass_first(d);
   d->held[d->held_len++] = b;
   while (d->held_len > 0) {
+    if (d->state == MOUSE_BYTES) {
+      pass_first(d);
+      continue;
+    }
     bool longer = false;
     int exact = spelled(d, &longer);
     if (longer) return;  // more may come
@@ -425,6 +497,10 @@ void key_decode_timeout(key_decoder* d) {
     else
       pass_first(d);
   }
+  if (in_mouse_report(d) && d->mouse_waits < KEY_DECODE_MOUSE_WAITS) {
+    d->mouse_waits++;
+    return;
+  }
   if (d->state == AFTER_ESC) push(d, KEY_WORD_ESCAPE);
   d->state = GROUND;
 }
@@ -436,6 +512,19 @@ bool key_decode_take(key_decoder* d, uint16_t* word) {
   *word = d->queue[d->head];
   d->head = (d->head + 1) % KEY_DECODE_QUEUE;
   d->count--;
+  if (*word == KEY_WORD_MOUSE && d->mouse_count > 0) {
+    d->mouse_taken = d->mice[d->mouse_head];
+    d->have_mouse_taken = true;
+    d->mouse_head = (d->mouse_head + 1) % KEY_DECODE_QUEUE;
+    d->mouse_count--;
+  }
+  return true;
+}
+
+bool key_decode_take_mouse(key_decoder* d, mouse_event* e) {
+  if (!d->have_mouse_taken) return false;
+  *e = d->mouse_taken;
+  d->have_mouse_taken = false;
   return true;
 }
 

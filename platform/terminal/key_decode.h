@@ -3,9 +3,15 @@
 // queued for the taker.  The keys that the terminal's description names are
 // learned first and matched before anything else.  No terminal is needed, so
 // it can be tested and fuzzed on its own.
+//
+// Mouse reports, in the SGR form (CSI < b ; x ; y M or m) and the older one
+// (CSI M and three bytes), become the word KEY_WORD_MOUSE in the queue and
+// the event beside it; no byte of a report is ever a key.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/platform.h"
 
 enum {
   KEY_DECODE_QUEUE = 32,
@@ -13,6 +19,7 @@ enum {
   KEY_DECODE_KNOWN = 192,  // keys of the terminal's description held
   KEY_SEQUENCE_MAX = 16,   // the bytes of one; a longer one is not learned
   KEY_DECODE_REPORT_ROWS = 8,
+  KEY_DECODE_MOUSE_WAITS = 8,
 };
 
 // A key as the terminal's description spells it, and its key word (0: a key
@@ -31,6 +38,15 @@ struct key_decoder {
   uint16_t queue[KEY_DECODE_QUEUE];
   int head;
   int count;
+  // The mouse events of the KEY_WORD_MOUSE words in the queue, in their
+  // order, and the one of the word taken last.
+  mouse_event mice[KEY_DECODE_QUEUE];
+  int mouse_head;
+  int mouse_count;
+  mouse_event mouse_taken;
+  bool have_mouse_taken;
+  // Escape delays waited for the rest of a mouse report so far.
+  int mouse_waits;
   // The terminal answered the keyboard-protocol query (CSI ? flags u): it
   // offers the CSI-u key reports.  Set by the decoder, cleared by the reader.
   bool csi_u_reply;
@@ -54,7 +70,8 @@ void key_decode_reset(key_decoder* d);
 
 // Learns the keys of the terminal's description, each asked of `lookup` by
 // its terminfo name (kcuu1, kf3, kUP5, ...; nullptr where the terminal has
-// none).  From then on bytes that spell one of them are that key, whatever
+// none).  kmous, where a mouse report begins, starts one.  From then on
+// bytes that spell one of them are that key, whatever
 // the rest of the decoder would make of them: while the bytes so far begin
 // one, they are held (key_decode_pending); bytes that begin none go on, one
 // at a time, to the rest of the decoder.  An ESC before a learned key is Alt,
@@ -66,7 +83,9 @@ void key_decode_byte(key_decoder* d, uint8_t b);
 
 // Nothing arrived within the escape delay: held bytes that spell a learned
 // key are that key, a held Escape is a lone Escape key, a half-received
-// sequence or character is dropped.
+// sequence or character is dropped.  A mouse report begun is waited for a
+// few delays more (KEY_DECODE_MOUSE_WAITS), so that one cut in two on its way
+// is still one report and not keys.
 void key_decode_timeout(key_decoder* d);
 
 // A sequence or character is half received: the next input should be waited
@@ -76,6 +95,10 @@ bool key_decode_pending(const key_decoder* d);
 // Takes the oldest key word decoded; false when there is none.
 bool key_decode_take(key_decoder* d, uint16_t* word);
 
-// Removes every `word` from the queue, the others kept in order; how many
-// there were.
+// The mouse event of the KEY_WORD_MOUSE taken last, once; false when there
+// is none (double_click is left false).
+bool key_decode_take_mouse(key_decoder* d, mouse_event* e);
+
+// Removes every `word` (a key, not KEY_WORD_MOUSE) from the queue, the
+// others kept in order; how many there were.
 int key_decode_remove(key_decoder* d, uint16_t word);

@@ -7,7 +7,9 @@
 // UTF-8 text) through the key decoder.  Ctrl+M can only be told from Enter
 // where the terminal reports modified keys: modifyOtherKeys level 2 is asked
 // for at start, and the CSI-u protocol once the terminal answers the query
-// for it.
+// for it.  The mouse: presses and releases (mode 1000) in the SGR form
+// (1006), unless the user says --no-mouse; Shift with the mouse stays the
+// terminal's own (its selection, its paste).
 
 #include "platform/terminal/terminal.h"
 
@@ -16,6 +18,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +45,8 @@ static const char DEVICE_QUESTION[] = "\033[c";
 // most, so that none arrives in the shell; only a terminal that answers
 // nothing at all pays it, and only when the program ends that soon.
 static const int ANSWER_WAIT_MS = 200;
+static const char MOUSE_ON[] = "\033[?1000h\033[?1006h";
+static const char MOUSE_OFF[] = "\033[?1006l\033[?1000l";
 static const int DEFAULT_ESC_DELAY_MS = 25;
 
 static volatile sig_atomic_t taken;       // the terminal is ours
@@ -52,7 +57,8 @@ static bool have_tio;
 static struct termios raw_tio;  // the modes the program runs in: taken again after a stop
 static bool have_raw_tio;
 static int esc_delay_ms = DEFAULT_ESC_DELAY_MS;
-static bool input_lost;  // the terminal is gone: every read is Escape
+static bool mouse_asked;  // the mouse modes are the program's
+static bool input_lost;   // the terminal is gone: every read is Escape
 // SIGTERM, SIGHUP or SIGQUIT came: the program is to end as Escape ends it,
 // every read is Escape.
 static volatile sig_atomic_t close_asked;
@@ -92,24 +98,27 @@ static void add_retake(const char* cap) {
   retake_len += capability(cap, retake_seq + retake_len, sizeof retake_seq - retake_len);
 }
 
+static void add_bytes(char* seq, size_t size, size_t* len, const char* bytes) {
+  size_t n = strlen(bytes);
+  if (*len + n > size) return;
+  memcpy(seq + *len, bytes, n);
+  *len += n;
+}
+
 // The modes set when the terminal was taken, and the key modes.
 static void build_retake_seq() {
   retake_len = 0;
   add_retake("smcup");
   add_retake("smkx");
   add_retake("enacs");
-  size_t n = strlen(MOK_ON);
-  if (retake_len + n <= sizeof retake_seq) {
-    memcpy(retake_seq + retake_len, MOK_ON, n);
-    retake_len += n;
-  }
+  add_bytes(retake_seq, sizeof retake_seq, &retake_len, MOK_ON);
+  if (mouse_asked) add_bytes(retake_seq, sizeof retake_seq, &retake_len, MOUSE_ON);
 }
 
 static void build_restore_seq() {
   restore_len = 0;
-  size_t n = strlen(MOK_RESET);
-  memcpy(restore_seq, MOK_RESET, n);
-  restore_len = n;
+  if (mouse_asked) add_bytes(restore_seq, sizeof restore_seq, &restore_len, MOUSE_OFF);
+  add_bytes(restore_seq, sizeof restore_seq, &restore_len, MOK_RESET);
   add_capability("rmacs");
   add_capability("sgr0");
   add_capability("cnorm");
@@ -455,6 +464,15 @@ static void drop_unseen_keys() {
   uint16_t w;
   while (key_decode_take(&decoder, &w)) {
   }
+  mouse_event e;
+  key_decode_take_mouse(&decoder, &e);
+}
+
+// Milliseconds on a clock that only goes forward.
+static uint32_t clock_ms() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (uint32_t)((uint64_t)t.tv_sec * 1000u + (uint64_t)t.tv_nsec / 1000000u);
 }
 
 namespace {
@@ -513,6 +531,14 @@ struct terminal_frontend final : console_frontend {
   }
 
   bool closing() override { return close_asked || input_lost; }
+
+  // The event's time is the time it is taken: the program takes each as it
+  // waits for the next.  Reports that a terminal sends unasked are none.
+  bool mouse_take(mouse_event* e, uint32_t* ms) override {
+    if (!key_decode_take_mouse(&decoder, e) || !mouse_asked) return false;
+    *ms = clock_ms();
+    return true;
+  }
 };
 
 }  // namespace
@@ -617,7 +643,7 @@ static void send_take_seq(int rows) {
   send_capability("smkx");
 }
 
-console_frontend* terminal_open(ambiguous_width widths, frame_choice frame) {
+console_frontend* terminal_open(ambiguous_width widths, frame_choice frame, bool mouse) {
   if (taken) return &frontend;
   const char* term = getenv("TERM");
   if (!term || !term_places_cursor(term)) return nullptr;
@@ -632,6 +658,7 @@ console_frontend* terminal_open(ambiguous_width widths, frame_choice frame) {
   have_raw_tio = tcsetattr(STDIN_FILENO, TCSANOW, &raw_tio) == 0;
   esc_delay_ms = escape_delay();
   render_init(rows, cols);
+  mouse_asked = mouse;
   build_restore_seq();
   build_retake_seq();
   repaint_asked = 0;
@@ -674,6 +701,10 @@ console_frontend* terminal_open(ambiguous_width widths, frame_choice frame) {
   n += capability("sgr0", out + n, 64);
   memcpy(out + n, CSI_U_QUERY, sizeof CSI_U_QUERY - 1);
   n += sizeof CSI_U_QUERY - 1;
+  if (mouse_asked) {
+    memcpy(out + n, MOUSE_ON, sizeof MOUSE_ON - 1);
+    n += sizeof MOUSE_ON - 1;
+  }
   memcpy(out + n, DEVICE_QUESTION, sizeof DEVICE_QUESTION - 1);
   n += sizeof DEVICE_QUESTION - 1;
   render_send(out, n);
@@ -686,6 +717,7 @@ console_frontend* terminal_open(ambiguous_width widths, frame_choice frame) {
 // keys in their normal codes.
 static void send_give_back_seq() {
   if (csi_u_pushed) render_send(CSI_U_POP, sizeof CSI_U_POP - 1);
+  if (mouse_asked) render_send(MOUSE_OFF, sizeof MOUSE_OFF - 1);
   render_send(MOK_RESET, sizeof MOK_RESET - 1);
   render_close();
   int cols = 80, rows = 24;

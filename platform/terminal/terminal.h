@@ -35,7 +35,9 @@ enum frame_choice { FRAME_AS_SHOWN, FRAME_BOX_DRAWING, FRAME_LINE_DRAWING_SET, F
 // limit fails as on a full disk.  SIGTSTP gives the terminal back before the
 // program stops; SIGCONT takes it again and repaints the screen.  Returns
 // the front end to attach, or nullptr when the terminal cannot be driven.
-console_frontend* terminal_open(ambiguous_width widths, frame_choice frame);
+// With `mouse` the terminal is asked to report the mouse's presses,
+// releases and wheel, and stops when it is given back (and while stopped).
+console_frontend* terminal_open(ambiguous_width widths, frame_choice frame, bool mouse);
 
 // Gives the terminal back as it was, then prints what the program wrote to
 // standard output and nobody has read yet (console_unread_output()), so that

@@ -20,6 +20,12 @@ screen_shot screen_shot::of(const screen_grid& g) {
   return s;
 }
 
+enum { BURST_GAP_MS = 1000, KEY_GAP_MS = 40 };
+
+std::vector<uint16_t> scripted_mouse(mouse_action action, mouse_button button, int col, int row) {
+  return {KEY_WORD_MOUSE, (uint16_t)(action << 8 | button), (uint16_t)(col << 8 | row)};
+}
+
 void virtual_console::type_ahead(const std::vector<uint16_t>& keys) {
   now_.insert(now_.end(), keys.begin(), keys.end());
 }
@@ -51,8 +57,31 @@ uint16_t virtual_console::key_read() {
     later_.pop_front();
     if (next.cols > 0) console_display_resized(next.cols, next.rows);
     now_.assign(next.keys.begin(), next.keys.end());
+    clock_ms_ += BURST_GAP_MS;
   }
   uint16_t key = now_.front();
   now_.pop_front();
+  clock_ms_ += KEY_GAP_MS;
+  have_mouse_ = false;
+  if (key == KEY_WORD_MOUSE && now_.size() >= 2) {
+    uint16_t what = now_.front();
+    now_.pop_front();
+    uint16_t where = now_.front();
+    now_.pop_front();
+    mouse_ = mouse_event{};
+    mouse_.action = (mouse_action)(what >> 8);
+    mouse_.button = (mouse_button)(what & 0xFF);
+    mouse_.col = (uint8_t)(where >> 8);
+    mouse_.row = (uint8_t)(where & 0xFF);
+    have_mouse_ = true;
+  }
   return key;
+}
+
+bool virtual_console::mouse_take(mouse_event* e, uint32_t* ms) {
+  if (!have_mouse_) return false;
+  have_mouse_ = false;
+  *e = mouse_;
+  *ms = clock_ms_;
+  return true;
 }

@@ -1,7 +1,9 @@
 // The virtual console: the DOS/V screen and keyboard for the tests.  Keys
 // come from a script of bursts; each burst arrives at once, at the moment the
 // program waits for a key and none is left, and the screen is recorded at
-// that moment, as a person would see it.
+// that moment, as a person would see it.  Mouse events travel in the same
+// script (scripted_mouse); on the console's clock a burst comes a second
+// after the one before, and each key or event in it 40 ms after the last.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,11 @@ struct script_ended : std::runtime_error {
   script_ended() : std::runtime_error("the key script has run out") {}
 };
 
+// A mouse event as words of a key script: KEY_WORD_MOUSE, then two words
+// that hold the event.  The three are one read of the keyboard, as the
+// program sees them, and count as one key typed.
+std::vector<uint16_t> scripted_mouse(mouse_action action, mouse_button button, int col, int row);
+
 class virtual_console : public console_frontend {
  public:
   // Keys waiting before the program starts (typed ahead).
@@ -51,6 +58,7 @@ class virtual_console : public console_frontend {
   void bell() override { bells++; }
   bool closing() override { return closed_; }
   void keys_dropped(int n) override;
+  bool mouse_take(mouse_event* e, uint32_t* ms) override;
 
   // Runs at each wait for a key that found no key left, with the wait's
   // number from 0, after the screen is recorded and before the next burst
@@ -80,4 +88,7 @@ class virtual_console : public console_frontend {
   bool close_when_done_ = false;
   bool closed_ = false;
   int reads_after_close_ = 0;
+  uint32_t clock_ms_ = 0;
+  mouse_event mouse_{};  // the event of the KEY_WORD_MOUSE read last
+  bool have_mouse_ = false;
 };
