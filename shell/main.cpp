@@ -24,7 +24,8 @@
 
 static void usage(FILE* out) {
   fprintf(out,
-          "usage: ziz [--drive X=DIR]... [--ambiguous-width=narrow|wide] [--state FILE] [--]\n"
+          "usage: ziz [--drive X=DIR]... [--ambiguous-width=narrow|wide]\n"
+          "           [--colours=readable|pc] [--state FILE] [--]\n"
           "       ziz --host-path DOSPATH [--drive X=DIR]...\n"
           "       ziz --start-dir | --drives [--drive X=DIR]...\n"
           "       ziz --help | --version\n"
@@ -38,6 +39,9 @@ static void usage(FILE* out) {
           "                 the terminal draws box-drawing lines, stars and the other\n"
           "                 characters of ambiguous width in one cell or in two (a CJK\n"
           "                 setting); without it ziz asks the terminal\n"
+          "  --colours=readable|pc\n"
+          "                 readable (the default): every text reads at 3:1 or better;\n"
+          "                 pc: the PC's palette as it is.  --colors= is the same\n"
           "  --state FILE   ziz-run's state file: ziz comes back where the last launch\n"
           "                 left, and records each launch beside it\n"
           "  --host-path DOSPATH\n"
@@ -72,6 +76,7 @@ int main(int argc, char** argv) {
   const char* state_file = nullptr;
   bool print_start = false, print_drives = false;
   ambiguous_width widths = AMBIGUOUS_ASK;
+  colour_scheme colours = COLOURS_READABLE;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     if (!options || arg[0] != '-' || arg[1] == '\0') return bad_usage("unexpected argument", arg);
@@ -94,6 +99,19 @@ int main(int argc, char** argv) {
         widths = AMBIGUOUS_WIDE;
       } else {
         fprintf(stderr, "ziz: --ambiguous-width takes narrow or wide: '%s'\n", arg + 18);
+        return 2;
+      }
+      continue;
+    }
+    if (strncmp(arg, "--colours=", 10) == 0 || strncmp(arg, "--colors=", 9) == 0) {
+      const char* value = strchr(arg, '=') + 1;
+      if (strcmp(value, "readable") == 0) {
+        colours = COLOURS_READABLE;
+      } else if (strcmp(value, "pc") == 0) {
+        colours = COLOURS_PC;
+      } else {
+        fprintf(stderr, "ziz: %.*s takes readable or pc: '%s'\n", (int)(value - 1 - arg), arg,
+                value);
         return 2;
       }
       continue;
@@ -204,7 +222,7 @@ int main(int argc, char** argv) {
       printf("%s\n", message);
       return 0;
     }
-    console_frontend* fe = terminal_open(widths);
+    console_frontend* fe = terminal_open(widths, colours);
     if (fe)
       console_attach(fe, cols, rows);
     else

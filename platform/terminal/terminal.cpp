@@ -553,7 +553,7 @@ static void send_take_seq(int rows) {
   send_capability("smkx");
 }
 
-console_frontend* terminal_open(ambiguous_width widths) {
+console_frontend* terminal_open(ambiguous_width widths, colour_scheme scheme) {
   if (taken) return &frontend;
   const char* term = getenv("TERM");
   if (!term || !term_places_cursor(term)) return nullptr;
@@ -565,7 +565,7 @@ console_frontend* terminal_open(ambiguous_width widths) {
   raw_tio = raw_modes(saved_tio);
   have_raw_tio = tcsetattr(STDIN_FILENO, TCSANOW, &raw_tio) == 0;
   esc_delay_ms = escape_delay();
-  render_init(rows, cols);
+  render_init(rows, cols, scheme);
   build_restore_seq();
   build_retake_seq();
   repaint_asked = 0;

@@ -1,10 +1,11 @@
-// The terminal front end: shows the DOS/V screen on a real terminal through
-// ncursesw and turns what the terminal sends into PC BIOS key words.
+// The terminal front end: shows the DOS/V screen on a real terminal and turns
+// what the terminal sends into PC BIOS key words.
 #pragma once
 
 #include <cstddef>
 
 #include "platform/console.h"
+#include "platform/terminal/attr_colours.h"
 
 // A DOS/V console is present: standard input and output are terminals, the
 // locale (set by the caller with setlocale) is UTF-8, and the terminal type
@@ -22,15 +23,15 @@ bool terminal_size(int* cols, int* rows);
 // open: asked of it at start, or as the user says.
 enum ambiguous_width { AMBIGUOUS_ASK, AMBIGUOUS_NARROW, AMBIGUOUS_WIDE };
 
-// Takes the terminal: alternate screen, raw keys, colours.  Every way out
-// (normal end, exit(), SIGINT, a crash signal, an uncaught exception) gives
-// it back.  SIGTERM, SIGHUP and SIGQUIT, and a terminal that goes away, make
+// Takes the terminal: alternate screen, raw keys, colours in `scheme`.
+// Every way out (normal end, exit(), SIGINT, a crash signal, an uncaught
+// exception) gives it back.  SIGTERM, SIGHUP and SIGQUIT, and a terminal that goes away, make
 // the console close: every key read is Escape from then on, so the program
 // ends as Escape ends it.  SIGXFSZ is ignored: a write past the file size
 // limit fails as on a full disk.  SIGTSTP gives the terminal back before the
 // program stops; SIGCONT takes it again and repaints the screen.  Returns
 // the front end to attach, or nullptr when the terminal cannot be driven.
-console_frontend* terminal_open(ambiguous_width widths);
+console_frontend* terminal_open(ambiguous_width widths, colour_scheme scheme);
 
 // Gives the terminal back as it was, then prints what the program wrote to
 // standard output and nobody has read yet (console_unread_output()), so that
