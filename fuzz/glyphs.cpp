@@ -32,15 +32,23 @@ static bool valid_utf8(const char* s) {
   return true;
 }
 
-// The PC's palette (VGA) and xterm's standard colours, dark then bright: the
-// model the eight-colour mapping is checked against, worked out here from
-// the colours themselves.
+// The PC's palette (VGA) and xterm's colours: the model the mappings are
+// checked against, worked out here from the colours themselves.
 static const unsigned pc_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-static const unsigned xterm_rgb[16] = {0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD,
-                                       0x00CDCD, 0xE5E5E5, 0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                       0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+// xterm's 256 colours: the sixteen, the cube of 6 x 6 x 6, the greys.
+static unsigned xterm_rgb(int i) {
+  static const unsigned ansi[16] = {0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD,
+                                    0x00CDCD, 0xE5E5E5, 0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                    0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+  static const unsigned level[6] = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
+  if (i < 16) return ansi[i];
+  if (i < 232)
+    return level[(i - 16) / 36] << 16 | level[(i - 16) / 6 % 6] << 8 | level[(i - 16) % 6];
+  return (unsigned)(8 + 10 * (i - 232)) * 0x010101u;
+}
 
 // WCAG's relative luminance and contrast ratio.
 static double luminance(unsigned rgb) {
@@ -58,11 +66,11 @@ static double contrast(unsigned a, unsigned b) {
   return x > y ? x / y : y / x;
 }
 
-// How an eight-colour look reads on xterm: bold text may be drawn in the
-// bright colour or not, and the worse counts.
+// How a look reads on xterm: bold text may be drawn in the bright colour or
+// not, and the worse counts.
 static double reads_on_xterm(const attr_look& lk) {
-  double c = contrast(xterm_rgb[lk.fg], xterm_rgb[lk.bg]);
-  if (lk.bold) c = std::fmin(c, contrast(xterm_rgb[lk.fg + 8], xterm_rgb[lk.bg]));
+  double c = contrast(xterm_rgb(lk.fg), xterm_rgb(lk.bg));
+  if (lk.bold) c = std::fmin(c, contrast(xterm_rgb(lk.fg + 8), xterm_rgb(lk.bg)));
   return c;
 }
 
@@ -71,31 +79,29 @@ static bool same_look(const attr_look& a, const attr_look& b) {
          a.underline == b.underline;
 }
 
-static void check_colours(uint8_t attr) {
+static void check_eight_colours(uint8_t attr, colour_scheme scheme) {
   int fg = attr & 0x0F, bg = attr >> 4;
-  attr_look c16 = look_of_attr(attr, TERM_COLOURS_16);
-  FUZZ_CHECK(c16.fg >= 0 && c16.fg < 16 && c16.bg >= 0 && c16.bg < 16, "16 colours");
-  FUZZ_CHECK((c16.fg == c16.bg) == (fg == bg), "16 colours: text as visible as on the PC");
-  FUZZ_CHECK(!c16.bold && !c16.reverse && !c16.underline, "16 colours: no modes");
-
-  attr_look c8 = look_of_attr(attr, TERM_COLOURS_8);
+  attr_look c16 = look_of_attr(attr, TERM_COLOURS_16, COLOURS_PC);
+  attr_look c8 = look_of_attr(attr, TERM_COLOURS_8, scheme);
   FUZZ_CHECK(c8.fg >= 0 && c8.fg < 8 && c8.bg >= 0 && c8.bg < 8, "8 colours");
-  FUZZ_CHECK(same_look(c8, look_of_attr(attr, TERM_COLOURS_8)), "8 colours: the same at each call");
+  FUZZ_CHECK(same_look(c8, look_of_attr(attr, TERM_COLOURS_8, scheme)),
+             "8 colours: the same at each call");
   FUZZ_CHECK(fg == bg || c8.fg != c8.bg, "8 colours: text that shows on the PC shows");
   FUZZ_CHECK(fg != bg || (c8.fg == c8.bg && !c8.bold), "8 colours: hidden text stays hidden");
-  // Text that reads on the PC reads on xterm's eight colours at 3:1, or at
-  // least as well as on the PC where it was lower there.
+  // Readable, text that reads on the PC reads on xterm's eight colours at
+  // 3:1; in the PC's colours at 3:1, or at least as well as on the PC where
+  // it was lower there.
   if (fg != bg) {
-    double pc = contrast(pc_rgb[fg], pc_rgb[bg]);
-    FUZZ_CHECK(reads_on_xterm(c8) >= std::fmin(3.0, pc) - 1e-9, "8 colours: text reads");
+    double need = scheme == COLOURS_PC ? std::fmin(3.0, contrast(pc_rgb[fg], pc_rgb[bg])) : 3.0;
+    FUZZ_CHECK(reads_on_xterm(c8) >= need - 1e-9, "8 colours: text reads");
   }
   // The paper is the background's alone, whatever text is on it; a bright
   // background is another paper than the dark one, but for grey, which has
   // no lighter one among the eight.
-  FUZZ_CHECK(c8.bg == look_of_attr((uint8_t)(attr ^ 0x01), TERM_COLOURS_8).bg,
+  FUZZ_CHECK(c8.bg == look_of_attr((uint8_t)(attr ^ 0x01), TERM_COLOURS_8, scheme).bg,
              "8 colours: the paper comes from the background");
   if ((bg & 8) && (bg & 7) != 7)
-    FUZZ_CHECK(c8.bg != look_of_attr(attr & 0x7F, TERM_COLOURS_8).bg,
+    FUZZ_CHECK(c8.bg != look_of_attr(attr & 0x7F, TERM_COLOURS_8, scheme).bg,
                "8 colours: a bright background stands out");
   else if (!(bg & 8))
     FUZZ_CHECK(c8.bg == (c16.bg & 7), "8 colours: a dark background as it is");
@@ -106,9 +112,43 @@ static void check_colours(uint8_t attr) {
   bool black_or_white = (c8.fg == 0 || c8.fg == 7) && (!c8.bold || (fg & 8));
   FUZZ_CHECK(fg == bg || as_on_pc || black_or_white, "8 colours: the text's colour");
   FUZZ_CHECK(!c8.reverse && !c8.underline, "8 colours: no reverse or underline");
+}
 
-  attr_look mono = look_of_attr(attr, TERM_MONO);
-  FUZZ_CHECK(mono.fg < 0 && mono.bg < 0, "no colours");
+static void check_colours(uint8_t attr) {
+  int fg = attr & 0x0F, bg = attr >> 4;
+  attr_look c16 = look_of_attr(attr, TERM_COLOURS_16, COLOURS_PC);
+  FUZZ_CHECK(c16.fg >= 0 && c16.fg < 16 && c16.bg >= 0 && c16.bg < 16, "16 colours");
+  FUZZ_CHECK((c16.fg == c16.bg) == (fg == bg), "16 colours: text as visible as on the PC");
+  FUZZ_CHECK(!c16.bold && !c16.reverse && !c16.underline, "16 colours: no modes");
+  FUZZ_CHECK(same_look(c16, look_of_attr(attr, TERM_COLOURS_256, COLOURS_PC)),
+             "256 colours: the PC's colours are the sixteen");
+
+  // The readable colours: the paper as in the PC's colours, the text the
+  // PC's where it reads at 3:1, else another that does, of the range.
+  for (term_colours colours : {TERM_COLOURS_16, TERM_COLOURS_256}) {
+    attr_look r = look_of_attr(attr, colours, COLOURS_READABLE);
+    int top = colours == TERM_COLOURS_16 ? 15 : 255;
+    FUZZ_CHECK(r.fg >= 0 && r.fg <= top && r.bg == c16.bg,
+               "readable: colours in range, paper kept");
+    FUZZ_CHECK(!r.bold && !r.reverse && !r.underline, "readable: no modes");
+    FUZZ_CHECK(same_look(r, look_of_attr(attr, colours, COLOURS_READABLE)),
+               "readable: the same at each call");
+    if (fg == bg) {
+      FUZZ_CHECK(same_look(r, c16), "readable: hidden text stays hidden");
+    } else {
+      FUZZ_CHECK(reads_on_xterm(r) >= 3.0, "readable: text reads");
+      FUZZ_CHECK(reads_on_xterm(c16) < 3.0 || same_look(r, c16),
+                 "readable: text that reads keeps the PC's colour");
+    }
+  }
+
+  check_eight_colours(attr, COLOURS_PC);
+  check_eight_colours(attr, COLOURS_READABLE);
+
+  for (colour_scheme scheme : {COLOURS_READABLE, COLOURS_PC}) {
+    attr_look mono = look_of_attr(attr, TERM_MONO, scheme);
+    FUZZ_CHECK(mono.fg < 0 && mono.bg < 0, "no colours");
+  }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

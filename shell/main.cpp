@@ -25,7 +25,8 @@
 static void usage(FILE* out) {
   fprintf(out,
           "usage: ziz [--drive X=DIR]... [--ambiguous-width=narrow|wide]\n"
-          "           [--frame=unicode|dec|ascii] [--no-mouse] [--state FILE] [--]\n"
+          "           [--frame=unicode|dec|ascii] [--no-mouse] [--colours=readable|pc]\n"
+          "           [--state FILE] [--]\n"
           "       ziz --host-path DOSPATH [--drive X=DIR]...\n"
           "       ziz --start-dir | --drives [--drive X=DIR]...\n"
           "       ziz --help | --version\n"
@@ -47,6 +48,9 @@ static void usage(FILE* out) {
           "  --no-mouse     leave the mouse to the terminal (its selection and paste);\n"
           "                 without it a click moves the cursor, a double click is\n"
           "                 Enter, and Shift with the mouse is the terminal's\n"
+          "  --colours=readable|pc\n"
+          "                 readable (the default): every text reads at 3:1 or better;\n"
+          "                 pc: the PC's palette as it is.  --colors= is the same\n"
           "  --state FILE   ziz-run's state file: ziz comes back where the last launch\n"
           "                 left, and records each launch beside it\n"
           "  --host-path DOSPATH\n"
@@ -83,6 +87,7 @@ int main(int argc, char** argv) {
   ambiguous_width widths = AMBIGUOUS_ASK;
   frame_choice frame = FRAME_AS_SHOWN;
   bool mouse = true;
+  colour_scheme colours = COLOURS_READABLE;
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     if (!options || arg[0] != '-' || arg[1] == '\0') return bad_usage("unexpected argument", arg);
@@ -124,6 +129,19 @@ int main(int argc, char** argv) {
         }
       if (!known) {
         fprintf(stderr, "ziz: --frame takes unicode, dec or ascii: '%s'\n", arg + 8);
+        return 2;
+      }
+      continue;
+    }
+    if (strncmp(arg, "--colours=", 10) == 0 || strncmp(arg, "--colors=", 9) == 0) {
+      const char* value = strchr(arg, '=') + 1;
+      if (strcmp(value, "readable") == 0) {
+        colours = COLOURS_READABLE;
+      } else if (strcmp(value, "pc") == 0) {
+        colours = COLOURS_PC;
+      } else {
+        fprintf(stderr, "ziz: %.*s takes readable or pc: '%s'\n", (int)(value - 1 - arg), arg,
+                value);
         return 2;
       }
       continue;
@@ -238,7 +256,7 @@ int main(int argc, char** argv) {
       printf("%s\n", message);
       return 0;
     }
-    console_frontend* fe = terminal_open(widths, frame, mouse);
+    console_frontend* fe = terminal_open({widths, frame, mouse, colours});
     if (fe)
       console_attach(fe, cols, rows);
     else

@@ -1,7 +1,8 @@
-// The looks the screens' attributes get on terminals with fewer colours
-// than the PC: every text of the frame, the panes, the help, the windows and
-// the menus still reads with eight colours, and without colours the cursor
-// rows, the menus' highlight and the notices still stand out.
+// The looks the screens' attributes get on terminals: in the readable
+// colours every text of the frame, the panes, the help, the windows and the
+// menus reads at 3:1 at least with 8, 16 and 256 colours; the PC's colours
+// are the PC's; and without colours the cursor rows, the menus' highlight
+// and the notices still stand out.
 
 #include "platform/terminal/attr_colours.h"
 
@@ -10,46 +11,12 @@
 #include <cmath>
 #include <set>
 
+#include "console/attributes.h"
 #include "platform/glyphs.h"
 #include "tests/fixtures.h"
+#include "tests/xterm_palette.h"
 
 namespace {
-
-// The PC's palette (VGA) and xterm's standard colours, dark then bright.
-const unsigned pc_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                             0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-const unsigned xterm_rgb[16] = {0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD,
-                                0x00CDCD, 0xE5E5E5, 0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-
-double channel(unsigned v) {
-  double c = v / 255.0;
-  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(unsigned rgb) {
-  return 0.2126 * channel(rgb >> 16 & 0xFF) + 0.7152 * channel(rgb >> 8 & 0xFF) +
-         0.0722 * channel(rgb & 0xFF);
-}
-
-double contrast(unsigned a, unsigned b) {
-  double x = luminance(a) + 0.05, y = luminance(b) + 0.05;
-  return x > y ? x / y : y / x;
-}
-
-// How a look reads on xterm with eight colours: text and paper swap when
-// reversed, and bold text may or may not be drawn in the bright colour; the
-// worse counts.
-double reads_on_xterm(const attr_look& a) {
-  double worst = 1e9;
-  for (bool bright : {false, true}) {
-    if (bright && !a.bold) continue;
-    unsigned fg = xterm_rgb[a.fg + (bright ? 8 : 0)], bg = xterm_rgb[a.bg];
-    worst = std::fmin(worst, contrast(fg, bg));
-  }
-  return worst;
-}
 
 // Every attribute a text is written in, over screens that show the frame,
 // the panes with their cursor rows, both help pages, the menus, the windows,
@@ -77,18 +44,105 @@ std::set<uint8_t> text_attributes() {
   return seen;
 }
 
-TEST(AttrColours, EveryTextReadsWithEightColours) {
+const struct {
+  term_colours colours;
+  const char* name;
+} colour_counts[] = {{TERM_COLOURS_8, "8 colours"},
+                     {TERM_COLOURS_16, "16 colours"},
+                     {TERM_COLOURS_256, "256 colours"}};
+
+// The attributes by use: each is written on some screen.
+const uint8_t by_use[] = {
+    ATTR_FRAME,        ATTR_TITLE,       ATTR_TITLE_STAR,   ATTR_VERSION,      ATTR_ROW,
+    ATTR_ROW_CURSOR,   ATTR_INDEX_ROW,   ATTR_INDEX_CURSOR, ATTR_MARKED_ROW,   ATTR_MARKED_CURSOR,
+    ATTR_LABEL,        ATTR_NAME,        ATTR_NOTICE,       ATTR_WINDOW,       ATTR_INFO_WINDOW,
+    ATTR_WINDOW_TITLE, ATTR_WINDOW_TEXT, ATTR_QUESTION,     ATTR_ANSWERS,      ATTR_FIELD,
+    ATTR_STACK_FULL,   ATTR_MENU_ROW,    ATTR_MENU_CURSOR,  ATTR_MENU_APP_ROW, ATTR_MENU_APP_CURSOR,
+};
+
+// What the screens wrote text in, and every attribute by use besides.
+std::set<uint8_t> every_text_attribute() {
   std::set<uint8_t> seen = text_attributes();
   // The screens held what they are meant to: the title, cursor rows, windows,
   // menu entries and a notice.
-  for (uint8_t a : {0x91, 0x98, 0x9B, 0x70, 0x78, 0x79, 0x71, 0x1C, 0x1E})
+  for (uint8_t a : {0x91, 0x98, 0x9B, 0x9C, 0x70, 0x78, 0x79, 0x71, 0x1C, 0x1E, 0x7F})
     EXPECT_TRUE(seen.count(a)) << std::hex << (int)a;
-  for (uint8_t a : seen) {
-    attr_look lk = look_of_attr(a, TERM_COLOURS_8);
+  seen.insert(std::begin(by_use), std::end(by_use));
+  return seen;
+}
+
+TEST(AttrColours, EveryTextReadsAtThreeToOne) {
+  std::set<uint8_t> seen = every_text_attribute();
+  for (const auto& c : colour_counts)
+    for (uint8_t a : seen) {
+      attr_look lk = look_of_attr(a, c.colours, COLOURS_READABLE);
+      EXPECT_GE(look_reads(lk), 3.0)
+          << c.name << ": attribute " << std::hex << (int)a << std::dec << " reads at "
+          << look_reads(lk) << ":1 in fg " << lk.fg << " bg " << lk.bg << (lk.bold ? " bold" : "");
+    }
+}
+
+// Where a text does not read in the PC's colour, it changes and its paper
+// does not: the cursor rows and the windows stay what they are.  With 256
+// colours the text keeps the PC colour's hue, or stays grey; with 16 and 256
+// texts the PC shows apart on one paper stay apart.
+TEST(AttrColours, ReadableTextsKeepTheirPaperAndHue) {
+  auto hue = [](uint32_t rgb) {
+    double r = (rgb >> 16 & 0xFF) / 255.0, g = (rgb >> 8 & 0xFF) / 255.0, b = (rgb & 0xFF) / 255.0;
+    double hi = std::fmax(r, std::fmax(g, b)), lo = std::fmin(r, std::fmin(g, b));
+    if (hi == lo) return -1.0;
+    double h = hi == r   ? (g - b) / (hi - lo)
+               : hi == g ? 2 + (b - r) / (hi - lo)
+                         : 4 + (r - g) / (hi - lo);
+    return std::fmod(60 * h + 360, 360);
+  };
+  const struct {
+    uint8_t a, b;
+    const char* what;
+  } apart[] = {
+      {0x9C, 0x9A, "the cursor on a marked directory and on another"},
+      {0x9C, 0x9B, "the cursor on a marked directory and on a drawing"},
+      {0x1C, 0x1A, "a marked directory and another"},
+      {0x1C, 0x1B, "a notice and a drawing"},
+      {0x98, 0x91, "the title's star and the title"},
+  };
+  std::set<uint8_t> seen = every_text_attribute();
+  for (const auto& c : colour_counts) {
+    if (c.colours == TERM_COLOURS_8) continue;
+    for (uint8_t a : seen) {
+      attr_look lk = look_of_attr(a, c.colours, COLOURS_READABLE);
+      EXPECT_EQ(lk.bg, ansi_of_pc_colour[a >> 4]) << c.name << ": " << std::hex << (int)a;
+      EXPECT_TRUE(!lk.bold && !lk.reverse && !lk.underline) << c.name << ": " << std::hex << (int)a;
+      if (c.colours != TERM_COLOURS_256 || lk.fg == ansi_of_pc_colour[a & 0x0F]) continue;
+      double was = hue(pc_colour[a & 0x0F]), is = hue(xterm_colour(lk.fg));
+      double apart_by = std::fabs(was - is);
+      EXPECT_TRUE(was < 0 ? is < 0 : is >= 0 && std::fmin(apart_by, 360 - apart_by) <= 30)
+          << std::hex << (int)a << " in colour " << std::dec << lk.fg << ", of hue " << is
+          << " where the PC's has " << was;
+    }
+    for (const auto& p : apart)
+      EXPECT_NE(look_of_attr(p.a, c.colours, COLOURS_READABLE).fg,
+                look_of_attr(p.b, c.colours, COLOURS_READABLE).fg)
+          << c.name << ": " << p.what;
+  }
+}
+
+// The PC's colours: one to one with 16 colours and more, every attribute,
+// and with eight a text reads at 3:1 or at least as well as on the PC where
+// it was lower there.
+TEST(AttrColours, PcColoursAreThePcs) {
+  for (int a = 0; a < 256; a++)
+    for (term_colours colours : {TERM_COLOURS_16, TERM_COLOURS_256}) {
+      attr_look lk = look_of_attr((uint8_t)a, colours, COLOURS_PC);
+      EXPECT_EQ(lk.fg, ansi_of_pc_colour[a & 0x0F]) << std::hex << a;
+      EXPECT_EQ(lk.bg, ansi_of_pc_colour[a >> 4]) << std::hex << a;
+    }
+  for (uint8_t a : every_text_attribute()) {
+    attr_look lk = look_of_attr(a, TERM_COLOURS_8, COLOURS_PC);
     ASSERT_TRUE(lk.fg >= 0 && lk.fg < 8 && lk.bg >= 0 && lk.bg < 8) << std::hex << (int)a;
-    double pc = contrast(pc_rgb[a & 0x0F], pc_rgb[a >> 4]);
-    EXPECT_GE(reads_on_xterm(lk), std::fmin(3.0, pc) - 1e-9)
-        << "attribute " << std::hex << (int)a << std::dec << " reads at " << reads_on_xterm(lk)
+    double pc = contrast_ratio(pc_colour[a & 0x0F], pc_colour[a >> 4]);
+    EXPECT_GE(look_reads(lk), std::fmin(3.0, pc) - 1e-9)
+        << "attribute " << std::hex << (int)a << std::dec << " reads at " << look_reads(lk)
         << ":1 where the PC gave " << pc << ":1";
   }
 }
@@ -111,7 +165,8 @@ TEST(AttrColours, HighlightsStandOutWithoutColours) {
       {0x91, 0x13, "the title on the top border"},
   };
   for (const auto& p : pairs) {
-    attr_look a = look_of_attr(p.marked, TERM_MONO), b = look_of_attr(p.plain, TERM_MONO);
+    attr_look a = look_of_attr(p.marked, TERM_MONO, COLOURS_READABLE),
+              b = look_of_attr(p.plain, TERM_MONO, COLOURS_READABLE);
     EXPECT_EQ(a.fg, -1);
     EXPECT_EQ(a.bg, -1);
     EXPECT_TRUE(a.bold != b.bold || a.reverse != b.reverse || a.underline != b.underline) << p.what;

@@ -40,14 +40,18 @@ struct terminal {
   terminal(int r, int c, term_colours colours)
       : rows(r),
         cols(c),
-        plain(look_of_attr(0x07, colours)),
+        plain(look_of_attr(0x07, colours, COLOURS_READABLE)),
         cells((size_t)(r * c), cell{' ', false, plain}),
         pen(plain) {}
   cell& at(int row, int col) { return cells[(size_t)(row * cols + col)]; }
 
   void sgr(const std::vector<int>& ps) {
-    for (int p : ps) {
-      if (p == 0)
+    for (size_t i = 0; i < ps.size(); i++) {
+      int p = ps[i];
+      if ((p == 38 || p == 48) && i + 2 < ps.size() && ps[i + 1] == 5) {  // one of 256
+        (p == 38 ? pen.fg : pen.bg) = (short)ps[i + 2];
+        i += 2;
+      } else if (p == 0)
         pen = plain;
       else if (p == 1)
         pen.bold = true;
@@ -136,7 +140,7 @@ struct grid_fixture : ::testing::Test {
     g->rows = 25;
     g->cursor_visible = false;
     fill(0x13);
-    term_codes_ansi(&tc, TERM_COLOURS_16);
+    term_codes_ansi(&tc, TERM_COLOURS_16, COLOURS_READABLE);
   }
   void TearDown() override { setlocale(LC_CTYPE, old_locale.c_str()); }
 
@@ -165,7 +169,7 @@ struct grid_fixture : ::testing::Test {
     for (int y = 0; y < g->rows; y++)
       for (int x = 0; x < g->cols;) {
         cell_glyph gl = glyph_at(g->cells[y], g->cols, x);
-        attr_look want = look_of_attr(g->cells[y][x][1], tc.colours);
+        attr_look want = look_of_attr(g->cells[y][x][1], tc.colours, tc.scheme);
         int w = wcwidth((wchar_t)gl.cp);
         uint32_t cp = gl.cells == 2 && w != 2 ? (w == 1 ? gl.cp : '?') : gl.cp;
         const terminal::cell& c = t.at(y, x);
@@ -193,8 +197,8 @@ TEST_F(grid_fixture, TerminalShowsTheGridAfterEveryFrame) {
   const std::string pieces[] = {"ABC", "\x8a\xbf\x8e\x9a", "\xb1\xb2", "\x06\x06\x05",
                                 "   ", "\x81\x9a",         "x",        "\x82\xa0 "};
   const uint8_t attrs[] = {0x13, 0x1b, 0x9b, 0x1a, 0x9a, 0x17, 0x79, 0x78, 0x07, 0x1c};
-  for (term_colours colours : {TERM_COLOURS_16, TERM_COLOURS_8, TERM_MONO}) {
-    term_codes_ansi(&tc, colours);
+  for (term_colours colours : {TERM_COLOURS_256, TERM_COLOURS_16, TERM_COLOURS_8, TERM_MONO}) {
+    term_codes_ansi(&tc, colours, COLOURS_READABLE);
     std::mt19937 rnd(7);
     fill(0x13);
     terminal t(g->rows, g->cols, tc.colours);
@@ -231,6 +235,30 @@ TEST_F(grid_fixture, CursorRowMoveSendsTheTwoRowsAndNoMore) {
   EXPECT_EQ(write(),
             "\033[4;42HSAMPLE   PLAN/FLOOR 2"
             "\033[5;42H\033[104mB       \033[C\xe6\xbc\xa2/x");
+}
+
+// The tree's cursor onto a marked directory and off it, with 256 colours:
+// each readable red goes in one code with its paper, and nothing is sent
+// where a colour stays (the blue paper from 1Ch to 1Ah).
+TEST_F(grid_fixture, ColoursOfTheCubeGoOnlyWhereTheyChange) {
+  term_codes_ansi(&tc, TERM_COLOURS_256, COLOURS_READABLE);
+  text(5, 2, 0x9a, "DATA    ");
+  text(6, 2, 0x1c, "PLANS   ");
+  text(6, 12, 0x1c, "SITE");
+  frame_reset(g->rows, g->cols, 0x07);
+  terminal t(g->rows, g->cols, tc.colours);
+  t.play(write());
+  text(5, 2, 0x1a, "DATA    ");
+  text(6, 2, 0x9c, "PLANS   ");
+  std::string s = write();
+  EXPECT_EQ(s,
+            "\033[6;3H\033[92mDATA    "
+            "\033[7;3H\033[38;5;224;104mPLANS   ")
+      << s;
+  t.play(s);
+  expect_shows(t, "cursor on the marked directory");
+  text(6, 2, 0x1c, "PLANS   ");
+  EXPECT_EQ(write(), "\033[7;3H\033[38;5;203;44mPLANS   ") << "back to the marked row's red";
 }
 
 // A terminal whose last cell scrolls the screen (auto margins, no wrap

@@ -110,9 +110,10 @@ struct tmux_run {
   // Starts the program through a shell script that notes the terminal modes
   // before and after it, its process id and its exit status.  It runs in
   // the foreground, where a shell leaves SIGINT and SIGQUIT as they are.
-  void start(const std::string& env = "", const std::string& shell_setup = "") {
+  void start(const std::string& env = "", const std::string& shell_setup = "",
+             const std::string& options = "") {
     start_command(shell_setup + "\nsh -c 'echo $$ > pid; exec \"$0\" \"$@\"' env " + env +
-                  " " ZIZ_BINARY " --drive C='" + dir + "'");
+                  " " ZIZ_BINARY " --drive C='" + dir + "' " + options);
   }
 
   // The same for a command line of the test's own, which notes its pid.
@@ -214,17 +215,33 @@ TEST(Tmux, FrameOnTheTerminalThenQuit) {
   EXPECT_EQ(text_at(top, 79, 1), "┐") << top;
   EXPECT_EQ(text_at(t.line(1), 1, 6), "ｾﾚｸﾀ :") << t.line(1);
 
-  // Colours are the PC's: 13h is cyan on blue, the title's 91h blue on a
-  // bright blue (bit 7), never the terminal's defaults.
+  // The colours are the PC's, never the terminal's defaults, where they
+  // read: 13h is cyan on blue.  The title's 91h, blue on a bright blue (bit
+  // 7), and its star's 98h, dark grey on it, take a darker blue and grey.
   std::string coloured = t.line(0, "-p -e");
   EXPECT_NE(coloured.find("\033[36m\033[44m"), std::string::npos) << coloured;
-  EXPECT_NE(coloured.find("\033[34m\033[104m KZ"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\033[38;5;18m\033[104m KZ\033[38;5;235m★"), std::string::npos)
+      << coloured;
   EXPECT_EQ(t.pane_format("#{cursor_flag}"), "0") << "cursor hidden while the frame is up";
 
   t.keys({"q"});
   ASSERT_TRUE(t.ended()) << t.capture();
   EXPECT_EQ(t.status(), "0");
   t.expect_given_back();
+}
+
+// --colours=pc: the PC's palette as the sixteen colours hold it, the title
+// blue on bright blue and its star dark grey.
+TEST(Tmux, PcColoursOnAsk) {
+  SKIP_WITHOUT_TMUX();
+  tmux_run t;
+  t.start("", "", "--colours=pc");
+  ASSERT_TRUE(t.frame_shown()) << t.capture();
+  std::string coloured = t.line(0, "-p -e");
+  EXPECT_NE(coloured.find("\033[34m\033[104m KZ\033[90m★"), std::string::npos) << coloured;
+  EXPECT_EQ(coloured.find("38;5;"), std::string::npos) << coloured;
+  t.keys({"q"});
+  ASSERT_TRUE(t.ended()) << t.capture();
 }
 
 // The bytes of the writes to standard output, in order, from a log of

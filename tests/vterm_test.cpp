@@ -20,6 +20,7 @@
 #include "platform/terminal/attr_colours.h"
 #include "tests/fixtures.h"
 #include "tests/vterm_terminal.h"
+#include "tests/xterm_palette.h"
 
 #ifndef ZIZ_BINARY
 #error "ZIZ_BINARY names the program under test"
@@ -82,12 +83,12 @@ bool is_line(uint32_t cp) { return (cp >= 0x2500 && cp <= 0x257F) || cp == 0x00B
 // double-byte glyph takes its two cells, and the one-cell glyphs whose width
 // is ambiguous are drawn by `lines`.
 std::vector<wanted_cell> wanted_row(const screen_shot& s, int y, term_colours colours,
-                                    ambiguous_cells widths, lines_by lines) {
+                                    colour_scheme scheme, ambiguous_cells widths, lines_by lines) {
   std::vector<wanted_cell> out((size_t)s.cols);
   const uint8_t(*row)[2] = (const uint8_t(*)[2])(s.cells.data() + (size_t)y * s.cols * 2);
   for (int x = 0; x < s.cols;) {
     cell_glyph g = glyph_at(row, s.cols, x);
-    attr_look lk = look_of_attr(row[x][1], colours);
+    attr_look lk = look_of_attr(row[x][1], colours, scheme);
     int w = locale_width(g.cp);
     if (g.cells == 2) {
       if (w == 2 || (w == 1 && widths != ambiguous_cells::one)) {
@@ -117,9 +118,9 @@ std::string hex(uint32_t v) {
 // when every cell matches.  The bottom-right cell is left out: a terminal
 // that scrolls when it is written never has it written.
 std::string first_difference(const vterm_terminal& t, const screen_shot& s, term_colours colours,
-                             ambiguous_cells widths, lines_by lines) {
+                             colour_scheme scheme, ambiguous_cells widths, lines_by lines) {
   for (int y = 0; y < s.rows; y++) {
-    std::vector<wanted_cell> want = wanted_row(s, y, colours, widths, lines);
+    std::vector<wanted_cell> want = wanted_row(s, y, colours, scheme, widths, lines);
     for (int x = 0; x < s.cols; x++) {
       if (y == s.rows - 1 && x == s.cols - 1) continue;
       VTermScreenCell c = t.cell(y, x);
@@ -203,22 +204,26 @@ void start(vterm_terminal& t, const drawings_drive& d, const std::vector<std::st
   t.start(d.start, args, env);
 }
 
-// Plays the steps on the emulator and holds its screen to each grid.
+// Plays the steps on the emulator and holds its screen to each grid, and
+// each screen shown to `check` where one is given.
 void expect_every_step(vterm_terminal& t, const std::vector<screen_shot>& want,
-                       term_colours colours, ambiguous_cells widths, lines_by lines,
-                       const std::string& label) {
+                       term_colours colours, colour_scheme scheme, ambiguous_cells widths,
+                       lines_by lines, const std::string& label,
+                       const std::function<void(const screen_shot&)>& check = nullptr) {
   ASSERT_EQ(want.size(), std::size(steps) + 1);
   std::string diff;
   auto shows = [&](const screen_shot& s) {
-    diff = first_difference(t, s, colours, widths, lines);
+    diff = first_difference(t, s, colours, scheme, widths, lines);
     return diff.empty();
   };
   ASSERT_TRUE(t.wait_for([&] { return shows(want[0]); })) << label << ", first frame: " << diff;
+  if (check) check(want[0]);
   for (size_t i = 0; i < std::size(steps); i++) {
     t.pump(60);  // the program waits for the key again
     steps[i].type(t);
     ASSERT_TRUE(t.wait_for([&] { return shows(want[i + 1]); }))
         << label << ", after " << steps[i].what << ": " << diff;
+    if (check) check(want[i + 1]);
   }
   t.pump(60);
   t.type('q');
@@ -237,13 +242,14 @@ const term_case terms[] = {
     {"linux", TERM_COLOURS_8},
     {"ansi", TERM_COLOURS_8},
     {"screen", TERM_COLOURS_8},
-    {"screen-256color", TERM_COLOURS_16},
+    {"screen-256color", TERM_COLOURS_256},
     {"xterm", TERM_COLOURS_8},
-    {"xterm-256color", TERM_COLOURS_16},
+    {"xterm-16color", TERM_COLOURS_16},
+    {"xterm-256color", TERM_COLOURS_256},
     {"xterm-mono", TERM_MONO},
-    {"tmux-256color", TERM_COLOURS_16},
-    {"rxvt-unicode-256color", TERM_COLOURS_16},
-    {"putty-256color", TERM_COLOURS_16},
+    {"tmux-256color", TERM_COLOURS_256},
+    {"rxvt-unicode-256color", TERM_COLOURS_256},
+    {"putty-256color", TERM_COLOURS_256},
     {"kterm", TERM_COLOURS_8},
     {"mlterm", TERM_COLOURS_8},
     {"teraterm", TERM_COLOURS_8},
@@ -259,7 +265,8 @@ TEST_P(EveryTerminal, ScreenShowsTheGridAtEveryStep) {
   std::vector<screen_shot> want = grids(d);
   vterm_terminal t(25, 80, ambiguous_cells::one);
   start(t, d, {std::string("TERM=") + c.term, "LANG=C.UTF-8"});
-  expect_every_step(t, want, c.colours, ambiguous_cells::one, lines_by::unicode, c.term);
+  expect_every_step(t, want, c.colours, COLOURS_READABLE, ambiguous_cells::one, lines_by::unicode,
+                    c.term);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vterm, EveryTerminal, ::testing::ValuesIn(terms),
@@ -293,7 +300,8 @@ TEST(Vterm, MouseModesAreAskedForAndGivenBack) {
   start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8"});
   std::string diff;
   auto shows = [&](const screen_shot& s) {
-    diff = first_difference(t, s, TERM_COLOURS_16, ambiguous_cells::one, lines_by::unicode);
+    diff = first_difference(t, s, TERM_COLOURS_256, COLOURS_READABLE, ambiguous_cells::one,
+                            lines_by::unicode);
     return diff.empty();
   };
   ASSERT_TRUE(t.wait_for([&] { return shows(r.waits[0]); })) << diff;
@@ -317,7 +325,8 @@ TEST(Vterm, MouseModesAreAskedForAndGivenBack) {
   vterm_terminal plain(25, 80, ambiguous_cells::one);
   start(plain, d, {"TERM=xterm-256color", "LANG=C.UTF-8"}, {"--no-mouse"});
   auto plain_shows = [&](const screen_shot& s) {
-    diff = first_difference(plain, s, TERM_COLOURS_16, ambiguous_cells::one, lines_by::unicode);
+    diff = first_difference(plain, s, TERM_COLOURS_256, COLOURS_READABLE, ambiguous_cells::one,
+                            lines_by::unicode);
     return diff.empty();
   };
   ASSERT_TRUE(plain.wait_for([&] { return plain_shows(r.waits[0]); })) << diff;
@@ -347,7 +356,8 @@ TEST(Vterm, ACursorThatCannotBeHiddenRestsOnTheCursorRow) {
       ASSERT_FALSE(s.cursor_visible);
       std::string diff;
       ASSERT_TRUE(t.wait_for([&] {
-        diff = first_difference(t, s, TERM_MONO, ambiguous_cells::one, lines_by::unicode);
+        diff = first_difference(t, s, TERM_MONO, COLOURS_READABLE, ambiguous_cells::one,
+                                lines_by::unicode);
         return diff.empty();
       })) << term
           << ": " << diff;
@@ -368,13 +378,70 @@ TEST(Vterm, NoColorSendsNoColourCodes) {
   const struct {
     const char* env;
     term_colours colours;
-  } cases[] = {{"NO_COLOR=1", TERM_MONO}, {"NO_COLOR=", TERM_COLOURS_16}};
+  } cases[] = {{"NO_COLOR=1", TERM_MONO}, {"NO_COLOR=", TERM_COLOURS_256}};
   drawings_drive d;
   std::vector<screen_shot> want = grids(d);
   for (const auto& c : cases) {
     vterm_terminal t(25, 80, ambiguous_cells::one);
     start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8", c.env});
-    expect_every_step(t, want, c.colours, ambiguous_cells::one, lines_by::unicode, c.env);
+    expect_every_step(t, want, c.colours, COLOURS_READABLE, ambiguous_cells::one, lines_by::unicode,
+                      c.env);
+  }
+}
+
+// What users see on today's terminals: with 8, 16 and 256 colours every text
+// on the emulator's screen reads at 3:1 at least in xterm's colours, at
+// every step.  --colours=pc (or --colors=pc) shows the PC's sixteen colours
+// one to one, however they read, and no colour of the cube.
+TEST(Vterm, TextsReadAtThreeToOneAndThePcColoursOnAsk) {
+  const struct {
+    const char* term;
+    const char* option;
+    term_colours colours;
+    colour_scheme scheme;
+  } cases[] = {
+      {"xterm", nullptr, TERM_COLOURS_8, COLOURS_READABLE},
+      {"xterm-16color", nullptr, TERM_COLOURS_16, COLOURS_READABLE},
+      {"xterm-256color", nullptr, TERM_COLOURS_256, COLOURS_READABLE},
+      {"tmux-256color", "--colours=readable", TERM_COLOURS_256, COLOURS_READABLE},
+      {"xterm-256color", "--colours=pc", TERM_COLOURS_256, COLOURS_PC},
+      {"tmux-256color", "--colors=pc", TERM_COLOURS_256, COLOURS_PC},
+  };
+  drawings_drive d;
+  std::vector<screen_shot> want = grids(d);
+  for (const auto& c : cases) {
+    std::string label = std::string(c.term) + " " + (c.option ? c.option : "");
+    vterm_terminal t(25, 80, ambiguous_cells::one);
+    std::vector<std::string> options;
+    if (c.option) options.push_back(c.option);
+    start(t, d, {std::string("TERM=") + c.term, "LANG=C.UTF-8"}, options);
+    int wrong = 0;
+    auto check = [&](const screen_shot& s) {
+      for (int y = 0; y < s.rows; y++)
+        for (int x = 0; x < s.cols && wrong < 5; x++) {
+          VTermScreenCell cell = t.cell(y, x);
+          uint32_t cp = cell.chars[0];
+          if (cp == 0 || cp == ' ' || cp == (uint32_t)-1 || (y == s.rows - 1 && x == s.cols - 1))
+            continue;
+          attr_look got = look_of(cell);
+          uint8_t a = s.attr(x, y);
+          bool pc = got.fg == ansi_of_pc_colour[a & 0x0F] && got.bg == ansi_of_pc_colour[a >> 4];
+          bool ok =
+              c.scheme == COLOURS_PC ? pc : got.fg >= 0 && got.bg >= 0 && look_reads(got) >= 3;
+          if (ok) continue;
+          wrong++;
+          ADD_FAILURE() << label << ": row " << y << " col " << x << " U+" << hex(cp)
+                        << " in attribute " << hex(a) << " shows fg " << got.fg << " bg " << got.bg
+                        << (got.bold ? " bold" : "") << ", "
+                        << (got.fg >= 0 && got.bg >= 0 ? look_reads(got) : 0) << ":1";
+        }
+    };
+    expect_every_step(t, want, c.colours, c.scheme, ambiguous_cells::one, lines_by::unicode, label,
+                      check);
+    if (c.colours == TERM_COLOURS_256) {
+      EXPECT_EQ(t.written.find("\033[38;5;") != std::string::npos, c.scheme == COLOURS_READABLE)
+          << label << ": a colour of the cube";
+    }
   }
 }
 
@@ -397,7 +464,8 @@ TEST(Vterm, CtrlLRepaintsTheScreen) {
     start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8"});
     std::string diff;
     auto shows = [&](const screen_shot& s) {
-      diff = first_difference(t, s, TERM_COLOURS_16, ambiguous_cells::one, lines_by::unicode);
+      diff = first_difference(t, s, TERM_COLOURS_256, COLOURS_READABLE, ambiguous_cells::one,
+                              lines_by::unicode);
       return diff.empty();
     };
     ASSERT_TRUE(t.wait_for([&] { return shows(want[0]); })) << diff;
@@ -461,7 +529,8 @@ TEST(Vterm, ResizedTerminalShowsTheNewLayout) {
   start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8"});
   std::string diff;
   auto shows = [&](const screen_shot& s) {
-    diff = first_difference(t, s, TERM_COLOURS_16, ambiguous_cells::one, lines_by::unicode);
+    diff = first_difference(t, s, TERM_COLOURS_256, COLOURS_READABLE, ambiguous_cells::one,
+                            lines_by::unicode);
     return diff.empty();
   };
   ASSERT_TRUE(t.wait_for([&] { return shows(r.screen("start")); })) << diff;
@@ -522,7 +591,7 @@ TEST(Vterm, CjkWidthsAreAskedForAndKeptToTheGrid) {
   drawings_drive d;
   std::vector<screen_shot> want = grids(d);
   for (const auto& c : cases) {
-    term_colours colours = std::string(c.term).find("256") != std::string::npos ? TERM_COLOURS_16
+    term_colours colours = std::string(c.term).find("256") != std::string::npos ? TERM_COLOURS_256
                            : std::string(c.term) == "vt100"                     ? TERM_MONO
                                                                                 : TERM_COLOURS_8;
     vterm_terminal t(25, 80, c.widths);
@@ -533,7 +602,7 @@ TEST(Vterm, CjkWidthsAreAskedForAndKeptToTheGrid) {
       for (std::string w; words >> w;) options.push_back(w);
     }
     start(t, d, {std::string("TERM=") + c.term, "LANG=C.UTF-8"}, options);
-    expect_every_step(t, want, colours, c.widths, c.lines, c.what);
+    expect_every_step(t, want, colours, COLOURS_READABLE, c.widths, c.lines, c.what);
     if (c.option && std::string(c.option).find("ambiguous") != std::string::npos) {
       EXPECT_EQ(t.written.find("\033[6n"), std::string::npos) << c.what << ": asked";
     }

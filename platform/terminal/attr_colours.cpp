@@ -4,13 +4,26 @@
 // bold (most terminals also brighten bold text); a bright background, which
 // marks a cell out from its neighbours, becomes a lighter paper of another
 // colour.  What then no longer reads, as the PC's light red on blue
-// becomes red on blue, gets black or white text: each text reads at a
-// contrast of 3:1 at least in xterm's standard eight colours, or at least as
-// well as on the PC where it was lower there.
+// becomes red on blue, gets black or white text.
+//
+// How well a text reads is its contrast with the paper as WCAG defines it,
+// in xterm's standard colours.  The readable colours give every text 3:1 at
+// least.  With sixteen colours and more the PC's own miss it in places
+// (light red on blue, blue on light blue): such a text takes the colour of
+// its hue nearest the PC's that reads, which with 256 is a lighter red on
+// blue or a darker blue on light blue, greys staying grey; where the
+// terminal has none of its hue that reads (no red on blue among the
+// sixteen), black or white.  The PC's colours as they are give a text with
+// eight colours 3:1, or at least as much as the PC did where it gave less,
+// and with sixteen and more whatever the PC's colours give.
 
 #include "platform/terminal/attr_colours.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
+
+static const double READS_AT = 3.0;  // the contrast a readable text has at least, to 1
 
 // The terminal's eight colours, in their order.
 enum : short { BLACK, RED, GREEN, YELLOW, BLUE, MAGENTA, CYAN, WHITE };
@@ -18,47 +31,62 @@ enum : short { BLACK, RED, GREEN, YELLOW, BLUE, MAGENTA, CYAN, WHITE };
 // PC colour order (black blue green cyan red magenta brown grey) onto ANSI's.
 static const short ansi_of_pc[8] = {BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, YELLOW, WHITE};
 
+// A PC colour (0-15) as the terminal's sixteen hold it.
+static short ansi_colour(int pc) { return (short)(ansi_of_pc[pc & 7] + (pc & 8)); }
+
 // The paper for a bright background, by its PC colour less the bright bit:
 // near it, and never the paper of the dark one.  Grey has no lighter
 // neighbour among the eight.
 static const short bright_paper[8] = {WHITE, CYAN, YELLOW, WHITE, MAGENTA, WHITE, WHITE, WHITE};
 
-// The relative luminance, as WCAG defines it, of the PC's palette (VGA) and
-// of xterm's standard colours, dark then bright; the colour beside each.
-static const double pc_luminance[16] = {
-    0.0000000000 /* 000000 */, 0.0290227957 /* 0000AA */, 0.2874945081 /* 00AA00 */,
-    0.3165173038 /* 00AAAA */, 0.0854604760 /* AA0000 */, 0.1144832717 /* AA00AA */,
-    0.1504304678 /* AA5500 */, 0.4019777798 /* AAAAAA */, 0.0908417112 /* 555555 */,
-    0.1564829396 /* 5555FF */, 0.7410717193 /* 55FF55 */, 0.8067129478 /* 55FFFF */,
-    0.2841287634 /* FF5555 */, 0.3497699918 /* FF55FF */, 0.9343587715 /* FFFF55 */,
-    1.0000000000 /* FFFFFF */,
-};
-static const double xterm_luminance[16] = {
-    0.0000000000 /* 000000 */, 0.1297913584 /* CD0000 */, 0.4366264322 /* 00CD00 */,
-    0.5664177906 /* CDCD00 */, 0.0617304663 /* 0000EE */, 0.1738691386 /* CD00CD */,
-    0.4807042125 /* 00CDCD */, 0.7835377915 /* E5E5E5 */, 0.2122307574 /* 7F7F7F */,
-    0.2126000000 /* FF0000 */, 0.7152000000 /* 00FF00 */, 0.9278000000 /* FFFF00 */,
-    0.1714960349 /* 5C5CFF */, 0.2848000000 /* FF00FF */, 0.7874000000 /* 00FFFF */,
-    1.0000000000 /* FFFFFF */,
-};
+// The PC's palette (VGA), and xterm's standard sixteen colours, dark then
+// bright.
+static const uint32_t pc_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+static const uint32_t xterm_ansi_rgb[16] = {
+    0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5,
+    0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
-// The WCAG contrast ratio of two luminances.
-static double contrast(double la, double lb) {
-  return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05);
+// Colour `i` of xterm's 256: the sixteen, a cube of 6 x 6 x 6 and 24 greys.
+static uint32_t xterm_rgb(int i) {
+  static const uint32_t level[6] = {0, 95, 135, 175, 215, 255};
+  if (i < 16) return xterm_ansi_rgb[i];
+  if (i < 232) {
+    i -= 16;
+    return level[i / 36] << 16 | level[i / 6 % 6] << 8 | level[i % 6];
+  }
+  return (uint32_t)(8 + 10 * (i - 232)) * 0x010101u;
 }
 
-// How text in `fg` reads on `bg` on xterm: bold text may be drawn in the
-// bright colour or not, and the worse counts.
+// One channel of sRGB made linear, as WCAG's relative luminance takes it.
+static double linear(uint32_t rgb, int shift) {
+  double c = (rgb >> shift & 0xFF) / 255.0;
+  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+static double luminance(uint32_t rgb) {
+  return 0.2126 * linear(rgb, 16) + 0.7152 * linear(rgb, 8) + 0.0722 * linear(rgb, 0);
+}
+
+// The WCAG contrast ratio of two colours.
+static double contrast(uint32_t a, uint32_t b) {
+  double la = luminance(a) + 0.05, lb = luminance(b) + 0.05;
+  return la > lb ? la / lb : lb / la;
+}
+
+// How text in xterm's colour `fg` reads on `bg`: bold text may be drawn in
+// the bright colour or not, and the worse counts.
 static double reads(short fg, bool bold, short bg) {
-  double c = contrast(xterm_luminance[fg], xterm_luminance[bg]);
+  double c = contrast(xterm_rgb(fg), xterm_rgb(bg));
   if (bold) {
-    double bright = contrast(xterm_luminance[fg + 8], xterm_luminance[bg]);
+    double bright = contrast(xterm_rgb(fg + 8), xterm_rgb(bg));
     if (bright < c) c = bright;
   }
   return c;
 }
 
-static attr_look eight_colours(uint8_t attr) {
+static attr_look eight_colours(uint8_t attr, colour_scheme scheme) {
   int fg = attr & 0x0F, bg = attr >> 4;
   attr_look lk{ansi_of_pc[fg & 7], ansi_of_pc[bg & 7], (fg & 8) != 0, false, false};
   if (bg & 8) lk.bg = bright_paper[bg & 7];
@@ -69,8 +97,8 @@ static attr_look eight_colours(uint8_t attr) {
     lk.bold = false;
     return lk;
   }
-  double need = contrast(pc_luminance[fg], pc_luminance[bg]);
-  if (need > 3.0) need = 3.0;
+  double need = READS_AT;
+  if (scheme == COLOURS_PC) need = std::fmin(need, contrast(pc_rgb[fg], pc_rgb[bg]));
   if (reads(lk.fg, lk.bold, lk.bg) >= need) return lk;
   // Black or white text, whichever reads better, bold kept where it still
   // reads.  Without bold one of the two always reaches 3:1.
@@ -85,25 +113,89 @@ static attr_look eight_colours(uint8_t attr) {
   return lk;
 }
 
-attr_look look_of_attr(uint8_t attr, term_colours colours) {
+// The hue of a colour in degrees, from 0 to 360; -1 for a grey.
+static double hue(uint32_t rgb) {
+  int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+  int hi = std::max(r, std::max(g, b)), lo = std::min(r, std::min(g, b));
+  if (hi == lo) return -1;
+  double span = hi - lo;
+  double h = hi == r ? (g - b) / span : hi == g ? 2 + (b - r) / span : 4 + (r - g) / span;
+  return h < 0 ? 60 * h + 360 : 60 * h;
+}
+
+// Two colours of one family: hues that lie near each other, or two greys.
+static bool same_hue(uint32_t a, uint32_t b) {
+  double ha = hue(a), hb = hue(b);
+  if (ha < 0 || hb < 0) return ha < 0 && hb < 0;
+  double d = std::fabs(ha - hb);
+  return (d > 180 ? 360 - d : d) <= 20;
+}
+
+// How far apart two colours look: their distance in CIELAB (D65).
+static double look_apart(uint32_t p, uint32_t q) {
+  double lab[2][3];
+  for (int i = 0; i < 2; i++) {
+    uint32_t c = i ? q : p;
+    double r = linear(c, 16), g = linear(c, 8), b = linear(c, 0);
+    double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047,
+                     0.2126 * r + 0.7152 * g + 0.0722 * b,
+                     (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
+    double f[3];
+    for (int k = 0; k < 3; k++)
+      f[k] = xyz[k] > 216.0 / 24389 ? std::cbrt(xyz[k]) : (24389.0 / 27 * xyz[k] + 16) / 116;
+    lab[i][0] = 116 * f[1] - 16;
+    lab[i][1] = 500 * (f[0] - f[1]);
+    lab[i][2] = 200 * (f[1] - f[2]);
+  }
+  return std::hypot(lab[0][0] - lab[1][0], lab[0][1] - lab[1][1], lab[0][2] - lab[1][2]);
+}
+
+// Sixteen colours or 256, readable: the PC's colours where the text reads on
+// its paper.  Where not, the colour among xterm's `first`..`last` nearest
+// the PC's, of its hue, that reads; where its hue has none, the black or
+// white of the range that reads better.  The paper is never changed: it
+// is what marks the cursor rows and the windows.
+static attr_look many_colours(uint8_t attr, int first, int last, short black, short white) {
   int fg = attr & 0x0F, bg = attr >> 4;
-  if (colours == TERM_COLOURS_16) {
-    return attr_look{(short)(ansi_of_pc[fg & 7] + (fg & 8)), (short)(ansi_of_pc[bg & 7] + (bg & 8)),
-                     false, false, false};
-  }
-  if (colours == TERM_COLOURS_8) {
-    // A screen uses few attributes: each is mapped when first drawn.
-    static attr_look table[256];
-    static bool mapped[256];
-    if (!mapped[attr]) {
-      table[attr] = eight_colours(attr);
-      mapped[attr] = true;
+  attr_look lk{ansi_colour(fg), ansi_colour(bg), false, false, false};
+  if (fg == bg || reads(lk.fg, false, lk.bg) >= READS_AT) return lk;
+  uint32_t paper = xterm_rgb(lk.bg);
+  double nearest = 1e9;
+  short text = -1;
+  for (int i = first; i <= last; i++) {
+    uint32_t c = xterm_rgb(i);
+    if (!same_hue(c, pc_rgb[fg]) || contrast(c, paper) < READS_AT) continue;
+    double d = look_apart(c, pc_rgb[fg]);
+    if (d < nearest) {
+      nearest = d;
+      text = (short)i;
     }
-    return table[attr];
   }
-  // As a monochrome screen shows them: light paper (grey, or any bright one)
-  // in reverse video, bright text bold, and red text, which asks for
-  // attention, underlined.
-  attr_look lk{-1, -1, (fg & 8) != 0, (bg & 8) != 0 || (bg & 7) == 7, (fg & 7) == 4};
+  if (text < 0) text = reads(white, false, lk.bg) > reads(black, false, lk.bg) ? white : black;
+  lk.fg = text;
+  return lk;
+}
+
+attr_look look_of_attr(uint8_t attr, term_colours colours, colour_scheme scheme) {
+  int fg = attr & 0x0F, bg = attr >> 4;
+  if (colours == TERM_MONO) {
+    // As a monochrome screen shows them: light paper (grey, or any bright
+    // one) in reverse video, bright text bold, and red text, which asks for
+    // attention, underlined.
+    return attr_look{-1, -1, (fg & 8) != 0, (bg & 8) != 0 || (bg & 7) == 7, (fg & 7) == 4};
+  }
+  if (colours != TERM_COLOURS_8 && scheme == COLOURS_PC)
+    return attr_look{ansi_colour(fg), ansi_colour(bg), false, false, false};
+  // A screen uses few attributes: each is mapped when first drawn.
+  static attr_look table[2][3][256];
+  static bool mapped[2][3][256];
+  int level = colours == TERM_COLOURS_8 ? 0 : colours == TERM_COLOURS_16 ? 1 : 2;
+  attr_look& lk = table[scheme][level][attr];
+  if (!mapped[scheme][level][attr]) {
+    lk = level == 0   ? eight_colours(attr, scheme)
+         : level == 1 ? many_colours(attr, 0, 15, BLACK, WHITE + 8)
+                      : many_colours(attr, 16, 255, 16, 231);
+    mapped[scheme][level][attr] = true;
+  }
   return lk;
 }

@@ -5,20 +5,28 @@
 
 #include <cstdint>
 
-enum term_colours { TERM_MONO, TERM_COLOURS_8, TERM_COLOURS_16 };
+enum term_colours { TERM_MONO, TERM_COLOURS_8, TERM_COLOURS_16, TERM_COLOURS_256 };
+
+// Which colours stand for the PC's: the ones that read, every text at a
+// contrast of 3:1 at least on its paper in xterm's standard colours, or the
+// PC's own sixteen as near as the terminal has them, however they read.
+enum colour_scheme { COLOURS_READABLE, COLOURS_PC };
 
 struct attr_look {
-  short fg;  // ANSI colour (curses numbers them the same), 8-15 bright; -1: none
-  short bg;
+  short fg;  // colour index (curses numbers them the same): 0-7 ANSI's, 8-15 bright,
+  short bg;  // 16-255 xterm's colour cube and greys; -1: none
   bool bold;
   bool reverse;
   bool underline;
 };
 
 // Low nibble foreground, high nibble background, bit 7 a bright background.
-// With 16 colours both nibbles map one to one.  With 8 the bright
+// With 16 colours and more both nibbles map one to one.  With 8 the bright
 // foreground is bold and a bright background a lighter paper, and a text
-// that would not read on its paper is black or white.  Without colours (or
-// with NO_COLOR) a light paper is reverse video, a bright foreground bold
-// and red text underlined.
-attr_look look_of_attr(uint8_t attr, term_colours colours);
+// that would not read on its paper is black or white.  Where the readable
+// colours are asked for, a text that would still not read takes, with 256
+// colours, the nearest colour of its own hue that reads, and with 16 (or
+// where its hue has none) black or white.  Without colours (or with
+// NO_COLOR) a light paper is reverse video, a bright foreground bold and
+// red text underlined.
+attr_look look_of_attr(uint8_t attr, term_colours colours, colour_scheme scheme);

@@ -53,7 +53,7 @@ static int clear_rows, clear_cols;
 static uint8_t clear_outside;
 
 static unsigned paper[256];
-static int paper_colours = -1;
+static int paper_colours = -1;  // the colours and scheme paper[] holds
 
 static tcell want[SCREEN_MAX_COLS + 1];
 static bool dirty[SCREEN_MAX_COLS + 1];
@@ -129,9 +129,10 @@ void frame_forget(int y, int x, int n) {
 }
 
 static void papers(const term_codes& tc) {
-  if (paper_colours == (int)tc.colours) return;
+  int colours = (int)tc.colours * 2 + (int)tc.scheme;
+  if (paper_colours == colours) return;
   for (int a = 0; a < 256; a++) paper[a] = attr_paper(tc, (uint8_t)a);
-  paper_colours = (int)tc.colours;
+  paper_colours = colours;
 }
 
 static bool blank_like(const tcell& c, int attr) {

@@ -69,8 +69,8 @@ long long render_now_ms() {
   return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
 }
 
-void render_init(int rows, int cols) {
-  term_codes_from_terminfo(&codes);
+void render_init(int rows, int cols, colour_scheme scheme) {
+  term_codes_from_terminfo(&codes, scheme);
   cursor_on.len = (uint8_t)terminfo_code("cnorm", cursor_on.s, sizeof cursor_on.s);
   cursor_off.len = (uint8_t)terminfo_code("civis", cursor_off.s, sizeof cursor_off.s);
   codes.park_hidden_cursor = cursor_off.len == 0;

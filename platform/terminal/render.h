@@ -5,12 +5,13 @@
 #include <cstddef>
 
 #include "platform/console.h"
+#include "platform/terminal/attr_colours.h"
 #include "platform/terminal/term_codes.h"
 
 // Once the terminal is taken and its description loaded: the terminal's
-// codes and size.  Nothing of what it shows is known; the first frame
-// clears it.
-void render_init(int rows, int cols);
+// codes and size, and the colours the screen is shown in.  Nothing of what
+// it shows is known; the first frame clears it.
+void render_init(int rows, int cols, colour_scheme scheme);
 
 // The terminal has a new size: the next frame repaints it whole.
 void render_resize(int rows, int cols);

@@ -94,12 +94,18 @@ size_t terminfo_code_with(const char* name, int a, int b, char* out, size_t size
   return term_string(s ? with_numbers(s, a, b) : nullptr, out, size);
 }
 
-void term_codes_from_terminfo(term_codes* tc) {
+void term_codes_from_terminfo(term_codes* tc, colour_scheme scheme) {
   memset(tc, 0, sizeof *tc);
   int colours = terminfo_get_number("colors");
   const char* no_colour = getenv("NO_COLOR");
   bool colour = cap("setaf") && cap("setab") && colours >= 8 && !(no_colour && *no_colour);
-  tc->colours = !colour ? TERM_MONO : colours >= 16 ? TERM_COLOURS_16 : TERM_COLOURS_8;
+  // An entry of more than 256 colours (xterm-direct) takes a colour past the
+  // first ones as red, green and blue, not as an index of the cube.
+  tc->colours = !colour          ? TERM_MONO
+                : colours == 256 ? TERM_COLOURS_256
+                : colours >= 16  ? TERM_COLOURS_16
+                                 : TERM_COLOURS_8;
+  tc->scheme = scheme;
   tc->auto_margin = terminfo_get_flag("am");
   tc->wrap_glitch = terminfo_get_flag("xenl");
   tc->back_colour_erase = terminfo_get_flag("bce");
@@ -120,10 +126,14 @@ void term_codes_from_terminfo(term_codes* tc) {
     unsigned char letter = (unsigned char)acsc[i], sent = (unsigned char)acsc[i + 1];
     if (letter < 128 && sent >= 0x20 && sent < 0x7F) tc->line_set[letter] = (char)sent;
   }
-  int n = tc->colours == TERM_COLOURS_16 ? 16 : tc->colours == TERM_COLOURS_8 ? 8 : 0;
+  int n = tc->colours == TERM_MONO ? 0 : tc->colours == TERM_COLOURS_8 ? 8 : 16;
   for (int i = 0; i < n; i++) {
     take(with_numbers(cap("setaf"), i, 0), &tc->setaf[i]);
     take(with_numbers(cap("setab"), i, 0), &tc->setab[i]);
+  }
+  if (tc->colours == TERM_COLOURS_256) {
+    tc->setaf_256 = cap("setaf");
+    tc->setab_256 = cap("setab");
   }
   // The moves are sent for every run of changed cells: where they are the
   // ANSI forms, they are built here without asking terminfo each time.
@@ -132,9 +142,10 @@ void term_codes_from_terminfo(term_codes* tc) {
                    (!tc->hpa || same(tc->hpa, "\033[%i%p1%dG"));
 }
 
-void term_codes_ansi(term_codes* tc, term_colours colours) {
+void term_codes_ansi(term_codes* tc, term_colours colours, colour_scheme scheme) {
   memset(tc, 0, sizeof *tc);
   tc->colours = colours;
+  tc->scheme = scheme;
   tc->auto_margin = tc->wrap_glitch = tc->back_colour_erase = true;
   tc->ansi_moves = true;
   tc->cup = "\033[%i%p1%d;%p2%dH";
@@ -146,13 +157,17 @@ void term_codes_ansi(term_codes* tc, term_colours colours) {
   take("\033[1m", &tc->bold);
   take("\033[7m", &tc->rev);
   take("\033[4m", &tc->smul);
-  int n = colours == TERM_COLOURS_16 ? 16 : colours == TERM_COLOURS_8 ? 8 : 0;
+  int n = colours == TERM_MONO ? 0 : colours == TERM_COLOURS_8 ? 8 : 16;
   for (int i = 0; i < n; i++) {
     char s[16];
     snprintf(s, sizeof s, "\033[%dm", i < 8 ? 30 + i : 90 + i - 8);
     take(s, &tc->setaf[i]);
     snprintf(s, sizeof s, "\033[%dm", i < 8 ? 40 + i : 100 + i - 8);
     take(s, &tc->setab[i]);
+  }
+  if (colours == TERM_COLOURS_256) {  // xterm-256color's
+    tc->setaf_256 = "\033[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+    tc->setab_256 = "\033[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
   }
 }
 
@@ -220,11 +235,20 @@ static int join(const term_code* const* pieces, int count, char* out) {
   return len;
 }
 
+// The code for colour `c`: one of the sixteen built at start, or one of the
+// 256 built into `built` from the terminfo string `any`.
+static const term_code* colour_code(const term_code* sixteen, const char* any, int c,
+                                    term_code* built) {
+  if (c < 16) return &sixteen[c];
+  take(any ? with_numbers(any, c, 0) : nullptr, built);
+  return built;
+}
+
 int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
-  attr_look t = look_of_attr(to, tc.colours);
+  attr_look t = look_of_attr(to, tc.colours, tc.scheme);
   bool known = from >= 0;
-  attr_look f =
-      known ? look_of_attr((uint8_t)from, tc.colours) : attr_look{-1, -1, false, false, false};
+  attr_look f = known ? look_of_attr((uint8_t)from, tc.colours, tc.scheme)
+                      : attr_look{-1, -1, false, false, false};
   bool reset =
       !known || (f.bold && !t.bold) || (f.reverse && !t.reverse) || (f.underline && !t.underline);
   const term_code* pieces[6];
@@ -248,8 +272,11 @@ int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
       len += put(r.s, r.len, out);
     }
   }
-  if (t.fg >= 0 && t.fg != f.fg) pieces[count++] = &tc.setaf[t.fg];
-  if (t.bg >= 0 && t.bg != f.bg) pieces[count++] = &tc.setab[t.bg];
+  term_code fg_code, bg_code;
+  if (t.fg >= 0 && t.fg != f.fg)
+    pieces[count++] = colour_code(tc.setaf, tc.setaf_256, t.fg, &fg_code);
+  if (t.bg >= 0 && t.bg != f.bg)
+    pieces[count++] = colour_code(tc.setab, tc.setab_256, t.bg, &bg_code);
   if (t.bold && !f.bold && tc.bold.len) pieces[count++] = &tc.bold;
   if (t.reverse && !f.reverse && tc.rev.len) pieces[count++] = &tc.rev;
   if (t.underline && !f.underline && tc.smul.len) pieces[count++] = &tc.smul;
@@ -257,7 +284,7 @@ int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
 }
 
 unsigned attr_paper(const term_codes& tc, uint8_t attr) {
-  attr_look a = look_of_attr(attr, tc.colours);
+  attr_look a = look_of_attr(attr, tc.colours, tc.scheme);
   // Reversed, the foreground is the paper; bold may brighten it.
   unsigned line = a.underline ? 0x400u : 0;
   if (a.reverse) return line | 0x100u | (unsigned)(a.fg & 0xFF) | (a.bold ? 0x200u : 0);

@@ -25,6 +25,7 @@ enum frame_lines { FRAME_BOX, FRAME_LINE_SET, FRAME_ASCII };
 
 struct term_codes {
   term_colours colours;
+  colour_scheme scheme;
   bool auto_margin;        // writing the last column moves the cursor on (am)
   bool wrap_glitch;        // ... only with the next character (xenl): the last cell is safe
   bool back_colour_erase;  // a clear paints the present background (bce)
@@ -36,6 +37,10 @@ struct term_codes {
   term_code clear;  // home and clear the screen
   term_code sgr0, bold, rev, smul;
   term_code setaf[16], setab[16];
+  // With 256 colours, the terminfo strings that make colours 16-255: the
+  // few a screen uses are built as they are sent.
+  const char* setaf_256;
+  const char* setab_256;
   // The line-drawing set: on, off, and the codes that make it available
   // (sent once); the character to send for each VT100 line-drawing letter
   // ('q' the horizontal line...), 0 where the terminal has none or would
@@ -80,11 +85,11 @@ bool terminfo_flag(const char* name);
 // cursor move).
 size_t terminfo_code_with(const char* name, int a, int b, char* out, size_t size);
 
-// The codes of the terminal loaded; no colours when the NO_COLOR environment
-// variable is set and not empty (no-color.org).
-void term_codes_from_terminfo(term_codes* tc);
+// The codes of the terminal loaded, its colours in `scheme`; no colours when
+// the NO_COLOR environment variable is set and not empty (no-color.org).
+void term_codes_from_terminfo(term_codes* tc, colour_scheme scheme);
 // An ANSI terminal (xterm's codes) with the given colours: for the tests.
-void term_codes_ansi(term_codes* tc, term_colours colours);
+void term_codes_ansi(term_codes* tc, term_colours colours, colour_scheme scheme);
 
 // Each builder writes its code into out (room for TERM_CODE_OUT bytes) and
 // returns its length; 0 when the terminal has no such code.

@@ -643,7 +643,7 @@ static void send_take_seq(int rows) {
   send_capability("smkx");
 }
 
-console_frontend* terminal_open(ambiguous_width widths, frame_choice frame, bool mouse) {
+console_frontend* terminal_open(const terminal_settings& settings) {
   if (taken) return &frontend;
   const char* term = getenv("TERM");
   if (!term || !term_places_cursor(term)) return nullptr;
@@ -657,8 +657,8 @@ console_frontend* terminal_open(ambiguous_width widths, frame_choice frame, bool
   raw_tio = raw_modes(saved_tio);
   have_raw_tio = tcsetattr(STDIN_FILENO, TCSANOW, &raw_tio) == 0;
   esc_delay_ms = escape_delay();
-  render_init(rows, cols);
-  mouse_asked = mouse;
+  render_init(rows, cols, settings.colours);
+  mouse_asked = settings.mouse;
   build_restore_seq();
   build_retake_seq();
   repaint_asked = 0;
@@ -679,10 +679,10 @@ console_frontend* terminal_open(ambiguous_width widths, frame_choice frame, bool
   // A terminal that does not know the mode request might take it for colours:
   // the attributes are reset behind it.
   send_take_seq(rows);
-  frame_chosen = frame;
-  ambiguous_cells = widths == AMBIGUOUS_WIDE     ? WIDTH_TWO
-                    : widths == AMBIGUOUS_NARROW ? WIDTH_ONE
-                                                 : WIDTH_UNKNOWN;
+  frame_chosen = settings.frame;
+  ambiguous_cells = settings.widths == AMBIGUOUS_WIDE     ? WIDTH_TWO
+                    : settings.widths == AMBIGUOUS_NARROW ? WIDTH_ONE
+                                                          : WIDTH_UNKNOWN;
   line_set_cells = WIDTH_UNKNOWN;
   show_widths();
   // The questions and the key modes go out with the first frame, and so
@@ -690,7 +690,7 @@ console_frontend* terminal_open(ambiguous_width widths, frame_choice frame, bool
   // frame does not wait for them.  The device attributes question goes
   // last: its answer tells that the others have all come.
   char out[WIDTH_QUESTION_MAX + 128];
-  size_t n = widths == AMBIGUOUS_ASK ? ambiguous_width_question(out, sizeof out) : 0;
+  size_t n = settings.widths == AMBIGUOUS_ASK ? ambiguous_width_question(out, sizeof out) : 0;
   // The questions write lines on the screen, one or two cells each.
   if (n) {
     render_forget(WIDTH_PROBE_ROW - 1, 0, 2);

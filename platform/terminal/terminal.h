@@ -1,10 +1,11 @@
-// The terminal front end: shows the DOS/V screen on a real terminal and turns what the terminal
-// sends into PC BIOS key words.
+// The terminal front end: shows the DOS/V screen on a real terminal and turns
+// what the terminal sends into PC BIOS key words.
 #pragma once
 
 #include <cstddef>
 
 #include "platform/console.h"
+#include "platform/terminal/attr_colours.h"
 
 // A DOS/V console is present: standard input and output are terminals, the
 // locale (set by the caller with setlocale) is UTF-8, and the terminal type
@@ -27,17 +28,25 @@ enum ambiguous_width { AMBIGUOUS_ASK, AMBIGUOUS_NARROW, AMBIGUOUS_WIDE };
 // widths are told and not asked, wide ones get + - |), or as the user says.
 enum frame_choice { FRAME_AS_SHOWN, FRAME_BOX_DRAWING, FRAME_LINE_DRAWING_SET, FRAME_PLAIN_ASCII };
 
-// Takes the terminal: alternate screen, raw keys, colours.  Every way out
-// (normal end, exit(), SIGINT, a crash signal, an uncaught exception) gives
-// it back.  SIGTERM, SIGHUP and SIGQUIT, and a terminal that goes away, make
+// Takes the terminal: alternate screen, raw keys, colours in `scheme`.
+// Every way out (normal end, exit(), SIGINT, a crash signal, an uncaught
+// exception) gives it back.  SIGTERM, SIGHUP and SIGQUIT, and a terminal that goes away, make
 // the console close: every key read is Escape from then on, so the program
 // ends as Escape ends it.  SIGXFSZ is ignored: a write past the file size
 // limit fails as on a full disk.  SIGTSTP gives the terminal back before the
 // program stops; SIGCONT takes it again and repaints the screen.  Returns
 // the front end to attach, or nullptr when the terminal cannot be driven.
-// With `mouse` the terminal is asked to report the mouse's presses,
-// releases and wheel, and stops when it is given back (and while stopped).
-console_frontend* terminal_open(ambiguous_width widths, frame_choice frame, bool mouse);
+// What the user asked of the terminal: the widths it draws the ambiguous
+// characters in, the frames' lines, the mouse (asked to report its presses,
+// releases and wheel, until the terminal is given back, and not while
+// stopped), the colours.
+struct terminal_settings {
+  ambiguous_width widths;
+  frame_choice frame;
+  bool mouse;
+  colour_scheme colours;
+};
+console_frontend* terminal_open(const terminal_settings& settings);
 
 // Gives the terminal back as it was, then prints what the program wrote to
 // standard output and nobody has read yet (console_unread_output()), so that
