@@ -127,6 +127,23 @@ TEST(AttrColours, ReadableTextsKeepTheirPaperAndHue) {
   }
 }
 
+// What a blank shows, found without mapping its text, is what the whole
+// mapping gives it, for every attribute, colour count and scheme.
+TEST(AttrColours, ThePaperAloneIsTheMappingsPaper) {
+  for (term_colours colours : {TERM_MONO, TERM_COLOURS_8, TERM_COLOURS_16, TERM_COLOURS_256})
+    for (colour_scheme scheme : {COLOURS_READABLE, COLOURS_PC})
+      for (int a = 0; a < 256; a++) {
+        attr_look whole = look_of_attr((uint8_t)a, colours, scheme);
+        attr_look paper = paper_of_attr((uint8_t)a, colours, scheme);
+        EXPECT_EQ(paper.reverse, whole.reverse) << colours << " " << std::hex << a;
+        EXPECT_EQ(paper.underline, whole.underline) << colours << " " << std::hex << a;
+        if (whole.reverse)
+          EXPECT_TRUE(paper.fg == whole.fg && paper.bold == whole.bold) << std::hex << a;
+        else
+          EXPECT_EQ(paper.bg, whole.bg) << colours << " " << std::hex << a;
+      }
+}
+
 // The PC's colours: one to one with 16 colours and more, every attribute,
 // and with eight a text reads at 3:1 or at least as well as on the PC where
 // it was lower there.

@@ -59,10 +59,18 @@ static uint32_t xterm_rgb(int i) {
   return (uint32_t)(8 + 10 * (i - 232)) * 0x010101u;
 }
 
-// One channel of sRGB made linear, as WCAG's relative luminance takes it.
+// One channel of sRGB made linear, as WCAG's relative luminance takes it;
+// each value worked out once (the palettes share few).
 static double linear(uint32_t rgb, int shift) {
-  double c = (rgb >> shift & 0xFF) / 255.0;
-  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  static double known[256];
+  static bool have[256];
+  unsigned v = rgb >> shift & 0xFF;
+  if (!have[v]) {
+    double c = v / 255.0;
+    known[v] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    have[v] = true;
+  }
+  return known[v];
 }
 
 static double luminance(uint32_t rgb) {
@@ -131,23 +139,55 @@ static bool same_hue(uint32_t a, uint32_t b) {
   return (d > 180 ? 360 - d : d) <= 20;
 }
 
-// How far apart two colours look: their distance in CIELAB (D65).
-static double look_apart(uint32_t p, uint32_t q) {
-  double lab[2][3];
-  for (int i = 0; i < 2; i++) {
-    uint32_t c = i ? q : p;
-    double r = linear(c, 16), g = linear(c, 8), b = linear(c, 0);
-    double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047,
-                     0.2126 * r + 0.7152 * g + 0.0722 * b,
-                     (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
-    double f[3];
-    for (int k = 0; k < 3; k++)
-      f[k] = xyz[k] > 216.0 / 24389 ? std::cbrt(xyz[k]) : (24389.0 / 27 * xyz[k] + 16) / 116;
-    lab[i][0] = 116 * f[1] - 16;
-    lab[i][1] = 500 * (f[0] - f[1]);
-    lab[i][2] = 200 * (f[1] - f[2]);
+// A colour in CIELAB (D65), where distances are as far apart as they look.
+struct lab_colour {
+  double l, a, b;
+};
+
+static lab_colour lab_of(uint32_t c) {
+  double r = linear(c, 16), g = linear(c, 8), b = linear(c, 0);
+  double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047,
+                   0.2126 * r + 0.7152 * g + 0.0722 * b,
+                   (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
+  double f[3];
+  for (int k = 0; k < 3; k++)
+    f[k] = xyz[k] > 216.0 / 24389 ? std::cbrt(xyz[k]) : (24389.0 / 27 * xyz[k] + 16) / 116;
+  return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
+}
+
+static double look_apart(const lab_colour& p, const lab_colour& q) {
+  return std::hypot(p.l - q.l, p.a - q.a, p.b - q.b);
+}
+
+// xterm's 256 colours, measured once: the search below runs over them for
+// every attribute that needs it.  Where a colour lies in CIELAB is needed
+// only for those that read, and is worked out when first asked.
+struct measured_colour {
+  uint32_t rgb;
+  double luminance;
+  lab_colour lab;
+  bool lab_known;
+};
+
+static measured_colour& measured(int i) {
+  static measured_colour table[256];
+  static bool done;
+  if (!done) {
+    for (int k = 0; k < 256; k++) {
+      uint32_t c = xterm_rgb(k);
+      table[k] = {c, luminance(c), {0, 0, 0}, false};
+    }
+    done = true;
   }
-  return std::hypot(lab[0][0] - lab[1][0], lab[0][1] - lab[1][1], lab[0][2] - lab[1][2]);
+  return table[i];
+}
+
+static const lab_colour& lab_of_measured(measured_colour& c) {
+  if (!c.lab_known) {
+    c.lab = lab_of(c.rgb);
+    c.lab_known = true;
+  }
+  return c.lab;
 }
 
 // Sixteen colours or 256, readable: the PC's colours where the text reads on
@@ -159,13 +199,15 @@ static attr_look many_colours(uint8_t attr, int first, int last, short black, sh
   int fg = attr & 0x0F, bg = attr >> 4;
   attr_look lk{ansi_colour(fg), ansi_colour(bg), false, false, false};
   if (fg == bg || reads(lk.fg, false, lk.bg) >= READS_AT) return lk;
-  uint32_t paper = xterm_rgb(lk.bg);
+  double paper = measured(lk.bg).luminance + 0.05;
+  lab_colour wanted = lab_of(pc_rgb[fg]);
   double nearest = 1e9;
   short text = -1;
   for (int i = first; i <= last; i++) {
-    uint32_t c = xterm_rgb(i);
-    if (!same_hue(c, pc_rgb[fg]) || contrast(c, paper) < READS_AT) continue;
-    double d = look_apart(c, pc_rgb[fg]);
+    measured_colour& c = measured(i);
+    double lc = c.luminance + 0.05;
+    if ((lc > paper ? lc / paper : paper / lc) < READS_AT || !same_hue(c.rgb, pc_rgb[fg])) continue;
+    double d = look_apart(lab_of_measured(c), wanted);
     if (d < nearest) {
       nearest = d;
       text = (short)i;
@@ -174,6 +216,15 @@ static attr_look many_colours(uint8_t attr, int first, int last, short black, sh
   if (text < 0) text = reads(white, false, lk.bg) > reads(black, false, lk.bg) ? white : black;
   lk.fg = text;
   return lk;
+}
+
+attr_look paper_of_attr(uint8_t attr, term_colours colours, colour_scheme scheme) {
+  if (colours == TERM_MONO) return look_of_attr(attr, colours, scheme);
+  int bg = attr >> 4;
+  short paper = colours != TERM_COLOURS_8 ? ansi_colour(bg)
+                : (bg & 8)                ? bright_paper[bg & 7]
+                                          : ansi_of_pc[bg & 7];
+  return attr_look{-1, paper, false, false, false};
 }
 
 attr_look look_of_attr(uint8_t attr, term_colours colours, colour_scheme scheme) {

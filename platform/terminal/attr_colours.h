@@ -30,3 +30,8 @@ struct attr_look {
 // NO_COLOR) a light paper is reverse video, a bright foreground bold and
 // red text underlined.
 attr_look look_of_attr(uint8_t attr, term_colours colours, colour_scheme scheme);
+
+// The paper alone, which the mapping of the text never changes, and the
+// modes that make it (reverse video without colours): what a blank in
+// `attr` shows, found without mapping its text.
+attr_look paper_of_attr(uint8_t attr, term_colours colours, colour_scheme scheme);

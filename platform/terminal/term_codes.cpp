@@ -284,7 +284,7 @@ int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
 }
 
 unsigned attr_paper(const term_codes& tc, uint8_t attr) {
-  attr_look a = look_of_attr(attr, tc.colours, tc.scheme);
+  attr_look a = paper_of_attr(attr, tc.colours, tc.scheme);
   // Reversed, the foreground is the paper; bold may brighten it.
   unsigned line = a.underline ? 0x400u : 0;
   if (a.reverse) return line | 0x100u | (unsigned)(a.fg & 0xFF) | (a.bold ? 0x200u : 0);
