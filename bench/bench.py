@@ -214,6 +214,16 @@ def find_ms(tree, runs):
     return statistics.median(times[5:]), "posix_spawn"
 
 
+def shared_libraries(binary):
+    """How many shared libraries the binary loads (ldd's "=>" lines, the
+    kernel's vDSO left out); None without ldd."""
+    try:
+        out = subprocess.run(["ldd", binary], capture_output=True, text=True).stdout
+    except OSError:
+        return None
+    return sum(1 for line in out.splitlines() if "=>" in line and "vdso" not in line)
+
+
 def median(rows, key):
     vals = [r[key] for r in rows if r.get(key) is not None and r[key] == r[key]]
     return statistics.median(vals) if vals else float("nan")
@@ -376,6 +386,8 @@ def main():
         ]
     if "deb" in names:
         goals.insert(1, ("deb: first frame, 119 <= 0.9 x nnn", *frame_ratio("deb"), 0.9))
+        # Each shared library is loaded at every start: the C library alone.
+        goals.append(("deb: shared libraries <= 1 (libc)", shared_libraries(package), 1, 1.0))
     print("goals")
     failed = 0
     for label, a, b, limit in goals:

@@ -20,7 +20,6 @@
 #include "platform/terminal/attr_colours.h"
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 
 static const double READS_AT = 3.0;  // the contrast a readable text has at least, to 1
@@ -59,6 +58,22 @@ static uint32_t xterm_rgb(int i) {
   return (uint32_t)(8 + 10 * (i - 232)) * 0x010101u;
 }
 
+// The n-th root of x (x >= 0, n >= 2), by Newton's method: the few powers
+// the colour measures need, without loading the maths library at every
+// start for them.
+static double root(double x, int n) {
+  if (x <= 0) return 0;
+  double y = x > 1 ? x : 1;  // from above, where the steps shrink steadily
+  for (int i = 0; i < 200; i++) {
+    double p = 1;
+    for (int k = 1; k < n; k++) p *= y;
+    double next = ((n - 1) * y + x / p) / n;
+    if (next >= y) break;  // no longer shrinking: as near as doubles get
+    y = next;
+  }
+  return y;
+}
+
 // One channel of sRGB made linear, as WCAG's relative luminance takes it;
 // each value worked out once (the palettes share few).
 static double linear(uint32_t rgb, int shift) {
@@ -67,7 +82,9 @@ static double linear(uint32_t rgb, int shift) {
   unsigned v = rgb >> shift & 0xFF;
   if (!have[v]) {
     double c = v / 255.0;
-    known[v] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    // c to the power 2.4 is its square times the fifth root of its square.
+    double e = (c + 0.055) / 1.055, square = e * e;
+    known[v] = c <= 0.03928 ? c / 12.92 : square * root(square, 5);
     have[v] = true;
   }
   return known[v];
@@ -106,7 +123,7 @@ static attr_look eight_colours(uint8_t attr, colour_scheme scheme) {
     return lk;
   }
   double need = READS_AT;
-  if (scheme == COLOURS_PC) need = std::fmin(need, contrast(pc_rgb[fg], pc_rgb[bg]));
+  if (scheme == COLOURS_PC) need = std::min(need, contrast(pc_rgb[fg], pc_rgb[bg]));
   if (reads(lk.fg, lk.bold, lk.bg) >= need) return lk;
   // Black or white text, whichever reads better, bold kept where it still
   // reads.  Without bold one of the two always reaches 3:1.
@@ -135,7 +152,7 @@ static double hue(uint32_t rgb) {
 static bool same_hue(uint32_t a, uint32_t b) {
   double ha = hue(a), hb = hue(b);
   if (ha < 0 || hb < 0) return ha < 0 && hb < 0;
-  double d = std::fabs(ha - hb);
+  double d = ha > hb ? ha - hb : hb - ha;
   return (d > 180 ? 360 - d : d) <= 20;
 }
 
@@ -151,12 +168,15 @@ static lab_colour lab_of(uint32_t c) {
                    (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
   double f[3];
   for (int k = 0; k < 3; k++)
-    f[k] = xyz[k] > 216.0 / 24389 ? std::cbrt(xyz[k]) : (24389.0 / 27 * xyz[k] + 16) / 116;
+    f[k] = xyz[k] > 216.0 / 24389 ? root(xyz[k], 3) : (24389.0 / 27 * xyz[k] + 16) / 116;
   return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
 }
 
+// How far apart two colours look, squared: the nearest is the nearest
+// either way.
 static double look_apart(const lab_colour& p, const lab_colour& q) {
-  return std::hypot(p.l - q.l, p.a - q.a, p.b - q.b);
+  double l = p.l - q.l, a = p.a - q.a, b = p.b - q.b;
+  return l * l + a * a + b * b;
 }
 
 // xterm's 256 colours, measured once: the search below runs over them for
