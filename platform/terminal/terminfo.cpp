@@ -325,14 +325,14 @@ static const char* skip_part(const char* s, bool else_too) {
 
 // A printf conversion: %[flags][width][.precision] and d, o, x, X, s or c.
 static const char* conversion(formatter* f, const char* s) {
-  char spec[24] = "%";
+  char printf_format[24] = "%";
   size_t n = 1;
   if (*s == ':') s++;
-  while (*s && strchr("-+# ", *s) && n < 8) spec[n++] = *s++;
-  while (*s >= '0' && *s <= '9' && n < 16) spec[n++] = *s++;
+  while (*s && strchr("-+# ", *s) && n < 8) printf_format[n++] = *s++;
+  while (*s >= '0' && *s <= '9' && n < 16) printf_format[n++] = *s++;
   if (*s == '.') {
-    spec[n++] = *s++;
-    while (*s >= '0' && *s <= '9' && n < 20) spec[n++] = *s++;
+    printf_format[n++] = *s++;
+    while (*s >= '0' && *s <= '9' && n < 20) printf_format[n++] = *s++;
   }
   char kind = *s ? *s++ : 'd';
   if (!strchr("doxXs", kind)) return s;
@@ -340,9 +340,9 @@ static const char* conversion(formatter* f, const char* s) {
   int w;
   // Numbers are printed as ints, as the terminal library does; there are no
   // string parameters here, so a number stands in for one.
-  spec[n++] = kind == 's' ? 'd' : kind;
-  spec[n] = '\0';
-  w = snprintf(buf, sizeof buf, spec, (int)f->pop());
+  printf_format[n++] = kind == 's' ? 'd' : kind;
+  printf_format[n] = '\0';
+  w = snprintf(buf, sizeof buf, printf_format, (int)f->pop());
   if (w > 0) f->put(buf, (size_t)w < sizeof buf ? (size_t)w : sizeof buf - 1);
   return s;
 }

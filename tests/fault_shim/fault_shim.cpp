@@ -67,13 +67,13 @@ F next(const char* name) {
 }
 
 bool read_fails(const char* path, int flags) {
-  const char* spec = getenv("ZIZ_FAULT_READS");
-  if (spec == nullptr || (flags & O_ACCMODE) != O_RDONLY) return false;
-  const char* colon = strchr(spec, ':');
+  const char* fault = getenv("ZIZ_FAULT_READS");
+  if (fault == nullptr || (flags & O_ACCMODE) != O_RDONLY) return false;
+  const char* colon = strchr(fault, ':');
   if (colon == nullptr) return false;
   const char* base = strrchr(path, '/');
   base = base ? base + 1 : path;
-  if (strlen(base) != (size_t)(colon - spec) || strncmp(base, spec, (size_t)(colon - spec)) != 0)
+  if (strlen(base) != (size_t)(colon - fault) || strncmp(base, fault, (size_t)(colon - fault)) != 0)
     return false;
   return ++reads_opened >= atol(colon + 1);
 }
