@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <ctime>
 #include <cwchar>
 #include <functional>
 #include <sstream>
@@ -204,6 +206,14 @@ void start(vterm_terminal& t, const drawings_drive& d, const std::vector<std::st
   t.start(d.start, args, env);
 }
 
+// The emulator shows the grid as xterm-256color in one-cell widths and the
+// readable colours draw it; where not, *diff says where.
+bool shows_grid(const vterm_terminal& t, const screen_shot& s, std::string* diff) {
+  *diff = first_difference(t, s, TERM_COLOURS_256, COLOURS_READABLE, ambiguous_cells::one,
+                           lines_by::unicode);
+  return diff->empty();
+}
+
 // Plays the steps on the emulator and holds its screen to each grid, and
 // each screen shown to `check` where one is given.
 void expect_every_step(vterm_terminal& t, const std::vector<screen_shot>& want,
@@ -299,11 +309,7 @@ TEST(Vterm, MouseModesAreAskedForAndGivenBack) {
   vterm_terminal t(25, 80, ambiguous_cells::one);
   start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8"});
   std::string diff;
-  auto shows = [&](const screen_shot& s) {
-    diff = first_difference(t, s, TERM_COLOURS_256, COLOURS_READABLE, ambiguous_cells::one,
-                            lines_by::unicode);
-    return diff.empty();
-  };
+  auto shows = [&](const screen_shot& s) { return shows_grid(t, s, &diff); };
   ASSERT_TRUE(t.wait_for([&] { return shows(r.waits[0]); })) << diff;
   EXPECT_EQ(count(t.written, on), 1u);
   t.key(VTERM_KEY_UP);
@@ -324,11 +330,7 @@ TEST(Vterm, MouseModesAreAskedForAndGivenBack) {
 
   vterm_terminal plain(25, 80, ambiguous_cells::one);
   start(plain, d, {"TERM=xterm-256color", "LANG=C.UTF-8"}, {"--no-mouse"});
-  auto plain_shows = [&](const screen_shot& s) {
-    diff = first_difference(plain, s, TERM_COLOURS_256, COLOURS_READABLE, ambiguous_cells::one,
-                            lines_by::unicode);
-    return diff.empty();
-  };
+  auto plain_shows = [&](const screen_shot& s) { return shows_grid(plain, s, &diff); };
   ASSERT_TRUE(plain.wait_for([&] { return plain_shows(r.waits[0]); })) << diff;
   plain.pump(60);
   // This libvterm reports a click in the old form even when not asked: it
@@ -463,11 +465,7 @@ TEST(Vterm, CtrlLRepaintsTheScreen) {
     vterm_terminal t(25, 80, ambiguous_cells::one);
     start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8"});
     std::string diff;
-    auto shows = [&](const screen_shot& s) {
-      diff = first_difference(t, s, TERM_COLOURS_256, COLOURS_READABLE, ambiguous_cells::one,
-                              lines_by::unicode);
-      return diff.empty();
-    };
+    auto shows = [&](const screen_shot& s) { return shows_grid(t, s, &diff); };
     ASSERT_TRUE(t.wait_for([&] { return shows(want[0]); })) << diff;
     t.scribble("\033[m\033[2J\033[3;5Hmessage from another program\r\n");
     ASSERT_FALSE(shows(want[0]));
@@ -528,11 +526,7 @@ TEST(Vterm, ResizedTerminalShowsTheNewLayout) {
   vterm_terminal t(25, 80, ambiguous_cells::one);
   start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8"});
   std::string diff;
-  auto shows = [&](const screen_shot& s) {
-    diff = first_difference(t, s, TERM_COLOURS_256, COLOURS_READABLE, ambiguous_cells::one,
-                            lines_by::unicode);
-    return diff.empty();
-  };
+  auto shows = [&](const screen_shot& s) { return shows_grid(t, s, &diff); };
   ASSERT_TRUE(t.wait_for([&] { return shows(r.screen("start")); })) << diff;
   t.pump(60);
   t.type('M');
@@ -636,17 +630,31 @@ TEST(Vterm, NoAnswerIsLeftForTheShell) {
     t.answers = c.answers;
     t.answer_delay_ms = c.delay_ms;
     std::string dir = c.refused ? no_config.path : d.root.path;
+    // The shell notes when ziz ended, then reads what is left.
+    std::string ended = d.root.path + "/ended";
+    remove(ended.c_str());
     std::string script = std::string("'") + ZIZ_BINARY + "' --drive 'C=" + dir +
-                         "'; stty raw -echo min 0 time 3; cat > '" + left + "'";
+                         "'; date +%s%N > '" + ended + "'; stty raw -echo min 0 time 3; cat > '" +
+                         left + "'";
     t.start(c.refused ? no_config.path : d.start, {"/bin/sh", "-c", script},
             {"TERM=xterm-256color", "LANG=C.UTF-8"});
+    long long quit_ns = 0;
     if (!c.refused) {
       // The first frame shows; q goes at once.
       ASSERT_TRUE(t.wait_for([&] { return t.written.find("\033[6n") != std::string::npos; }))
           << c.what;
+      struct timespec now;
+      clock_gettime(CLOCK_REALTIME, &now);
+      quit_ns = (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
       t.type('q');
     }
     EXPECT_EQ(t.wait_end(5000), 0) << c.what;
+    if (!c.refused) {
+      // However the terminal answers, the end waits no longer than 200 ms
+      // after the questions (a margin for a loaded machine).
+      long long ended_ns = atoll(slurp(ended).c_str());
+      EXPECT_LT((ended_ns - quit_ns) / 1000000, 600) << c.what << ": the end waited too long";
+    }
     FILE* f = fopen(left.c_str(), "rb");
     ASSERT_NE(f, nullptr) << c.what;
     std::string rest;
