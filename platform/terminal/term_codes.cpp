@@ -94,6 +94,15 @@ size_t terminfo_code_with(const char* name, int a, int b, char* out, size_t size
   return term_string(s ? with_numbers(s, a, b) : nullptr, out, size);
 }
 
+void terminfo_line_set(char line_set[128]) {
+  memset(line_set, 0, 128);
+  const char* acsc = cap("acsc");
+  for (size_t i = 0; acsc && acsc[i] && acsc[i + 1]; i += 2) {
+    unsigned char letter = (unsigned char)acsc[i], sent = (unsigned char)acsc[i + 1];
+    if (letter < 128 && sent >= 0x20 && sent < 0x7F) line_set[letter] = (char)sent;
+  }
+}
+
 void term_codes_from_terminfo(term_codes* tc, colour_scheme scheme) {
   memset(tc, 0, sizeof *tc);
   int colours = terminfo_get_number("colors");
@@ -121,11 +130,7 @@ void term_codes_from_terminfo(term_codes* tc, colour_scheme scheme) {
   take(cap("smacs"), &tc->smacs);
   take(cap("rmacs"), &tc->rmacs);
   take(cap("enacs"), &tc->enacs);
-  const char* acsc = tc->smacs.len && tc->rmacs.len ? cap("acsc") : nullptr;
-  for (size_t i = 0; acsc && acsc[i] && acsc[i + 1]; i += 2) {
-    unsigned char letter = (unsigned char)acsc[i], sent = (unsigned char)acsc[i + 1];
-    if (letter < 128 && sent >= 0x20 && sent < 0x7F) tc->line_set[letter] = (char)sent;
-  }
+  if (tc->smacs.len && tc->rmacs.len) terminfo_line_set(tc->line_set);
   int n = tc->colours == TERM_MONO ? 0 : tc->colours == TERM_COLOURS_8 ? 8 : 16;
   for (int i = 0; i < n; i++) {
     take(with_numbers(cap("setaf"), i, 0), &tc->setaf[i]);

@@ -85,6 +85,11 @@ bool terminfo_flag(const char* name);
 // cursor move).
 size_t terminfo_code_with(const char* name, int a, int b, char* out, size_t size);
 
+// The terminal's line-drawing set as its acsc maps it: for each VT100
+// line letter ('q' the horizontal line...) the byte to send for it, 0 where
+// the entry has none that is printable ASCII.
+void terminfo_line_set(char line_set[128]);
+
 // The codes of the terminal loaded, its colours in `scheme`; no colours when
 // the NO_COLOR environment variable is set and not empty (no-color.org).
 void term_codes_from_terminfo(term_codes* tc, colour_scheme scheme);

@@ -10,19 +10,11 @@
 
 #include "platform/terminal/term_codes.h"
 
-// The byte the line-drawing set draws VT100's line `letter` with; 0 where
-// the entry has none that is printable.
-static char line_set_byte(char letter) {
-  const char* acsc = terminfo_string("acsc");
-  for (size_t i = 0; acsc && acsc[i] && acsc[i + 1]; i += 2)
-    if (acsc[i] == letter) return acsc[i + 1] >= 0x20 && acsc[i + 1] < 0x7F ? acsc[i + 1] : 0;
-  return 0;
-}
-
 bool line_set_usable() {
-  char code[TERM_CODE_MAX];
+  char code[TERM_CODE_MAX], line_set[128];
+  terminfo_line_set(line_set);
   return terminfo_code("smacs", code, sizeof code) && terminfo_code("rmacs", code, sizeof code) &&
-         line_set_byte('q') && line_set_byte('x') && line_set_byte('l');
+         line_set['q'] && line_set['x'] && line_set['l'];
 }
 
 // Where the cursor stands: u7, or the ANSI question.
@@ -44,7 +36,9 @@ size_t ambiguous_width_question(char* out, size_t size) {
   n += terminfo_code_with("cup", LINE_SET_PROBE_ROW - 1, 0, out + n, TERM_CODE_OUT);
   n += terminfo_code("enacs", out + n, TERM_CODE_OUT);
   n += terminfo_code("smacs", out + n, TERM_CODE_OUT);
-  out[n++] = line_set_byte('q');
+  char line_set[128];
+  terminfo_line_set(line_set);
+  out[n++] = line_set['q'];
   n += terminfo_code("rmacs", out + n, TERM_CODE_OUT);
   n += ask_position(out + n);
   return n;
