@@ -20,18 +20,8 @@ ziz_packages+=(dosbox)
 prepare_packages
 prepare_utf8_locale
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build --target ziz -j "$(nproc)"
-
-drive=$root/build/demo-drive
-if [ ! -d "$drive" ]; then
-  rm -rf "$drive.tmp"
-  mkdir -p "$drive.tmp"
-  cp -R demo/. "$drive.tmp"
-  rm -f "$drive.tmp/make-demo.sh"
-  bash demo/make-demo.sh --times "$drive.tmp"
-  mv "$drive.tmp" "$drive"
-fi
+prepare_demo "$root"
+drive=$demo_drive
 # A copy made before the DOS demo was there gets its files, and keeps the rest.
 [ -d "$drive/ZIZDOS" ] || cp -R demo/ZIZDOS "$drive/ZIZDOS"
 [ -f "$drive/ZO_DUV/ZO_DUV.BAT" ] || cp demo/ZO_DUV/ZO_DUV.BAT "$drive/ZO_DUV/"

@@ -16,18 +16,8 @@ cd "$root"
 prepare_packages
 prepare_utf8_locale
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build --target ziz -j "$(nproc)"
-
-drive=$root/build/demo-drive
-if [ ! -d "$drive" ]; then
-  rm -rf "$drive.tmp"
-  mkdir -p "$drive.tmp"
-  cp -R demo/. "$drive.tmp"
-  rm -f "$drive.tmp/make-demo.sh"
-  bash demo/make-demo.sh --times "$drive.tmp"
-  mv "$drive.tmp" "$drive"
-fi
+prepare_demo "$root"
+drive=$demo_drive
 
 # The start directory is C:\ZIZ, where ZIZ.CFG and ROZERE.DAT lie.
 cd "$drive/ZIZ"

@@ -42,3 +42,21 @@ prepare_utf8_locale() {
   fi
   export LANG=C.UTF-8 LC_ALL=C.UTF-8
 }
+
+# Builds ziz in Release in ROOT/build and makes the demo drive there once
+# (build/demo-drive, from demo/ with generated drawings); sets demo_drive to
+# its path.  Run from ROOT.
+prepare_demo() {
+  local root=$1
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+  cmake --build build --target ziz -j "$(nproc)"
+  demo_drive=$root/build/demo-drive
+  if [ ! -d "$demo_drive" ]; then
+    rm -rf "$demo_drive.tmp"
+    mkdir -p "$demo_drive.tmp"
+    cp -R demo/. "$demo_drive.tmp"
+    rm -f "$demo_drive.tmp/make-demo.sh"
+    bash demo/make-demo.sh --times "$demo_drive.tmp"
+    mv "$demo_drive.tmp" "$demo_drive"
+  fi
+}
