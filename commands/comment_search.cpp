@@ -11,7 +11,7 @@
 #include "panes/file_list.h"
 #include "panes/pane_state.h"
 #include "panes/pane_view.h"
-#include "platform/cp932_literal.h"
+#include "platform/text/cp932_literal.h"
 
 struct search_text {
   const char* bytes;

@@ -14,9 +14,9 @@
 #include "panes/file_list.h"
 #include "panes/pane_state.h"
 #include "panes/pane_view.h"
-#include "platform/cp932_literal.h"
-#include "platform/double_byte.h"
 #include "platform/platform.h"
+#include "platform/text/cp932_literal.h"
+#include "platform/text/double_byte.h"
 
 // The file pane of the new directory, from its first record; none
 // highlighted until the cursor comes.  False when the directory could not

@@ -14,9 +14,9 @@
 #include "files/index_file.h"
 #include "panes/file_list.h"
 #include "panes/pane_state.h"
-#include "platform/cp932_literal.h"
-#include "platform/double_byte.h"
 #include "platform/platform.h"
+#include "platform/text/cp932_literal.h"
+#include "platform/text/double_byte.h"
 
 enum { NAME_SHOWN = 37 };
 

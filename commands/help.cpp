@@ -7,8 +7,8 @@
 #include "console/draw.h"
 #include "console/keys.h"
 #include "console/window.h"
-#include "platform/cp932_literal.h"
-#include "platform/key_names.h"
+#include "platform/bios/key_names.h"
+#include "platform/text/cp932_literal.h"
 
 // U+3000 is the ideographic space.
 static const char* const first_page[] = {

@@ -13,8 +13,8 @@
 #include "panes/file_list.h"
 #include "panes/pane_state.h"
 #include "panes/pane_view.h"
-#include "platform/cp932_literal.h"
 #include "platform/platform.h"
+#include "platform/text/cp932_literal.h"
 
 static char paths[STACK_MAX + 1][INDEX_LINE_SIZE];  // path i in row i
 static int count;                                   // path `count` is the top

@@ -15,9 +15,9 @@
 #include "panes/current_directory.h"
 #include "panes/pane_state.h"
 #include "panes/pane_view.h"
-#include "platform/cp932_literal.h"
-#include "platform/double_byte.h"
 #include "platform/platform.h"
+#include "platform/text/cp932_literal.h"
+#include "platform/text/double_byte.h"
 
 // The index list in the index pane in place of the tree.
 static void leave_tree() {

@@ -12,8 +12,8 @@
 #include "panes/file_filter.h"
 #include "panes/file_list.h"
 #include "panes/pane_state.h"
-#include "platform/double_byte.h"
 #include "platform/platform.h"
+#include "platform/text/double_byte.h"
 
 static int8_t section = '0';
 

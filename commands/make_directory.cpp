@@ -6,9 +6,9 @@
 #include "console/failure_message.h"
 #include "console/window.h"
 #include "panes/current_directory.h"
-#include "platform/cp932_literal.h"
-#include "platform/double_byte.h"
 #include "platform/platform.h"
+#include "platform/text/cp932_literal.h"
+#include "platform/text/double_byte.h"
 
 int make_subdirectory() {
   char buffer[2 + 21];

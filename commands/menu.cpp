@@ -18,9 +18,9 @@
 #include "console/window.h"
 #include "panes/file_filter.h"
 #include "panes/layout.h"
-#include "platform/cp932_literal.h"
-#include "platform/double_byte.h"
-#include "platform/key_names.h"
+#include "platform/bios/key_names.h"
+#include "platform/text/cp932_literal.h"
+#include "platform/text/double_byte.h"
 
 enum {
   MENU_ROWS = 21,  // rows shown at most

@@ -13,8 +13,8 @@
 #include "panes/file_list.h"
 #include "panes/pane_state.h"
 #include "panes/pane_view.h"
-#include "platform/cp932_literal.h"
-#include "platform/double_byte.h"
+#include "platform/text/cp932_literal.h"
+#include "platform/text/double_byte.h"
 
 // The list for the pattern as B and X build it.  With nothing found the
 // cursor stays where it is, no row lit, the file pane as far scrolled as it

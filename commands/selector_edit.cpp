@@ -16,8 +16,8 @@
 #include "panes/current_directory.h"
 #include "panes/pane_state.h"
 #include "panes/pane_view.h"
-#include "platform/cp932_literal.h"
-#include "platform/double_byte.h"
+#include "platform/text/cp932_literal.h"
+#include "platform/text/double_byte.h"
 
 // The selector pane from its scroll position, none highlighted: the next
 // cursor movement highlights the cursor row.

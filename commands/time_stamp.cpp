@@ -10,8 +10,8 @@
 #include "panes/current_directory.h"
 #include "panes/file_list.h"
 #include "panes/pane_state.h"
-#include "platform/double_byte.h"
 #include "platform/platform.h"
+#include "platform/text/double_byte.h"
 
 // The present moment as packed words.  The date is read again after the
 // time: at midnight the two reads could otherwise belong to different days.

@@ -13,8 +13,8 @@
 #include "panes/directory_tree.h"
 #include "panes/pane_state.h"
 #include "panes/pane_view.h"
-#include "platform/cp932_literal.h"
 #include "platform/platform.h"
+#include "platform/text/cp932_literal.h"
 
 // The plain listing, one line per entry, in the root of the current drive;
 // nothing reads it back.  It is the program's own: a link planted in its

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "console/screen.h"
-#include "platform/double_byte.h"
 #include "platform/platform.h"
+#include "platform/text/double_byte.h"
 
 // A screen position as the BIOS takes it, after the adjustment.
 struct position {

@@ -12,8 +12,8 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/window.h"
-#include "platform/cp932_literal.h"
-#include "platform/double_byte.h"
+#include "platform/text/cp932_literal.h"
+#include "platform/text/double_byte.h"
 
 static bool ending = false;
 

@@ -2,7 +2,7 @@
 
 #include "console/keys.h"
 
-#include "platform/key_names.h"
+#include "platform/bios/key_names.h"
 #include "platform/platform.h"
 
 // The input method (a front-end processor) could be switched off before each

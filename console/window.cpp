@@ -9,9 +9,9 @@
 #include "console/draw.h"
 #include "console/keys.h"
 #include "console/screen.h"
-#include "platform/double_byte.h"
-#include "platform/key_names.h"
+#include "platform/bios/key_names.h"
 #include "platform/platform.h"
+#include "platform/text/double_byte.h"
 
 // The area the open window saved, and its cells.  It holds a whole screen,
 // so no window can overrun it.

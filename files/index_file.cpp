@@ -15,8 +15,8 @@
 #include <cstring>
 
 #include "files/file_lines.h"
-#include "platform/cp932_literal.h"
 #include "platform/platform.h"
+#include "platform/text/cp932_literal.h"
 
 static char entries[INDEX_MAX + 1][INDEX_LINE_SIZE];  // entry i in row i
 static int count;

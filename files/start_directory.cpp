@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/double_byte.h"
+#include "platform/text/double_byte.h"
 
 static char start[START_DIR_MAX + 1];
 

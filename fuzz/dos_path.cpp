@@ -3,7 +3,7 @@
 //
 // Input: a byte of choices, then the path (up to a NUL byte).
 
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 #include <limits.h>
 #include <sys/stat.h>
@@ -15,8 +15,8 @@
 #include <string>
 
 #include "fuzz/support.h"
-#include "platform/dos_name.h"
-#include "platform/dos_wildcard.h"
+#include "platform/dos/dos_name.h"
+#include "platform/dos/dos_wildcard.h"
 #include "platform/platform.h"
 
 static std::string real_root;

@@ -4,7 +4,7 @@
 // Input: the row's width and the output size, then (character, attribute)
 // pairs.
 
-#include "platform/glyphs.h"
+#include "platform/text/glyphs.h"
 
 #include <clocale>
 #include <cmath>
@@ -13,8 +13,8 @@
 #include <string>
 
 #include "fuzz/support.h"
-#include "platform/cp932.h"
 #include "platform/terminal/attr_colours.h"
+#include "platform/text/cp932.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setlocale(LC_ALL, "C.UTF-8");  // the width table a terminal is drawn with

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "fuzz/support.h"
-#include "platform/key_names.h"
+#include "platform/bios/key_names.h"
 
 static const char* described(const char* name) {
   static const struct {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/drives.h"
+#include "platform/dos/drives.h"
 
 namespace fs = std::filesystem;
 

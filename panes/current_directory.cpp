@@ -7,7 +7,7 @@
 
 #include "files/config_file.h"
 #include "panes/file_filter.h"
-#include "platform/double_byte.h"
+#include "platform/text/double_byte.h"
 
 static char dir[CURRENT_DIRECTORY_SIZE];
 static int selector = 1;

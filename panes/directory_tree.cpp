@@ -7,9 +7,9 @@
 
 #include "panes/current_directory.h"
 #include "panes/file_filter.h"
-#include "platform/cp932_literal.h"
-#include "platform/double_byte.h"
 #include "platform/platform.h"
+#include "platform/text/cp932_literal.h"
+#include "platform/text/double_byte.h"
 
 static tree_entry entries[TREE_MAX + 1];  // entry 1 first
 static int count;                         // while the walk runs, the number of the entry taken last

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/double_byte.h"
+#include "platform/text/double_byte.h"
 
 static char pattern[PATTERN_MAX + 1] = "*.rud";
 static char base[BASE_PATTERN_MAX + 1] = "*.rud";

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "files/drawing_comments.h"
-#include "platform/double_byte.h"
 #include "platform/platform.h"
+#include "platform/text/double_byte.h"
 
 struct file_record {
   char name[13];

@@ -19,8 +19,8 @@
 #include "panes/file_filter.h"
 #include "panes/file_list.h"
 #include "panes/pane_state.h"
-#include "platform/cp932_literal.h"
-#include "platform/double_byte.h"
+#include "platform/text/cp932_literal.h"
+#include "platform/text/double_byte.h"
 
 uint8_t normal_attr(pane_id pane) { return pane == INDEX_PANE ? ATTR_INDEX_ROW : ATTR_ROW; }
 uint8_t cursor_attr(pane_id pane) {

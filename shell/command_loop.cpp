@@ -11,7 +11,7 @@
 #include "console/keys.h"
 #include "files/index_file.h"
 #include "panes/pane_view.h"
-#include "platform/key_names.h"
+#include "platform/bios/key_names.h"
 #include "platform/platform.h"
 
 static int carry_out(uint16_t key) {

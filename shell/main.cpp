@@ -10,12 +10,12 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/cp932.h"
-#include "platform/drives.h"
+#include "platform/dos/drives.h"
 #include "platform/platform.h"
-#include "platform/state_file.h"
+#include "platform/saves/state_file.h"
 #include "platform/terminal/size_message.h"
 #include "platform/terminal/terminal.h"
+#include "platform/text/cp932.h"
 #include "shell/startup.h"
 
 #ifndef ZIZ_VERSION

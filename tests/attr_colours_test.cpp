@@ -12,7 +12,7 @@
 #include <set>
 
 #include "console/attributes.h"
-#include "platform/glyphs.h"
+#include "platform/text/glyphs.h"
 #include "tests/fixtures.h"
 #include "tests/xterm_palette.h"
 

@@ -2,7 +2,7 @@
 // what iconv writes for every character, a text becomes those bytes, and no
 // text of the system is left in UTF-8 by a missing suffix.
 
-#include "platform/cp932_literal.h"
+#include "platform/text/cp932_literal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 #include "tests/harness.h"
 
 #ifndef ZIZ_SOURCE_DIR

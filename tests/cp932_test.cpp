@@ -1,7 +1,7 @@
 // CP932 to and from UTF-8: ASCII and half-width katakana are converted
 // byte by byte, the rest by iconv.  Both ways must give what iconv gives.
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "files/drawing_comments.h"
 #include "files/index_file.h"
 #include "files/start_directory.h"
-#include "platform/drives.h"
+#include "platform/dos/drives.h"
 #include "tests/fixtures.h"
 
 namespace {

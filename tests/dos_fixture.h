@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drives.h"
+#include "platform/dos/drives.h"
 #include "platform/platform.h"
 #include "tests/harness.h"
 

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/dos_wildcard.h"
+#include "platform/dos/dos_wildcard.h"
 #include "tests/dos_fixture.h"
 
 // CP932 bytes of the names used below.  ヂ is 83h 61h and ア 83h 41h: the

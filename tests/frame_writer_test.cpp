@@ -13,10 +13,10 @@
 #include <random>
 #include <string>
 
-#include "platform/cp932.h"
-#include "platform/glyphs.h"
 #include "platform/terminal/attr_colours.h"
 #include "platform/terminal/term_codes.h"
+#include "platform/text/cp932.h"
+#include "platform/text/glyphs.h"
 
 namespace {
 

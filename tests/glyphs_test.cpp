@@ -1,6 +1,6 @@
 // What the screen shows for its cells, as the terminal draws it.
 
-#include "platform/glyphs.h"
+#include "platform/text/glyphs.h"
 
 #include <gtest/gtest.h>
 

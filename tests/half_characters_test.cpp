@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "platform/glyphs.h"
+#include "platform/text/glyphs.h"
 #include "tests/fixtures.h"
 
 namespace {

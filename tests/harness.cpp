@@ -22,13 +22,13 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/bios/key_names.h"
 #include "platform/console.h"
-#include "platform/cp932.h"
-#include "platform/drives.h"
-#include "platform/glyphs.h"
-#include "platform/key_names.h"
+#include "platform/dos/drives.h"
 #include "platform/platform.h"
-#include "platform/state_file.h"
+#include "platform/saves/state_file.h"
+#include "platform/text/cp932.h"
+#include "platform/text/glyphs.h"
 #include "shell/startup.h"
 
 // Built with AddressSanitizer, the child looks for leaks before it ends:

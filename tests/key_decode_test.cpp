@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_names.h"
+#include "platform/bios/key_names.h"
 
 namespace {
 

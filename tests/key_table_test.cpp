@@ -12,7 +12,7 @@
 #include <string>
 
 #include "commands/help.h"
-#include "platform/key_names.h"
+#include "platform/bios/key_names.h"
 #include "tests/harness.h"
 
 #ifndef ZIZ_SOURCE_DIR

@@ -26,7 +26,7 @@
 #include "files/config_file.h"
 #include "files/index_file.h"
 #include "files/start_directory.h"
-#include "platform/drives.h"
+#include "platform/dos/drives.h"
 #include "platform/platform.h"
 #include "tests/dos_fixture.h"
 #include "tests/fixtures.h"

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
-#include "platform/glyphs.h"
 #include "platform/terminal/attr_colours.h"
+#include "platform/text/cp932.h"
+#include "platform/text/glyphs.h"
 #include "tests/fixtures.h"
 #include "tests/vterm_terminal.h"
 #include "tests/xterm_palette.h"

@@ -36,6 +36,12 @@ layers=(
 # Headers the build writes for the platform (its CP932 tables), included by
 # their bare names.
 generated_headers=' cp932_table.inc cp932_codes.inc '
+# The platform's subsystems, a folder each: the video and keyboard BIOS, the
+# DOS file services over host folders, the saves that change them, CP932
+# text, and the two front ends.  Only its two boundaries stand in platform/
+# itself: platform.h for the system, console.h for the front ends.
+platform_folders=' bios dos saves text terminal virtual '
+platform_boundaries=' platform.h console.h '
 include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]*)[">]'
 top_folders=(platform console files panes commands shell)
 
@@ -97,9 +103,27 @@ check_includes() {
   local files=()
   mapfile -t files < <(cd "$root" && find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) |
     sort)
+  local rest
   for file in "${files[@]}"; do
     row_of "$file" || fault "$file: in no layer of tools/check-layers.sh"
+    [[ $file == platform/* ]] || continue
+    rest=${file#platform/}
+    if [[ $rest != */* ]]; then
+      [[ $platform_boundaries == *" $rest "* ]] ||
+        fault "$file: in no subsystem's folder of platform/ (${platform_folders# })"
+    elif [[ $platform_folders != *" ${rest%%/*} "* ]]; then
+      fault "$file: platform/${rest%%/*} is no subsystem of tools/check-layers.sh"
+    fi
   done
+  # The platform library is built from the folders of its subsystems.
+  if [ -f "$root/CMakeLists.txt" ]; then
+    local folder
+    for folder in $platform_folders; do
+      case $folder in terminal | virtual) continue ;; esac
+      grep -q "platform/$folder/\*\.cpp" "$root/CMakeLists.txt" ||
+        fault "CMakeLists.txt: platform/$folder/*.cpp is not built into ziz_platform"
+    done
+  fi
   # grep -H -n: "FILE:LINE:TEXT" for every include line of every file.
   while IFS= read -r line; do
     file=${line%%:*}

@@ -4,11 +4,11 @@
 //
 //   cp932_table PAIRS.inc CODES.inc
 //
-// PAIRS.inc (for platform/cp932.cpp) holds an initializer of CP932_LEADS x
+// PAIRS.inc (for platform/text/cp932.cpp) holds an initializer of CP932_LEADS x
 // CP932_TRAILS code points (0: no character), leads 81h-9Fh then E0h-FCh,
 // trails 40h-FCh.
 //
-// CODES.inc (for platform/cp932_literal.h) holds, for every character from
+// CODES.inc (for platform/text/cp932_literal.h) holds, for every character from
 // U+0080 to U+FFFF that iconv writes in CP932, its code point << 16 | its
 // code, in ascending order; a code below 100h is one byte.  That direction is
 // iconv's own, with the characters that CP932 holds twice or reaches only by

@@ -20,8 +20,8 @@
 #include <cstring>
 #include <cwchar>
 
-#include "platform/cp932.h"
-#include "platform/glyphs.h"
+#include "platform/text/cp932.h"
+#include "platform/text/glyphs.h"
 
 enum : uint8_t { NARROW, WIDE_LEFT, WIDE_RIGHT };
 

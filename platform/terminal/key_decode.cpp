@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/cp932.h"
-#include "platform/key_names.h"
+#include "platform/bios/key_names.h"
+#include "platform/text/cp932.h"
 
 enum { GROUND, AFTER_ESC, CSI, SS3, LINUX_FKEY, UTF8, MOUSE_BYTES };
 

@@ -27,12 +27,12 @@
 #include <cstring>
 #include <exception>
 
-#include "platform/cp932.h"
-#include "platform/key_names.h"
+#include "platform/bios/key_names.h"
 #include "platform/terminal/key_decode.h"
 #include "platform/terminal/render.h"
 #include "platform/terminal/term_codes.h"
 #include "platform/terminal/width_probe.h"
+#include "platform/text/cp932.h"
 
 static const char MOK_ON[] = "\033[>4;2m";   // xterm modifyOtherKeys, level 2
 static const char MOK_RESET[] = "\033[>4m";  // ... back to the terminal's setting

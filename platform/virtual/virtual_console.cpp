@@ -2,7 +2,7 @@
 
 #include "platform/virtual/virtual_console.h"
 
-#include "platform/key_names.h"
+#include "platform/bios/key_names.h"
 
 screen_shot screen_shot::of(const screen_grid& g) {
   screen_shot s;

@@ -1,4 +1,4 @@
 // Must not compile: CP932 has no code for the euro sign.
-#include "platform/cp932_literal.h"
+#include "platform/text/cp932_literal.h"
 
 const char* text = "100 €"_cp932;

@@ -38,7 +38,7 @@ includes=(
   'panes/planted.cpp|#include "commands/planted.h"|commands is not for panes'
   'panes/planted.h|#include <commands/planted.h>|commands is not for panes'
   'console/planted.cpp|#include "files/planted.h"|files is not for console'
-  'platform/planted.cpp|#include "platform/terminal/planted.h"|platform/terminal is not for platform'
+  'platform/dos/planted.cpp|#include "platform/terminal/planted.h"|platform/terminal is not for platform'
   'platform/planted.cpp|#include "terminal/planted.h"|platform/terminal is not for platform'
   'platform/virtual/planted.cpp|#include "platform/terminal/planted.h"|platform/terminal is not for platform/virtual'
   'commands/planted.cpp|#include "platform/console.h"|platform/console.h is not for commands'
@@ -68,6 +68,16 @@ for i in "${!includes[@]}"; do
 done
 grep -q "^CMakeLists.txt: ziz_layer(ziz_panes \.\.\.) lists 'commands console" <<<"$out" ||
   fail "the scan does not say that ziz_panes's include root holds commands"
+# A platform source outside the folders of its subsystems.
+for file in platform/loose.cpp platform/misc/loose.cpp; do
+  mkdir -p "$work/src/${file%/*}"
+  printf '// Planted.\n' >"$work/src/$file"
+done
+out+=$'\n'$("$check" includes "$work/src" 2>&1 || true)
+grep -q '^platform/loose.cpp: in no subsystem' <<<"$out" ||
+  fail "the scan does not say that platform/loose.cpp is in no subsystem's folder"
+grep -q '^platform/misc/loose.cpp: platform/misc is no subsystem' <<<"$out" ||
+  fail "the scan does not say that platform/misc is no subsystem"
 [ "$failures" -eq 0 ] || printf '%s\n' "$out"
 
 # A function and a variable of commands/ declared by hand in panes/: the
@@ -120,4 +130,4 @@ else
 fi
 
 [ "$failures" -eq 0 ] || exit 1
-echo "every planted violation caught (${#includes[@]} includes, an open include root, a hand-declared call, stale links)"
+echo "every planted violation caught (${#includes[@]} includes, an open include root, loose platform sources, a hand-declared call, stale links)"

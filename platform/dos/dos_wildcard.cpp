@@ -1,10 +1,10 @@
 // DOS wildcard matching over the 8 + 3 byte name fields.
 
-#include "platform/dos_wildcard.h"
+#include "platform/dos/dos_wildcard.h"
 
 #include <cstring>
 
-#include "platform/dos_name.h"
+#include "platform/dos/dos_name.h"
 #include "platform/platform.h"
 
 // Lays out `s` (already upper-cased) in the fields; with `wild`, `*` fills

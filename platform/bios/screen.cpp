@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "platform/bios/double_click.h"
+#include "platform/bios/key_names.h"
 #include "platform/console.h"
-#include "platform/cp932.h"
-#include "platform/dos_path.h"
-#include "platform/double_click.h"
-#include "platform/key_names.h"
+#include "platform/dos/dos_path.h"
 #include "platform/platform.h"
+#include "platform/text/cp932.h"
 
 static screen_grid grid;
 static console_frontend* frontend = nullptr;

@@ -1,6 +1,6 @@
 // DOS dates and times.
 
-#include "platform/dos_time.h"
+#include "platform/dos/dos_time.h"
 
 #include "platform/platform.h"
 

@@ -1,6 +1,6 @@
 // Random parts of names.
 
-#include "platform/random_name.h"
+#include "platform/saves/random_name.h"
 
 #include <sys/random.h>
 #include <time.h>

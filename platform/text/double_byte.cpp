@@ -1,6 +1,6 @@
 // Double-byte text, by the console's lead-byte table.
 
-#include "platform/double_byte.h"
+#include "platform/text/double_byte.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,13 +1,13 @@
 // Whole-file write locks between processes.
 
-#include "platform/file_lock.h"
+#include "platform/saves/file_lock.h"
 
 #include <fcntl.h>
 
 #include <cerrno>
 #include <ctime>
 
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 enum { LOCK_POLL_MS = 10 };
 

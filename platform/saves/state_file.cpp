@@ -2,7 +2,7 @@
 // ziz-run's own in the user's state directory, never on a drive: each is
 // written to a new file beside it and takes its place whole.
 
-#include "platform/state_file.h"
+#include "platform/saves/state_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,10 +13,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos_error.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
 #include "platform/platform.h"
-#include "platform/random_name.h"
+#include "platform/saves/random_name.h"
 
 static std::string state_path;
 static std::string recorded_files;  // the lines of FILE.files

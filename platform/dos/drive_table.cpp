@@ -1,6 +1,6 @@
 // The drive table.
 
-#include "platform/drive_table.h"
+#include "platform/dos/drive_table.h"
 
 #include <sys/stat.h>
 

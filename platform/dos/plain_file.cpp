@@ -1,6 +1,6 @@
 // Opening host files that must be plain files.
 
-#include "platform/plain_file.h"
+#include "platform/dos/plain_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 
 #include <cerrno>
 
-#include "platform/dos_error.h"
-#include "platform/drive_bounds.h"
+#include "platform/dos/dos_error.h"
+#include "platform/saves/drive_bounds.h"
 
 // Keeps `fd` when it is a plain file.
 static int plain_only(int fd) {

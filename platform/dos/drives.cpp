@@ -1,6 +1,6 @@
 // Setting up the DOS drives over host folders.
 
-#include "platform/drives.h"
+#include "platform/dos/drives.h"
 
 #include <sys/stat.h>
 
@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos_find.h"
-#include "platform/dos_name.h"
-#include "platform/dos_path.h"
-#include "platform/drive_table.h"
-#include "platform/folder_names.h"
+#include "platform/dos/dos_find.h"
+#include "platform/dos/dos_name.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/drive_table.h"
+#include "platform/dos/folder_names.h"
 
 static int fail(char* err, size_t errsize, const std::string& message) {
   if (err != nullptr && errsize > 0) snprintf(err, errsize, "%s", message.c_str());

@@ -1,6 +1,6 @@
 // Reads of whole host folders, the last few of them kept.
 
-#include "platform/folder_names.h"
+#include "platform/dos/folder_names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/cp932.h"
-#include "platform/dos_name.h"
+#include "platform/dos/dos_name.h"
+#include "platform/text/cp932.h"
 
 // The DOS name in upper case; `name` is a valid 8.3 name (at most 12 bytes).
 static void upper_of(const char* name, char out[13]) {

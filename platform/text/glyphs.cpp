@@ -1,11 +1,11 @@
 // The glyphs of the DOS/V text screen in Unicode.
 
-#include "platform/glyphs.h"
+#include "platform/text/glyphs.h"
 
 #include <cstdlib>
 #include <cwchar>
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 
 enum : uint32_t {
   GETA = 0x3013,         // 〓, what DOS/V shows for a pair it has no glyph for

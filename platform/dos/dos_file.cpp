@@ -2,7 +2,7 @@
 // reads CR LF as LF and stops at a Ctrl+Z, and writes LF as CR LF; the host
 // stream itself is always binary.
 
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,12 +13,12 @@
 #include <cstring>
 #include <new>
 
-#include "platform/dos_error.h"
-#include "platform/dos_path.h"
-#include "platform/dos_time.h"
-#include "platform/drive_bounds.h"
-#include "platform/plain_file.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/dos_time.h"
+#include "platform/dos/plain_file.h"
 #include "platform/platform.h"
+#include "platform/saves/drive_bounds.h"
 
 enum last_access { ACCESS_NONE, ACCESS_READ, ACCESS_WRITE };
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos_name.h"
-#include "platform/dos_path.h"
-#include "platform/drive_table.h"
+#include "platform/dos/dos_name.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/drive_table.h"
 #include "platform/platform.h"
 
 int dos_get_drive() { return drive_table_current(); }

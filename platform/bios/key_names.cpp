@@ -1,6 +1,6 @@
 // The US keyboard as the PC BIOS reports it: scan code high, character low.
 
-#include "platform/key_names.h"
+#include "platform/bios/key_names.h"
 
 #include <strings.h>
 

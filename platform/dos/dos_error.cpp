@@ -1,6 +1,6 @@
 // The DOS extended error: why the last failed DOS service failed.
 
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 #include <cerrno>
 

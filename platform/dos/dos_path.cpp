@@ -1,6 +1,6 @@
 // DOS path resolution over the host folders of the drive table.
 
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 #include <sys/stat.h>
 
@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/cp932.h"
-#include "platform/dos_name.h"
-#include "platform/drive_table.h"
-#include "platform/folder_names.h"
+#include "platform/dos/dos_name.h"
+#include "platform/dos/drive_table.h"
+#include "platform/dos/folder_names.h"
+#include "platform/text/cp932.h"
 
 std::string host_path_join(const std::string& dir, const std::string& name) {
   if (!dir.empty() && dir.back() == '/') return dir + name;

@@ -1,6 +1,6 @@
 // CP932 conversions through the C library's iconv.
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 
 #include <iconv.h>
 

@@ -8,7 +8,7 @@
 // (the table full) no longer reaches it.  A search for one name (no
 // wildcard) looks that name up instead of reading the folder.
 
-#include "platform/dos_find.h"
+#include "platform/dos/dos_find.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,11 +22,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/dos_name.h"
-#include "platform/dos_path.h"
-#include "platform/dos_time.h"
-#include "platform/dos_wildcard.h"
-#include "platform/folder_names.h"
+#include "platform/dos/dos_name.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/dos_time.h"
+#include "platform/dos/dos_wildcard.h"
+#include "platform/dos/folder_names.h"
 #include "platform/platform.h"
 
 enum {

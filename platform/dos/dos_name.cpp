@@ -1,10 +1,10 @@
 // DOS 8.3 names in CP932.
 
-#include "platform/dos_name.h"
+#include "platform/dos/dos_name.h"
 
 #include <cstring>
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 
 size_t dos_char_len(const char* s) {
   return (cp932_is_lead((unsigned char)s[0]) && s[1] != '\0') ? 2 : 1;

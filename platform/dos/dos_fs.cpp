@@ -10,14 +10,14 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
-#include "platform/drive_bounds.h"
-#include "platform/file_lock.h"
-#include "platform/plain_file.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/plain_file.h"
 #include "platform/platform.h"
-#include "platform/write_journal.h"
+#include "platform/saves/drive_bounds.h"
+#include "platform/saves/file_lock.h"
+#include "platform/saves/write_journal.h"
 
 // The folder holding the last name of `r`, opened within the drives.
 static int open_parent(const dos_resolved& r) { return open_dir_within_drives(r.host_parent); }

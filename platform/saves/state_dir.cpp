@@ -1,6 +1,6 @@
 // Finding and making the user's state folder.
 
-#include "platform/state_dir.h"
+#include "platform/saves/state_dir.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 // file is made with O_CREAT | O_EXCL under a name that begins with a dot (no
 // DOS name does) and holds a random part: nothing planted beforehand can be
 // taken over or stand in its way.  The lock is an open file description
-// lock on the old file itself (platform/file_lock.h); a lock held on a file
+// lock on the old file itself (platform/saves/file_lock.h); a lock held on a file
 // that has since been replaced guards nothing, so after taking it the name
 // is looked at again.  A file that is not there is made empty first and
 // locked like one that is, so that two launchers making it take turns.
@@ -23,15 +23,15 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
-#include "platform/drive_bounds.h"
-#include "platform/file_lock.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/dos_path.h"
 #include "platform/platform.h"
-#include "platform/random_name.h"
-#include "platform/state_file.h"
-#include "platform/write_journal.h"
+#include "platform/saves/drive_bounds.h"
+#include "platform/saves/file_lock.h"
+#include "platform/saves/random_name.h"
+#include "platform/saves/state_file.h"
+#include "platform/saves/write_journal.h"
 
 enum {
   REWRITE_SLOTS = 4,

@@ -1,6 +1,6 @@
 // Double clicks: the last press of the left button, where and when.
 
-#include "platform/double_click.h"
+#include "platform/bios/double_click.h"
 
 static bool have_press;
 static uint8_t press_col, press_row;

@@ -19,7 +19,7 @@
 // The header is written last, and the journal synced, before the target is
 // touched: a journal without a valid header was never acted on, and goes.
 
-#include "platform/write_journal.h"
+#include "platform/saves/write_journal.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -33,12 +33,12 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/crc32.h"
-#include "platform/dos_error.h"
-#include "platform/drive_bounds.h"
-#include "platform/file_lock.h"
-#include "platform/random_name.h"
-#include "platform/state_dir.h"
+#include "platform/dos/dos_error.h"
+#include "platform/saves/crc32.h"
+#include "platform/saves/drive_bounds.h"
+#include "platform/saves/file_lock.h"
+#include "platform/saves/random_name.h"
+#include "platform/saves/state_dir.h"
 
 namespace {
 

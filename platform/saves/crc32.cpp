@@ -1,6 +1,6 @@
 // CRC-32, reflected, polynomial EDB88320h.
 
-#include "platform/crc32.h"
+#include "platform/saves/crc32.h"
 
 static uint32_t table[256];
 static bool table_made = false;

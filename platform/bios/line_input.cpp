@@ -1,8 +1,8 @@
 // cgets: the DOS console's line input with echo and a byte limit.
 
 #include "platform/console.h"
-#include "platform/cp932.h"
 #include "platform/platform.h"
+#include "platform/text/cp932.h"
 
 // Echo of one byte at the cursor, through standard output so that the cell
 // keeps the attribute the input field was painted in.

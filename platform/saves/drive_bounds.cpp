@@ -7,7 +7,7 @@
 // the path the kernel gives for its descriptor, and that path's folder is
 // then opened and its entry compared with the file by device and inode.
 
-#include "platform/drive_bounds.h"
+#include "platform/saves/drive_bounds.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,8 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/dos_error.h"
-#include "platform/drive_table.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/drive_table.h"
 
 enum { DEEPEST_WALK = 4096 };
 
