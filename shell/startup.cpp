@@ -8,6 +8,7 @@
 #include "console/draw.h"
 #include "console/failure_message.h"
 #include "console/keys.h"
+#include "console/mark_question.h"
 #include "console/screen.h"
 #include "console/screen_size.h"
 #include "files/config_file.h"
@@ -70,16 +71,11 @@ int run_launcher() {
   // Files that a killed launcher left half written in place are put back
   // before anything is read.
   dos_recover_files();
+  // A file that another launcher's mark stands on is put to the user.
+  dos_set_mark_question(ask_about_marked_file);
   if (start_directory()[0] == '\0' || read_config() == 0) {
-    dos_error why = dos_extended_error();
     con_write("\x1b[2J");
     con_write("ziz.cfgの読み込みに失敗しました。"_cp932);
-    // That one nobody could guess: said, once the terminal is given back.
-    if (why == DOS_ERR_TORN) {
-      set_program_ending();
-      char name[START_DIR_MAX + 16];
-      if (config_file_name(name, sizeof name)) tell_failure(COULD_NOT_READ, name, why);
-    }
     return 0;
   }
 

@@ -385,7 +385,8 @@ TEST_F(SafeSave, WritesInPlaceKeepWhatTheFileIsAndTouchNoOtherName) {
 
 // The file of another user's launcher that was stopped half way through
 // writing it over (its mark on the file, its journal out of this user's
-// sight): not read, not written, and said.
+// sight), where nobody is asked whether to go on with it: read, never
+// written, and said.
 TEST_F(SafeSave, AFileAnotherUsersLauncherLeftHalfWrittenIsLeftAlone) {
   set_up_drive();
   chmod(host("ZIZ").c_str(), 0777);
@@ -393,7 +394,7 @@ TEST_F(SafeSave, AFileAnotherUsersLauncherLeftHalfWrittenIsLeftAlone) {
   ASSERT_EQ(setxattr(host("ZIZ/ZIZ.CFG").c_str(), "user.ziz.rollback", mark, sizeof mark - 1, 0),
             0);
   helper_end e = run_helper(root, "insert", {});
-  EXPECT_EQ(e.status, 5) << "the file is not read";
+  EXPECT_EQ(e.status, 10 + (int)DOS_ERR_TORN) << "read, and not saved";
   std::string r = in_child(
       30,
       [this] {

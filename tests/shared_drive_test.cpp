@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -230,6 +231,88 @@ TEST(SharedDrive, AReadOnlyDirectoryHasItsWritableIndexWrittenInPlace) {
   ASSERT_EQ(r.crash, "");
   EXPECT_EQ(d.root.read("ZO_DUV/ZE_RADA0.000"), dos_lines({"TWO", "THREE", "FOUR"}));
   EXPECT_EQ(names(d.root.path + "/ZO_DUV"), "ZE_RADA0.000 ");
+}
+
+// The mark of a write over a file in place, as anyone who may write the
+// shared file can set it (setfattr -n user.ziz.rollback): one that ziz
+// cannot have written, or the user's own with no journal behind it, is
+// stale and goes with the next save; another user's is put to the user at
+// start, naming that user and host: Enter goes on with the file (the mark
+// goes with the save), any other key shows it and saves nothing of it.
+TEST(SharedDrive, AMarkNeverStopsALauncherForGood) {
+  char host[256] = "";
+  gethostname(host, sizeof host - 1);
+  const std::string own = "uid=65534 host=" + std::string(host) + " pid=1";
+  const std::string other = "uid=1001 host=elsewhere pid=77";
+  const char *cfg = "ZIZ/ZIZ.CFG", *index = "ZO_DUV/ZE_RADA0.000";
+  struct mark_case {
+    const char* what;
+    const char* file;
+    std::string mark;
+    const char* answer;  // the key that answers the question; "": none asked
+    bool saved;
+  } cases[] = {
+      {"forged", cfg, "x", "", true},
+      {"the user's own, no journal behind it", cfg, own, "", true},
+      {"the user's own on the index", index, own, "", true},
+      {"a host no launcher has", cfg, "uid=1001 host=a\x1b[2Jb pid=1", "", true},
+      {"another user's, gone on with", cfg, other, "Enter", true},
+      {"another user's, left alone", cfg, other, "Space", false},
+      {"another user's on the index, left alone", index, other, "Space", false},
+  };
+  for (const mark_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shared_drive d;
+    open_to_all(d.root.path);
+    std::string marked = d.root.path + "/" + c.file;
+    ASSERT_EQ(setxattr(marked.c_str(), "user.ziz.rollback", c.mark.data(), c.mark.size(), 0), 0);
+    std::string before = d.root.read(c.file);
+    scenario s = d.run();
+    s.as_nobody = true;
+    if (c.answer[0] != '\0') s.then(keys(c.answer));
+    run_result r = run_ziz(s.then(keys("Up"))
+                               .then(keys("Right Ins"))
+                               .then("ins", typed("NEW") + keys("Enter"))
+                               .then(keys("Space Right Del"))
+                               .then(keys("q")));
+    open_to_all(d.root.path);
+    ASSERT_EQ(r.crash, "");
+    EXPECT_EQ(r.status, 0);
+    bool asked = screen_has(r.screen("start"), "このまま使いますか？");
+    EXPECT_EQ(asked, c.answer[0] != '\0') << screen_text(r.screen("start"));
+    if (asked) {
+      EXPECT_TRUE(
+          screen_has(r.screen("start"), "利用者 uid 1001（ホスト elsewhere）のランチャーが"))
+          << screen_text(r.screen("start"));
+      EXPECT_TRUE(screen_has(r.screen("start"), "書き込み中なら、ファイルは書きかけです。"));
+    }
+    bool cfg_saved = d.root.read(cfg).find(dos_lines({"NEW", "C:\\DATA\\"})) != std::string::npos;
+    // Whatever the answer, the list shows what the file holds.
+    EXPECT_TRUE(screen_has(r.screen("ins"), "TOOLS"));
+    EXPECT_EQ(screen_has(r.screen("ins"), "NEW"), cfg_saved) << screen_text(r.screen("ins"));
+    bool index_saved = d.root.read(index) == dos_lines({"TWO", "THREE", "FOUR"});
+    EXPECT_EQ(cfg_saved, c.file != cfg || c.saved);
+    EXPECT_EQ(index_saved, c.file != index || c.saved);
+    if (!c.saved) {
+      EXPECT_EQ(d.root.read(c.file), before);
+    }
+    char value[256];
+    ssize_t n = getxattr(marked.c_str(), "user.ziz.rollback", value, sizeof value);
+    if (c.saved) {
+      EXPECT_EQ(n, -1) << "the mark is still there";
+    } else {
+      EXPECT_EQ(std::string(value, n > 0 ? (size_t)n : 0), c.mark);
+    }
+    const char* reason = "（書き込み途中かもしれないランチャーのしるしがあります）";
+    EXPECT_EQ(shows_failure(r.screen("ins"), "次のファイルを保存できませんでした。",
+                            "C:\\ZIZ\\ZIZ.CFG", reason),
+              c.file == cfg && !c.saved);
+    EXPECT_EQ(r.err, c.file == index && !c.saved
+                         ? "ziz: could not save C:\\ZO_DUV\\ZE_RADA0.000: another launcher's mark "
+                           "is on it: that launcher may still be writing it, and this run leaves "
+                           "it as it stands\n"
+                         : "");
+  }
 }
 
 // The second launcher of the test below, run by the first one's child as a

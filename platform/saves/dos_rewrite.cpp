@@ -294,11 +294,11 @@ int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite_kind kind,
   }
   if (s->lock_fd >= 0) {
     // What a process killed while writing this file in place left of it
-    // goes back first: the file is read next.  One that another user's
-    // launcher left is left alone: that launcher puts it back.
+    // goes back first: the file is read next.  One that another launcher's
+    // mark stands on is saved only when the user said to go on with it.
     recover_journals_for(s->lock_fd);
-    std::string who;
-    if (marked_by_another(s->lock_fd, &who)) {
+    mark_owner who;
+    if (judge_mark(s->lock_fd, &who) != MARK_NONE) {
       release(s);
       return dos_fail(DOS_ERR_TORN);
     }

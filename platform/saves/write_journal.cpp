@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "platform/dos/dos_error.h"
 #include "platform/saves/crc32.h"
@@ -279,20 +280,37 @@ void mark(int target) {
 
 void unmark(int target) { fremovexattr(target, MARK); }
 
-// The user in the file's mark, or -1 when it bears none.
-long marked_by(int target, std::string* who) {
+// The mark on the file, when it bears one in the form mark() writes: its
+// user, host and process.  -1 when it bears none, 0 when it bears one in
+// another form, 1 when read.
+int read_mark(int target, mark_owner* who) {
   char value[256];
   ssize_t n = fgetxattr(target, MARK, value, sizeof value - 1);
   if (n < 0) return -1;
   value[n] = '\0';
-  if (who) *who = value;
+  char host[64];
   unsigned long uid;
-  return sscanf(value, "uid=%lu", &uid) == 1 ? (long)uid : LONG_MAX;
+  long pid;
+  int used = 0;
+  if (strlen(value) != (size_t)n ||
+      sscanf(value, "uid=%lu host=%63[A-Za-z0-9._-] pid=%ld%n", &uid, host, &pid, &used) != 3 ||
+      used != n || pid <= 0)
+    return 0;
+  who->uid = uid;
+  who->own = uid == (unsigned long)geteuid();
+  who->host = host;
+  who->pid = pid;
+  return 1;
+}
+
+long marked_by(int target) {
+  mark_owner who;
+  return read_mark(target, &who) == 1 ? (long)who.uid : -1;
 }
 
 // A journal of this user's is settled: the mark goes too, when it is ours.
 void unmark_if_ours(int target) {
-  if (marked_by(target, nullptr) == (long)geteuid()) unmark(target);
+  if (marked_by(target) == (long)geteuid()) unmark(target);
 }
 
 // The old contents back into the target: true when they are there, synced.
@@ -398,6 +416,45 @@ void settle_all(const std::string& prefix, int target) {
     for (int k = 0; k < found; k++) settle(fds[i], names[k], target);
     close(fds[i]);
   }
+}
+
+// Whether a journal of this user's for the file `target` stands in a state
+// folder.
+bool journal_exists_for(int target) {
+  struct stat st;
+  if (fstat(target, &st) != 0) return false;
+  std::string prefix = prefix_for((uint64_t)st.st_dev, (uint64_t)st.st_ino);
+  int fds[STATE_DIR_CHOICES];
+  std::string paths[STATE_DIR_CHOICES];
+  int n = open_existing_state_dirs(fds, paths);
+  bool found = false;
+  for (int i = 0; i < n; i++) {
+    int listing = dup(fds[i]);
+    DIR* d = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (d == nullptr && listing >= 0) close(listing);
+    while (d != nullptr && !found) {
+      struct dirent* e = readdir(d);
+      if (e == nullptr) break;
+      found = strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0;
+    }
+    if (d != nullptr) closedir(d);
+    close(fds[i]);
+  }
+  return found;
+}
+
+// The answers of this run, by the file's identity.
+struct mark_answer {
+  dev_t dev;
+  ino_t ino;
+  bool go_on;
+};
+std::vector<mark_answer> answers;
+
+const mark_answer* answer_for(const struct stat& st) {
+  for (const mark_answer& a : answers)
+    if (a.dev == st.st_dev && a.ino == st.st_ino) return &a;
+  return nullptr;
 }
 
 }  // namespace
@@ -547,7 +604,26 @@ void recover_journals_for_path(const std::string& host_path) {
 
 void recover_all_journals() { settle_all("rollback-", -1); }
 
-bool marked_by_another(int target, std::string* who) {
-  long uid = marked_by(target, who);
-  return uid >= 0;
+mark_state judge_mark(int target, mark_owner* who) {
+  *who = mark_owner();
+  if (read_mark(target, who) != 1) return MARK_NONE;
+  // This user's own: real only while a journal of this user's stands
+  // behind it (the recovery, which runs first, settles a dead one's).
+  if (who->own && !journal_exists_for(target)) return MARK_NONE;
+  struct stat st;
+  if (fstat(target, &st) != 0) return MARK_UNANSWERED;
+  const mark_answer* a = answer_for(st);
+  if (a == nullptr) return MARK_UNANSWERED;
+  return a->go_on ? MARK_NONE : MARK_LEFT_ALONE;
+}
+
+void answer_mark(int target, bool go_on) {
+  struct stat st;
+  if (fstat(target, &st) != 0) return;
+  for (mark_answer& a : answers)
+    if (a.dev == st.st_dev && a.ino == st.st_ino) {
+      a.go_on = go_on;
+      return;
+    }
+  answers.push_back({st.st_dev, st.st_ino, go_on});
 }
