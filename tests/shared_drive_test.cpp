@@ -315,6 +315,32 @@ TEST(SharedDrive, AMarkNeverStopsALauncherForGood) {
   }
 }
 
+// A Del while ZIZ.CFG has become something that can be neither rewritten nor
+// read (a folder at its name): both are said, and the list stays as it was
+// last read whole.
+TEST(SharedDrive, ASelectorFileThatCannotBeReadBackIsSaid) {
+  shared_drive d;
+  scenario s = d.run();
+  const shared_drive* dp = &d;
+  s.meanwhile("start", [dp] {
+    fs::remove(dp->root.path + "/ZIZ/ZIZ.CFG");
+    dp->root.mkdir("ZIZ/ZIZ.CFG");
+  });
+  run_result r = run_ziz(s.then(keys("Up"))
+                             .then(keys("Left Left Down Del"))
+                             .then("save", keys("Enter"))
+                             .then("read", keys("Space"))
+                             .then("after", keys("Space"))
+                             .then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  EXPECT_TRUE(shows_failure(r.screen("save"), "次のファイルを保存できませんでした。",
+                            "C:\\ZIZ\\ZIZ.CFG", "（普通のファイルではありません）"));
+  EXPECT_TRUE(shows_failure(r.screen("read"), "次のファイルを読めませんでした。",
+                            "C:\\ZIZ\\ZIZ.CFG", "（普通のファイルではありません）"))
+      << screen_text(r.screen("read"));
+  EXPECT_SHOWS(r.screen("after"), cells_at(1, 4, 4), "WORK");
+}
+
 // The second launcher of the test below, run by the first one's child as a
 // process of its own while the first one waits for a key.
 TEST(SharedDrive, DISABLED_SecondLauncher) {
