@@ -14,6 +14,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -86,7 +87,11 @@ TEST(SafeSaveHelper, DISABLED_Run) {
     r = insert_selector_into_config(1, selector_name(1), selector_path(1), "NEW", "C:\\NEW");
   else if (std::string(op) == "delete")
     r = delete_selector_from_config(1, selector_name(1), selector_path(1));
-  _exit(r == 0 ? 0 : 10 + (int)dos_extended_error());
+  else if (std::string(op) == "delete SELECTOR1")  // the first, whatever the list holds now
+    r = delete_selector_from_config(1, "SELECTOR1",
+                                    config_lines()[2].substr(0, CONFIG_LINE_SIZE - 1).c_str());
+  // 1: the selector to delete was gone.
+  _exit(r == 0 ? 0 : r == 1 ? 1 : 10 + (int)dos_extended_error());
 }
 
 struct helper_end {
@@ -94,9 +99,9 @@ struct helper_end {
   int status;  // 0 done, 10 + the DOS error when the save failed
 };
 
-// Runs the helper on `root` with the environment `env` added.
-helper_end run_helper(const std::string& root, const std::string& op,
-                      const std::map<std::string, std::string>& env) {
+// Starts the helper on `root` with the environment `env` added; its pid.
+pid_t start_helper(const std::string& root, const std::string& op,
+                   const std::map<std::string, std::string>& env) {
   fflush(stdout);
   fflush(stderr);
   pid_t pid = fork();
@@ -115,10 +120,20 @@ helper_end run_helper(const std::string& root, const std::string& op,
           "--gtest_filter=SafeSaveHelper.DISABLED_Run", (char*)nullptr);
     _exit(127);
   }
+  return pid;
+}
+
+helper_end wait_helper(pid_t pid) {
   int ws = 0;
   waitpid(pid, &ws, 0);
   if (WIFSIGNALED(ws)) return {WTERMSIG(ws) == SIGKILL, -WTERMSIG(ws)};
   return {false, WEXITSTATUS(ws)};
+}
+
+// Runs the helper on `root` with the environment `env` added.
+helper_end run_helper(const std::string& root, const std::string& op,
+                      const std::map<std::string, std::string>& env) {
+  return wait_helper(start_helper(root, op, env));
 }
 
 class SafeSave : public DosFixture {
@@ -276,6 +291,47 @@ TEST_F(SafeSave, AJournalNeverUndoesALaterSaveThatLooksLikeATear) {
   start_again();
   EXPECT_EQ(config(), later);
   EXPECT_EQ(journals(), 0);
+}
+
+// A journal left behind, then two launchers of the same user deleting the
+// same selector at the same moment, each write slowed down: their
+// recoveries at start and their saves meet on the journal and the file, and
+// still exactly one delete is kept, the other finding the selector gone.
+TEST_F(SafeSave, TwoLaunchersOfOneUserDeletingOneSelectorAfterAKillKeepOneDelete) {
+  const std::string deleted = dos_lines(operations()[1].after);
+  // Killed in the middle of the overwrite: a torn file and its journal.
+  int kill_at = 0;
+  for (int k = 1; k < 200 && kill_at == 0; k++) {
+    set_up_drive();
+    helper_end e = run_helper(root, "delete", {{"ZIZ_FAULT_AT", std::to_string(k)}});
+    ASSERT_TRUE(e.killed) << "no torn state before the end";
+    if (config() != old_bytes && config() != deleted) kill_at = k;
+  }
+  ASSERT_NE(kill_at, 0);
+  for (int round = 0; round < 30; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    set_up_drive();
+    run_helper(root, "delete", {{"ZIZ_FAULT_AT", std::to_string(kill_at)}});
+    ASSERT_EQ(journals(), 1);
+    // A third launcher holds the file's lock a moment, so that both meet on
+    // it: the recovery at the start of each waits there.
+    int held = open(host("ZIZ/ZIZ.CFG").c_str(), O_RDWR | O_CLOEXEC);
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &fl), 0);
+    std::map<std::string, std::string> env = {{"ZIZ_WRITE_DELAY_MS", "5"}};
+    pid_t a = start_helper(root, "delete SELECTOR1", env);
+    pid_t b = start_helper(root, "delete SELECTOR1", env);
+    usleep(100 * 1000);
+    close(held);
+    int first = wait_helper(a).status, second = wait_helper(b).status;
+    EXPECT_EQ(std::min(first, second), 0) << first << " " << second;
+    EXPECT_EQ(std::max(first, second), 1) << first << " " << second;
+    std::string now = config();
+    EXPECT_TRUE(now == deleted) << (now == old_bytes ? "the old file" : "other") << ", "
+                                << now.size() << " bytes";
+    EXPECT_EQ(journals(), 0);
+  }
 }
 
 TEST_F(SafeSave, WithoutAnywhereForAJournalThereIsNoInPlaceSave) {

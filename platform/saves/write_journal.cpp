@@ -323,15 +323,19 @@ bool put_back(int target, int jfd, const header& h) {
 // Settles the journal `name` of the state folder `dir_fd` against `target`
 // (open and locked), or, when `target` is -1, against the file it names,
 // opened and locked here when it lies in the mapped folders.
+//
+// The journal's own lock is taken only once the file's is held: the process
+// that writes a journal holds the file's lock before it makes the journal,
+// so a recovery that held a journal's lock while it waited for the file's
+// would keep that process (saving the file, and recovering it first) from
+// settling the journal, and the file's mark would stop its save.  A journal
+// goes while its lock is held, so that no other recovery takes it up once it
+// is settled.
 void settle(int dir_fd, const std::string& name, int target) {
   int jfd = openat(dir_fd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (jfd < 0) return;
   struct stat js;
-  // A journal still being written belongs to a live process, which holds its
-  // lock.
-  int locked = -1;
-  if (fstat(jfd, &js) != 0 || !S_ISREG(js.st_mode) || js.st_uid != geteuid() ||
-      (locked = lock_file(jfd, 0)) < 0) {
+  if (fstat(jfd, &js) != 0 || !S_ISREG(js.st_mode) || js.st_uid != geteuid()) {
     close(jfd);
     return;
   }
@@ -339,11 +343,15 @@ void settle(int dir_fd, const std::string& name, int target) {
   std::string path;
   if (!decode(jfd, &h, &path)) {
     // Never acted on: the target was not touched before the journal was
-    // whole.  Where the state folder keeps no locks, a young one may still
-    // be in the hands of a live process.
+    // whole.  A live process holds its journal's lock from the moment it
+    // has written anything into it; one made a moment ago and not yet
+    // locked is empty.  Where the state folder keeps no locks, a young one
+    // may still be in the hands of a live process.
+    int locked = lock_file(jfd, 0);
+    bool dead = locked == 0 && fstat(jfd, &js) == 0 && js.st_size > 0;
+    bool old_enough = locked >= 0 && time(nullptr) - js.st_mtime > 600;
+    if (dead || old_enough) remove_journal(dir_fd, name);
     close(jfd);
-    bool old_enough = time(nullptr) - js.st_mtime > 600;
-    if (locked == 0 || old_enough) remove_journal(dir_fd, name);
     return;
   }
   int own = -1, target_dir = -1;
@@ -376,6 +384,12 @@ void settle(int dir_fd, const std::string& name, int target) {
     }
     target = own;
   }
+  // A journal still being written belongs to a live process, which holds its
+  // lock; how far its write has come is read again under the lock.
+  if (lock_file(jfd, 0) < 0 || !decode(jfd, &h, &path)) {
+    drop = false;
+    target = -1;
+  }
   struct stat ts;
   if (target >= 0 && fstat(target, &ts) == 0) {
     if (!S_ISREG(ts.st_mode) || (uint64_t)ts.st_dev != h.dev || (uint64_t)ts.st_ino != h.ino) {
@@ -389,10 +403,10 @@ void settle(int dir_fd, const std::string& name, int target) {
       if (drop) unmark_if_ours(target);
     }
   }
+  if (drop) remove_journal(dir_fd, name);
   if (own >= 0) close(own);
   if (target_dir >= 0) close(target_dir);
   close(jfd);
-  if (drop) remove_journal(dir_fd, name);
 }
 
 // Every journal of the state folders whose name begins with `prefix`.
