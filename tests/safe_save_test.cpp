@@ -334,6 +334,24 @@ TEST_F(SafeSave, TwoLaunchersOfOneUserDeletingOneSelectorAfterAKillKeepOneDelete
   }
 }
 
+// However many journals a run of kills left, one start settles them all.
+TEST_F(SafeSave, EveryJournalLeftBehindGoesAtTheNextStart) {
+  set_up_drive();
+  std::string dir = std::string(getenv("ZIZ_TESTS_STATE_BASE")) + "/65534/ziz";
+  fs::create_directories(dir);
+  ASSERT_EQ(chown(dir.c_str(), nobody, nobody), 0);
+  chmod(dir.c_str(), 0700);
+  for (int i = 0; i < 100; i++) {
+    char name[80];
+    snprintf(name, sizeof name, "/rollback-%016x-%016x-%016x", 1, i, i);
+    std::ofstream(dir + name) << "never acted on";
+    ASSERT_EQ(chown((dir + name).c_str(), nobody, nobody), 0);
+  }
+  ASSERT_EQ(journals(), 100);
+  start_again();
+  EXPECT_EQ(journals(), 0);
+}
+
 TEST_F(SafeSave, WithoutAnywhereForAJournalThereIsNoInPlaceSave) {
   set_up_drive();
   // The state folder, the home and the temporary folder all refuse it.

@@ -55,6 +55,9 @@ enum write_phase : uint32_t { PHASE_RESERVING = 1, PHASE_OVERWRITING = 2, PHASE_
 // journal, then leave the file alone instead of reading a torn one.
 const char MARK[] = "user.ziz.rollback";
 
+// The name of a journal while it is made, before it is locked.
+const char MAKING[] = "making-";
+
 struct header {
   uint64_t dev, ino, old_len, new_len;
   uint32_t old_crc, new_crc, path_len;
@@ -114,7 +117,8 @@ ssize_t pread_full(int fd, void* data, size_t n, uint64_t at) {
 // into `crc` when asked.  The number copied (less when `from` ends), -1 on
 // an error.
 int64_t copy_range(int from, uint64_t src, int to, uint64_t dst, uint64_t len, uint32_t* crc) {
-  static char buf[BLOCK];
+  std::vector<char> block(BLOCK);
+  char* buf = block.data();
   uint64_t done = 0;
   while (done < len) {
     size_t want = len - done < BLOCK ? (size_t)(len - done) : (size_t)BLOCK;
@@ -235,7 +239,8 @@ holding compare(int target, int jfd, const header& h) {
     mixed_from = mixed_to = h.new_len;
   }
   bool is_old = size == h.old_len, is_new = size == h.new_len;
-  static char t[BLOCK], o[BLOCK], n[BLOCK];
+  std::vector<char> blocks(3 * (size_t)BLOCK);
+  char *t = blocks.data(), *o = t + BLOCK, *n = o + BLOCK;
   for (uint64_t at = 0; at < size && (is_old || is_new || torn); at += BLOCK) {
     size_t len = size - at < BLOCK ? (size_t)(size - at) : (size_t)BLOCK;
     if (pread_full(target, t, len, at) != (ssize_t)len) return HOLDS_UNKNOWN;
@@ -343,14 +348,12 @@ void settle(int dir_fd, const std::string& name, int target) {
   std::string path;
   if (!decode(jfd, &h, &path)) {
     // Never acted on: the target was not touched before the journal was
-    // whole.  A live process holds its journal's lock from the moment it
-    // has written anything into it; one made a moment ago and not yet
-    // locked is empty.  Where the state folder keeps no locks, a young one
-    // may still be in the hands of a live process.
+    // whole.  A live process holds its journal's lock from before the
+    // journal takes its name.  Where the state folder keeps no locks, a
+    // young one may still be in the hands of a live process.
     int locked = lock_file(jfd, 0);
-    bool dead = locked == 0 && fstat(jfd, &js) == 0 && js.st_size > 0;
     bool old_enough = locked >= 0 && time(nullptr) - js.st_mtime > 600;
-    if (dead || old_enough) remove_journal(dir_fd, name);
+    if (locked == 0 || old_enough) remove_journal(dir_fd, name);
     close(jfd);
     return;
   }
@@ -418,16 +421,16 @@ void settle_all(const std::string& prefix, int target) {
     int listing = dup(fds[i]);
     DIR* d = listing >= 0 ? fdopendir(listing) : nullptr;
     if (d == nullptr && listing >= 0) close(listing);
-    std::string names[64];
-    int found = 0;
-    // Names first, then the work: settling removes entries.
-    while (d != nullptr && found < 64) {
+    // Names first, then the work: settling removes entries.  Every one of
+    // them, however many a run of kills left.
+    std::vector<std::string> names;
+    while (d != nullptr) {
       struct dirent* e = readdir(d);
       if (e == nullptr) break;
-      if (strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) names[found++] = e->d_name;
+      if (strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) names.push_back(e->d_name);
     }
     if (d != nullptr) closedir(d);
-    for (int k = 0; k < found; k++) settle(fds[i], names[k], target);
+    for (const std::string& name : names) settle(fds[i], name, target);
     close(fds[i]);
   }
 }
@@ -487,20 +490,24 @@ bool journal_start(write_journal* j, int target, const std::string& target_path)
   std::string dir;
   j->dir_fd = open_state_dir(&dir);
   if (j->dir_fd < 0) return dos_fail(DOS_ERR_NO_JOURNAL) == 0;
-  std::string prefix = prefix_for((uint64_t)st.st_dev, (uint64_t)st.st_ino);
+  // Made under a name that no recovery looks at, and locked, before it
+  // takes its name: a journal is never seen unlocked while its process
+  // lives, so one that can be locked is a dead process's.
   for (int tries = 0; tries < 100 && j->fd < 0; tries++) {
-    j->name = prefix + random_hex();
+    j->name = MAKING + random_hex();
     j->fd = openat(j->dir_fd, j->name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                    0600);
     if (j->fd < 0 && errno != EEXIST) break;
   }
-  // Locked, so that no recovery takes it for a dead process's.
+  std::string name = prefix_for((uint64_t)st.st_dev, (uint64_t)st.st_ino) + random_hex();
   if (j->fd < 0 || lock_file(j->fd, 0) < 0 ||
-      !pwrite_all(j->fd, target_path.data(), target_path.size(), HEADER_SIZE)) {
+      !pwrite_all(j->fd, target_path.data(), target_path.size(), HEADER_SIZE) ||
+      renameat(j->dir_fd, j->name.c_str(), j->dir_fd, name.c_str()) != 0) {
     int err = errno;
     journal_drop(j);
     return journal_failed(err) == 0;
   }
+  j->name = name;
   j->data_start = HEADER_SIZE + target_path.size();
   return true;
 }
@@ -530,10 +537,10 @@ static bool reserve(int target, uint64_t old_len, uint64_t new_len) {
   if (fallocate(target, 0, (off_t)old_len, (off_t)(new_len - old_len)) == 0) return true;
   if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
   // A file system without fallocate: zeros written past the old end.
-  static const char zeros[BLOCK] = {};
+  const std::vector<char> zeros(BLOCK, 0);
   for (uint64_t at = old_len; at < new_len; at += BLOCK) {
     size_t n = new_len - at < BLOCK ? (size_t)(new_len - at) : (size_t)BLOCK;
-    if (!pwrite_all(target, zeros, n, at)) return false;
+    if (!pwrite_all(target, zeros.data(), n, at)) return false;
   }
   return true;
 }
@@ -616,7 +623,35 @@ void recover_journals_for_path(const std::string& host_path) {
   settle_all(prefix_for((uint64_t)st.st_dev, (uint64_t)st.st_ino), -1);
 }
 
-void recover_all_journals() { settle_all("rollback-", -1); }
+void recover_all_journals() {
+  settle_all("rollback-", -1);
+  // Journals that a process killed while making them left under their first
+  // name: nobody's once they can be locked.
+  int fds[STATE_DIR_CHOICES];
+  std::string paths[STATE_DIR_CHOICES];
+  int n = open_existing_state_dirs(fds, paths);
+  for (int i = 0; i < n; i++) {
+    int listing = dup(fds[i]);
+    DIR* d = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (d == nullptr && listing >= 0) close(listing);
+    std::vector<std::string> names;
+    while (d != nullptr) {
+      struct dirent* e = readdir(d);
+      if (e == nullptr) break;
+      if (strncmp(e->d_name, MAKING, sizeof MAKING - 1) == 0) names.push_back(e->d_name);
+    }
+    if (d != nullptr) closedir(d);
+    for (const std::string& name : names) {
+      int fd = openat(fds[i], name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      struct stat st;
+      if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+          lock_file(fd, 0) == 0)
+        unlinkat(fds[i], name.c_str(), 0);
+      if (fd >= 0) close(fd);
+    }
+    close(fds[i]);
+  }
+}
 
 mark_state judge_mark(int target, mark_owner* who) {
   *who = mark_owner();
