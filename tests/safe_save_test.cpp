@@ -352,6 +352,69 @@ TEST_F(SafeSave, EveryJournalLeftBehindGoesAtTheNextStart) {
   EXPECT_EQ(journals(), 0);
 }
 
+// Saves far below a drive's root, where the walk up to the root that bounds
+// every change takes many steps: made, in a folder that takes new files and
+// in one that does not (written in place).
+TEST_F(SafeSave, SavesFarBelowADrivesRootAreMade) {
+  for (bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "written in place" : "replaced");
+    fs::remove_all(host("A"));
+    std::string deep = "A/B/C/D/E/F/ZIZ";
+    put(deep + "/ZIZ.CFG", dos_lines({"C:\\ZO_DUV", "DATA", "C:\\DATA\\"}));
+    if (read_only) chmod(host(deep).c_str(), 0555);
+    std::string r = in_child(
+        30,
+        [&]() -> std::string {
+          char err[256];
+          drives_reset();
+          if (drive_map('C', root.c_str(), err, sizeof err) != 0) return err;
+          set_start_directory("C:\\A\\B\\C\\D\\E\\F\\ZIZ");
+          if (read_config() != 1) return "not read";
+          if (insert_selector_into_config(1, "DATA", "C:\\DATA\\", "NEW", "C:\\NEW") != 0)
+            return "not saved: " + std::to_string((int)dos_extended_error());
+          return "";
+        },
+        true);
+    EXPECT_EQ(r, "");
+    EXPECT_NE(get(deep + "/ZIZ.CFG").find(dos_lines({"NEW", "C:\\NEW\\"})), std::string::npos);
+    chmod(host(deep).c_str(), 0755);
+  }
+}
+
+// A journal whose old contents do not hold their checksum any more (a bad
+// block, a change by hand) is not put back: the file stays as the kill left
+// it, rather than take bytes that were never its own.
+TEST_F(SafeSave, AJournalWhoseOldContentsFailTheirChecksumIsNotUsed) {
+  // Killed the latest it can be with the file torn: overwritten in part.
+  int calls = count_calls("insert"), last_torn = 0;
+  for (int k = 1; k <= calls; k++) {
+    set_up_drive();
+    run_helper(root, "insert", {{"ZIZ_FAULT_AT", std::to_string(k)}});
+    std::string left = config();
+    if (left != old_bytes && left != dos_lines(operations()[0].after)) last_torn = k;
+  }
+  ASSERT_NE(last_torn, 0);
+  set_up_drive();
+  run_helper(root, "insert", {{"ZIZ_FAULT_AT", std::to_string(last_torn)}});
+  std::string torn = config();
+  std::string dir = std::string(getenv("ZIZ_TESTS_STATE_BASE")) + "/65534/ziz";
+  std::string journal;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string()[0] == 'r') journal = e.path();
+  ASSERT_NE(journal, "");
+  {
+    // The old contents end the journal: their first byte, where the torn
+    // file already holds new bytes.
+    std::fstream f(journal, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(-(std::streamoff)old_bytes.size(), std::ios::end);
+    char c = (char)f.get();
+    f.seekp(-(std::streamoff)old_bytes.size(), std::ios::end);
+    f.put((char)(c ^ 0x20));
+  }
+  start_again();
+  EXPECT_TRUE(config() == torn) << config().size() << " bytes";
+}
+
 TEST_F(SafeSave, WithoutAnywhereForAJournalThereIsNoInPlaceSave) {
   set_up_drive();
   // The state folder, the home and the temporary folder all refuse it.
