@@ -415,6 +415,48 @@ TEST_F(SafeSave, AJournalWhoseOldContentsFailTheirChecksumIsNotUsed) {
   EXPECT_TRUE(config() == torn) << config().size() << " bytes";
 }
 
+// A state folder that others may write in is not the user's own: another
+// user could plant a journal (or a launch record) there for ziz to act on.
+// It is passed over for the next folder, ~/.local/state/ziz.
+TEST_F(SafeSave, AStateFolderOthersMayWriteInIsNotUsed) {
+  int calls = count_calls("insert");
+  const struct {
+    const char* what;
+    mode_t mode;
+    bool used;
+  } cases[] = {
+      {"private", 0700, true},
+      {"group-writable", 0720, false},
+      {"world-writable", 0702, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_up_drive();
+    std::string state = host("state"), home = host("home");
+    fs::remove_all(state);
+    fs::remove_all(home);
+    fs::create_directories(state + "/ziz");
+    fs::create_directories(home);
+    for (const std::string& d : {state, state + "/ziz", home})
+      ASSERT_EQ(chown(d.c_str(), nobody, nobody), 0);
+    chmod((state + "/ziz").c_str(), c.mode);
+    // Killed half way: the journal stays where it was kept.
+    helper_end e = run_helper(
+        root, "insert",
+        {{"ZIZ_HELPER_STATE", state}, {"HOME", home}, {"ZIZ_FAULT_AT", std::to_string(calls / 2)}});
+    ASSERT_TRUE(e.killed);
+    auto count = [](const std::string& dir) {
+      int n = 0;
+      if (fs::exists(dir))
+        for (const auto& f : fs::directory_iterator(dir))
+          n += f.path().filename().string()[0] == 'r';
+      return n;
+    };
+    EXPECT_EQ(count(state + "/ziz"), c.used ? 1 : 0);
+    EXPECT_EQ(count(home + "/.local/state/ziz"), c.used ? 0 : 1);
+  }
+}
+
 TEST_F(SafeSave, WithoutAnywhereForAJournalThereIsNoInPlaceSave) {
   set_up_drive();
   // The state folder, the home and the temporary folder all refuse it.
