@@ -457,6 +457,39 @@ TEST_F(SafeSave, AStateFolderOthersMayWriteInIsNotUsed) {
   }
 }
 
+// A copy keeps the time of the file it copies, also when it is written over
+// in place (a read-only start directory holding a writable TMP.RUD).
+TEST_F(SafeSave, ACopyKeepsItsSourcesTimeAlsoInPlace) {
+  for (bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "written in place" : "replaced");
+    fs::remove_all(host("ZIZ"));
+    fs::remove_all(host("DATA"));
+    put("DATA/PLAN.BAK", "the backup");
+    put("ZIZ/TMP.RUD", "an older copy");
+    struct timespec times[2] = {{0, UTIME_OMIT}, {946684800, 123456789}};  // 2000-01-01
+    ASSERT_EQ(utimensat(AT_FDCWD, host("DATA/PLAN.BAK").c_str(), times, 0), 0);
+    if (read_only) chmod(host("ZIZ").c_str(), 0555);
+    std::string r = in_child(
+        30,
+        [&]() -> std::string {
+          char err[256];
+          drives_reset();
+          if (drive_map('C', root.c_str(), err, sizeof err) != 0) return err;
+          if (dos_copy("C:\\DATA\\PLAN.BAK", "C:\\ZIZ\\TMP.RUD") != 0)
+            return "not copied: " + std::to_string((int)dos_extended_error());
+          return "";
+        },
+        true);
+    chmod(host("ZIZ").c_str(), 0755);
+    EXPECT_EQ(r, "");
+    EXPECT_EQ(get("ZIZ/TMP.RUD"), "the backup");
+    struct stat st;
+    ASSERT_EQ(stat(host("ZIZ/TMP.RUD").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 946684800);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
+  }
+}
+
 TEST_F(SafeSave, WithoutAnywhereForAJournalThereIsNoInPlaceSave) {
   set_up_drive();
   // The state folder, the home and the temporary folder all refuse it.
