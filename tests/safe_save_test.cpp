@@ -29,6 +29,7 @@
 #include "files/start_directory.h"
 #include "platform/dos/drives.h"
 #include "platform/platform.h"
+#include "platform/saves/state_file.h"
 #include "tests/dos_fixture.h"
 #include "tests/fixtures.h"
 
@@ -134,6 +135,37 @@ helper_end wait_helper(pid_t pid) {
 helper_end run_helper(const std::string& root, const std::string& op,
                       const std::map<std::string, std::string>& env) {
   return wait_helper(start_helper(root, op, env));
+}
+
+// A helper that writes the state file named in its environment, as a launch
+// does; its status is 0, or 10 + the DOS error.  Started with the faults
+// preloaded.
+TEST(StateFileHelper, DISABLED_Run) {
+  const char* path = getenv("ZIZ_HELPER_STATE_FILE");
+  if (path == nullptr) GTEST_SKIP();
+  state_file_use(path);
+  _exit(dos_write_state("ZIZ-STATE new\n", 14) == 0 ? 0 : 10 + (int)dos_extended_error());
+}
+
+helper_end run_state_helper(const std::string& path,
+                            const std::map<std::string, std::string>& env) {
+  fflush(stdout);
+  fflush(stderr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("ZIZ_HELPER_STATE_FILE", path.c_str(), 1);
+    for (const auto& e : env) setenv(e.first.c_str(), e.second.c_str(), 1);
+    std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+    setenv("ASAN_OPTIONS", (asan + ":verify_asan_link_order=0").c_str(), 1);
+    setenv("LD_PRELOAD", ZIZ_FAULT_SHIM, 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    alarm(60);
+    execl("/proc/self/exe", "ziz_tests", "--gtest_also_run_disabled_tests",
+          "--gtest_filter=StateFileHelper.DISABLED_Run", (char*)nullptr);
+    _exit(127);
+  }
+  return wait_helper(pid);
 }
 
 class SafeSave : public DosFixture {
@@ -487,6 +519,29 @@ TEST_F(SafeSave, ACopyKeepsItsSourcesTimeAlsoInPlace) {
     ASSERT_EQ(stat(host("ZIZ/TMP.RUD").c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, 946684800);
     EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
+  }
+}
+
+// The state file is written whole: its new bytes, their sync, the rename
+// over the old one, in that order; a failure at any of them is reported,
+// and the old state stays as it was, with nothing left beside it.
+TEST_F(SafeSave, AStateFileThatCannotBeWrittenIsReported) {
+  std::string path = host("state");
+  put("state", "ZIZ-STATE old\n");
+  helper_end e = run_state_helper(path, {{"ZIZ_FAULT_COUNT", host("calls")}});
+  ASSERT_EQ(e.status, 0);
+  EXPECT_EQ(get("state"), "ZIZ-STATE new\n");
+  EXPECT_EQ(get("calls"), "3\n") << "the write, its sync and the rename";
+  for (int k = 1; k <= 3; k++) {
+    SCOPED_TRACE("call " + std::to_string(k));
+    put("state", "ZIZ-STATE old\n");
+    e = run_state_helper(path, {{"ZIZ_FAULT_AT", std::to_string(k)}, {"ZIZ_FAULT", "EIO"}});
+    EXPECT_EQ(e.status, 10 + (int)DOS_ERR_IO);
+    EXPECT_EQ(get("state"), "ZIZ-STATE old\n");
+    int beside = 0;
+    for (const auto& f : fs::directory_iterator(root))
+      beside += f.path().filename().string().rfind("state.new-", 0) == 0;
+    EXPECT_EQ(beside, 0);
   }
 }
 
