@@ -168,6 +168,76 @@ helper_end run_state_helper(const std::string& path,
   return wait_helper(pid);
 }
 
+// The helper's file calls under strace: each as "call:file", the file one of
+// target (ZIZ.CFG), new (the file beside it), lock, journal, dir (the start
+// directory), state (the state folder); calls on other files are left out.
+std::vector<std::string> traced_calls(const std::string& root, const std::string& op) {
+  std::string log = root + ".strace";
+  fflush(stdout);
+  fflush(stderr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("ZIZ_HELPER_ROOT", root.c_str(), 1);
+    setenv("ZIZ_HELPER_OP", op.c_str(), 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    alarm(60);
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    self[n > 0 ? n : 0] = '\0';
+    execlp("strace", "strace", "-f", "-qq", "-y", "-o", log.c_str(), "-e",
+           "trace=write,pwrite64,fsync,fdatasync,ftruncate,fallocate,rename,renameat,"
+           "renameat2,unlinkat",
+           self, "--gtest_also_run_disabled_tests", "--gtest_filter=SafeSaveHelper.DISABLED_Run",
+           (char*)nullptr);
+    _exit(127);
+  }
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  std::vector<std::string> calls;
+  std::ifstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t paren = line.find('('), lt = line.find('<'), gt = line.find('>');
+    if (paren == std::string::npos || lt == std::string::npos || gt < lt ||
+        line.find(" = -1") != std::string::npos)
+      continue;
+    size_t space = line.rfind(' ', paren);
+    std::string call = line.substr(space == std::string::npos ? 0 : space + 1,
+                                   paren - (space == std::string::npos ? 0 : space + 1));
+    std::string file = line.substr(lt + 1, gt - lt - 1);
+    std::string base = fs::path(file).filename().string();
+    std::string what;
+    if (base == "ZIZ.CFG")
+      what = "target";
+    else if (base.rfind(".ziz-lock-", 0) == 0)
+      what = "lock";
+    else if (base.rfind(".ziz-", 0) == 0)
+      what = "new";
+    else if (base.rfind("rollback-", 0) == 0 || base.rfind("making-", 0) == 0)
+      what = "journal";
+    else if (file == root + "/ZIZ")
+      what = call == "renameat" || call == "renameat2" || call == "unlinkat" ? "" : "dir";
+    else if (base == "ziz")
+      what = "state";
+    // A rename or a removal names its file after the folder.
+    if ((call == "renameat" || call == "renameat2" || call == "unlinkat") &&
+        (what == "dir" || what.empty() || what == "state")) {
+      size_t q = line.find('"');
+      std::string name =
+          q == std::string::npos ? "" : line.substr(q + 1, line.find('"', q + 1) - q - 1);
+      what = name.rfind(".ziz-lock-", 0) == 0 || name.rfind(".ziz-stale-", 0) == 0 ? "lock"
+             : name.rfind(".ziz-", 0) == 0                                         ? "new"
+             : name.rfind("rollback-", 0) == 0 || name.rfind("making-", 0) == 0    ? "journal"
+                                                                                   : "";
+    }
+    if (!what.empty()) calls.push_back(call + ":" + what);
+  }
+  unlink(log.c_str());
+  return calls;
+}
+
 class SafeSave : public DosFixture {
  protected:
   std::string old_bytes = dos_lines(config_lines());
@@ -543,6 +613,59 @@ TEST_F(SafeSave, AStateFileThatCannotBeWrittenIsReported) {
       beside += f.path().filename().string().rfind("state.new-", 0) == 0;
     EXPECT_EQ(beside, 0);
   }
+}
+
+// The order of each save's writes and syncs, as strace sees them: a file
+// replaced is written and synced before it takes the old one's name, and
+// the folder synced after; a file written in place is changed only once its
+// journal and the state folder are synced, and its journal goes only once
+// the file is synced.
+TEST_F(SafeSave, EachSaveWritesAndSyncsInItsOrder) {
+  if (system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  auto first = [](const std::vector<std::string>& v, const std::string& c) {
+    for (size_t i = 0; i < v.size(); i++)
+      if (v[i] == c) return (int)i;
+    return -1;
+  };
+  auto last = [](const std::vector<std::string>& v, const std::string& c) {
+    for (size_t i = v.size(); i-- > 0;)
+      if (v[i] == c) return (int)i;
+    return -1;
+  };
+  auto all = [](const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& c : v) out += c + " ";
+    return out;
+  };
+  // Replaced: the start directory takes new files.
+  set_up_drive();
+  chmod(host("ZIZ").c_str(), 0777);
+  std::vector<std::string> v = traced_calls(root, "insert");
+  int rename_at = std::max(first(v, "renameat:new"), first(v, "rename:new"));
+  ASSERT_GE(rename_at, 0) << all(v);
+  EXPECT_GE(first(v, "write:new"), 0) << all(v);
+  EXPECT_LT(last(v, "write:new"), last(v, "fsync:new")) << all(v);
+  EXPECT_LT(last(v, "fsync:new"), rename_at) << all(v);
+  EXPECT_GT(last(v, "fsync:dir"), rename_at) << all(v);
+  EXPECT_EQ(config(), dos_lines(operations()[0].after));
+
+  // In place: the start directory takes no new file.
+  set_up_drive();
+  v = traced_calls(root, "insert");
+  int changed =
+      std::min({first(v, "pwrite64:target") < 0 ? INT32_MAX : first(v, "pwrite64:target"),
+                first(v, "fallocate:target") < 0 ? INT32_MAX : first(v, "fallocate:target"),
+                first(v, "ftruncate:target") < 0 ? INT32_MAX : first(v, "ftruncate:target")});
+  ASSERT_NE(changed, INT32_MAX) << all(v);
+  int journal_synced = first(v, "fsync:journal"), state_synced = first(v, "fsync:state");
+  EXPECT_GE(journal_synced, 0) << all(v);
+  EXPECT_LT(journal_synced, changed) << all(v);
+  EXPECT_GE(state_synced, 0) << all(v);
+  EXPECT_LT(state_synced, changed) << all(v);
+  int target_synced = last(v, "fsync:target"), dropped = last(v, "unlinkat:journal");
+  EXPECT_LT(last(v, "pwrite64:target"), target_synced) << all(v);
+  EXPECT_LT(target_synced, dropped) << all(v);
+  EXPECT_EQ(config(), dos_lines(operations()[0].after));
 }
 
 TEST_F(SafeSave, WithoutAnywhereForAJournalThereIsNoInPlaceSave) {
