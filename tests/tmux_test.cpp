@@ -742,7 +742,7 @@ TEST(Tmux, ALaunchGoesToDosAndComesBackToTheSameDrawing) {
       << "#0% std\r\necho %zivedo%> D:\\OUT.TXT\r\n##\r\n";
   fs::create_directory(t.dir + "/ZO_DUV");
   std::ofstream(t.dir + "/ZO_DUV/ZE_RADA0.000", std::ios::binary) << "C:\\DATA\\P01\r\n";
-  fs::copy_file(std::string(ZIZ_SOURCE_DIR) + "/bin/ziz-run", bin.path + "/ziz-run");
+  fs::copy_file(ZIZ_RUN_BINARY, bin.path + "/ziz-run");
   fs::create_symlink(ZIZ_BINARY, bin.path + "/ziz");
   std::ofstream(home.path + "/dosbox.conf")
       << "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[midi]\nmpu401=none\nmididevice=none\n";

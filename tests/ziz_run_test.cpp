@@ -41,6 +41,16 @@ struct outcome {
   std::string out, err;
 };
 
+// Bash that notes each `mount X "DIR"` line of the text `lines` as
+// X=FOLDER in the file `mounted` of the tree, FOLDER the one DIR leads to.
+std::string note_mounts(const std::string& lines, const std::string& mounted) {
+  return "while IFS= read -r l; do l=${l%$'\\r'}\n"
+         "  [[ $l =~ ^mount\\ (.)\\ \\\"(.*)\\\"$ ]] && printf '%s=%s\\n' \"${BASH_REMATCH[1]}\" "
+         "\"$(readlink -f \"${BASH_REMATCH[2]}\")\"\n"
+         "done <<< \"" +
+         lines + "\" > " + q(mounted) + "\n";
+}
+
 // A tree with bin/ziz-run, bin/ziz (the stand-in), bin/show (the recorder),
 // the drive folder drive/ with the start directory drive/ZIZ and drive/DATA,
 // and a second drive folder other/.
@@ -53,7 +63,7 @@ struct run_tree {
   run_tree() {
     t.mkdir("drive/DATA");
     t.mkdir("bin");
-    fs::copy_file(std::string(ZIZ_SOURCE_DIR) + "/bin/ziz-run", t.path + "/bin/ziz-run");
+    fs::copy_file(ZIZ_RUN_BINARY, t.path + "/bin/ziz-run");
     // The stand-in notes each start (folder and arguments, but the state
     // file ziz-run gives) and ends with the status on the line of its run in
     // `statuses`; at a launch (status 1) it records the launch script of the
@@ -353,12 +363,14 @@ TEST(ZizRun, RunsWhatItsOwnZizWrote) {
       << o.err;
 }
 
-// In DOS mode, what DOSBox is given: every drive of ziz mounted at its
-// letter, any mount of the user's configuration given up first; the start
-// directory current; the recorded launch script called from a drive of its
-// own; DOSBox ended.  And what is said before it starts: no display, names
-// DOSBox cannot show, a % it would drop.  A stand-in dosbox notes its
-// arguments and the script it was given.
+// In DOS mode, what DOSBox is given: a configuration of the run's own after
+// the user's, whose [autoexec] gives up any mount of ziz's letters, mounts
+// every drive through a link of the run, the recorded launch script's
+// folder at a free letter, makes the start directory current, calls the
+// script and ends DOSBox.  Without --dos-conf, DOSBox's own choice of
+// configuration is kept.  And what is said before it starts: no display,
+// names DOSBox cannot show.  A stand-in dosbox notes its arguments, its
+// configuration and the script it was given.
 TEST(ZizRun, DosBoxIsGivenTheDrivesTheStartAndTheScript) {
   run_tree r;
   r.script("bin/dosbox",
@@ -366,86 +378,110 @@ TEST(ZizRun, DosBoxIsGivenTheDrivesTheStartAndTheScript) {
            "printf '%s\\n' \"$@\" > " +
                q(r.t.path + "/dosbox-args") +
                "\n"
-               "for a; do [[ $a =~ ^mount\\ Y\\ \\\"(.*)\\\"$ ]] && cp "
-               "\"${BASH_REMATCH[1]}/VADUZU.BAT\" " +
-               q(r.t.path + "/called.bat") +
-               "; done\n"
-               "exit 0\n");
+               "conf=${@: -1}\n"
+               "cp \"$conf\" " +
+               q(r.t.path + "/run.conf") + "\ncp \"${conf%/*}/VADUZU.BAT\" " +
+               q(r.t.path + "/called.bat") + "\n" +
+               note_mounts("$(cat \"$conf\")", r.t.path + "/mounted") + "exit 0\n");
   r.t.write("drive/DATA/PLAN01.RUD", "x", true);
-  r.launch_script("set zivedo=C:\\DATA\\PLAN01.RUD\nzo_duv %zivedo%\n");
-  r.statuses({1, 0});
+  r.launch_script("set zivedo=C:\\DATA\\50%%OFF.RUD\nzo_duv %zivedo% 100%%\n");
+  r.statuses({1, 1, 0});
   r.t.write("my.conf", "[sdl]\n", true);
   outcome o = r.wrapper("--dos=dosbox --dos-conf " + q(r.t.path + "/my.conf") + " --drive " +
                         q("D=" + r.other));
   EXPECT_EQ(o.status, 0) << o.err;
   std::string args = r.t.read("dosbox-args");
-  std::string want = "-conf\n" + r.t.path + "/my.conf\n" + "-c\nmount -u C\n-c\nmount C \"" +
-                     r.drive + "\"\n" + "-c\nmount -u D\n-c\nmount D \"" + r.other + "\"\n" +
-                     "-c\nmount -u Y\n";
-  EXPECT_EQ(args.substr(0, want.size()), want) << args;
-  EXPECT_NE(args.find("-c\nC:\n-c\nCD \\ZIZ\n-c\nCALL Y:\\VADUZU.BAT\n-c\nexit\n"),
-            std::string::npos)
-      << args;
-  EXPECT_EQ(r.t.read("called.bat"), r.t.read("drive/ZIZ/vaduzu.bat"));
+  std::string conf_arg = args.substr(args.rfind("-conf\n") + 6);
+  conf_arg.pop_back();
+  EXPECT_EQ(args, "-conf\n" + r.t.path + "/my.conf\n-conf\n" + conf_arg + "\n");
+  std::string conf = r.t.read("run.conf");
+  std::string links = conf.substr(conf.find("mount C \"") + 9);
+  links = links.substr(0, links.find("/C\""));
+  EXPECT_EQ(conf, "[autoexec]\r\nmount -u C\r\nmount C \"" + links +
+                      "/C\"\r\nmount -u D\r\nmount D \"" + links +
+                      "/D\"\r\nmount -u Y\r\nmount Y \"" + links +
+                      "/Y\"\r\nC:\r\nCD \\ZIZ\r\nCALL Y:\\VADUZU.BAT\r\nexit\r\n");
+  std::string mounted = r.t.read("mounted");
+  EXPECT_EQ(mounted.substr(0, mounted.find("\nY=")), "C=" + r.drive + "\nD=" + r.other);
+  // The drawing's % as DOSBox's SET needs it; the other lines as they are.
+  EXPECT_EQ(r.t.read("called.bat"),
+            "set zivedo=C:\\DATA\\50%%%%OFF.RUD\r\nzo_duv %zivedo% 100%%\r\n");
   // No display here, and no SDL driver named.
   EXPECT_NE(o.err.find("no display for DOSBox's window"), std::string::npos) << o.err;
   // ziz is started again with its own arguments only.
   EXPECT_EQ(r.log().find("--dos"), std::string::npos) << r.log();
 
+  // Without --dos-conf: the user's configuration, and the start
+  // directory's dosbox.conf, as DOSBox itself would read them.
+  r.t.write("runs", "", true);
+  o = r.wrapper("--dos=dosbox");
+  EXPECT_EQ(o.status, 0) << o.err;
+  args = r.t.read("dosbox-args");
+  EXPECT_EQ(args.rfind("-userconf\n-conf\n", 0), 0u) << args;
+  r.t.write("drive/ZIZ/dosbox.conf", "[sdl]\n", true);
+  r.t.write("runs", "", true);
+  o = r.wrapper("--dos=dosbox");
+  args = r.t.read("dosbox-args");
+  EXPECT_EQ(args.rfind("-userconf\n-conf\ndosbox.conf\n-conf\n", 0), 0u) << args;
+
   // Names that DOSBox cannot show as ziz does, said before it starts.
   run_tree n;
   n.script("bin/dosbox", "#!/bin/sh\nexit 0\n");
   n.t.write("drive/DATA/図面.RUD", "x", true);
-  n.t.write("drive/DATA/50%OFF.RUD", "x", true);
   n.launch_script("set zivedo=C:\\DATA\\図面.RUD\n");
-  n.statuses({1, 1, 0});
-  // The second launch names the other drawing.
-  std::string z = n.t.read("bin/ziz");
-  n.script("bin/ziz",
-           "#!/bin/bash\n[ \"$(cat " + q(n.t.path + "/runs") +
-               " 2>/dev/null)\" = 1 ] && printf 'set zivedo=C:\\\\DATA\\\\50%%%%OFF.RUD\\r\\n' > " +
-               q(n.start + "/vaduzu.bat") + "\n" + z.substr(z.find('\n') + 1));
+  n.statuses({1, 0});
   o = n.wrapper("--dos=dosbox");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.err.find("DOSBox cannot open C:\\DATA\\図面.RUD: the host name \"図面.RUD\" is "
                        "not ASCII"),
             std::string::npos)
       << o.err;
-  EXPECT_NE(o.err.find("DOSBox's SET drops the % of C:\\DATA\\50%OFF.RUD"), std::string::npos)
-      << o.err;
 }
 
 // Another DOS through a template: its words as the user wrote them, the
-// placeholders filled in as data.
+// placeholders filled in as data, each a word whatever a folder's name
+// holds.
 TEST(ZizRun, ATemplateNamesAnotherDos) {
   run_tree r;
-  r.script("bin/fake-dos", "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > " + q(r.t.path + "/fake-args") +
+  std::string odd = r.t.mkdir("odd 100% \"q\"\nC=" + r.other);
+  r.script("bin/fake-dos", "#!/bin/bash\nprintf '[%s]\\n' \"$@\" > " + q(r.t.path + "/fake-args") +
                                "\nfor a; do case $a in */VADUZU.BAT) cp \"$a\" " +
-                               q(r.t.path + "/called.bat") + ";; esac; done\n");
-  r.launch_script("echo hello\n");
+                               q(r.t.path + "/called.bat") + ";; esac; done\n" +
+                               note_mounts("$(printf '%s\\n' \"$@\")", r.t.path + "/mounted"));
+  r.launch_script("set zivedo=C:\\A%%B.RUD\necho hello\n");
   r.statuses({1, 0});
-  outcome o = r.wrapper("--dos-command " + q("fake-dos --mount {drives} -- 'start here: {start}' "
-                                             "{commands} -b {batch} at {batch_drive}"));
+  std::string mounted;
+  outcome o = r.wrapper("--drive " + q("E=" + odd) + " --dos-command " +
+                        q("fake-dos --mount {drives} -- 'start here: {start}' \"$NOSUCH\"x "
+                          "{commands} -b {batch} at {batch_drive}"));
   EXPECT_EQ(o.status, 0) << o.err;
   std::string args = r.t.read("fake-args");
   EXPECT_EQ(args.substr(0, args.find("[-b]")),
-            "[--mount]\n[C=" + r.drive +
-                "]\n[--]\n[start here: C:\\ZIZ]\n[C:]\n[CD \\ZIZ]\n"
+            "[--mount]\n[C=" + r.drive + "]\n[E=" + odd +
+                "]\n[--]\n[start here: C:\\ZIZ]\n[x]\n[C:]\n[CD \\ZIZ]\n"
                 "[CALL Y:\\VADUZU.BAT]\n")
       << args;
   EXPECT_NE(args.find("\n[at]\n[Y]\n"), std::string::npos) << args;
+  // COMMAND.COM's form, as ziz wrote it.
   EXPECT_EQ(r.t.read("called.bat"), r.t.read("drive/ZIZ/vaduzu.bat"));
 
-  // DOSBox-X's words, made for it.
+  // DOSBox-X's words, made for it: the folders through links.
   r.t.write("runs", "", true);
-  o = r.wrapper("--dos-command " + q("fake-dos {dosbox_mounts} {dosbox_commands}"));
+  o = r.wrapper("--drive " + q("E=" + odd) + " --dos-command " +
+                q("fake-dos {dosbox_mounts} {dosbox_commands}"));
   EXPECT_EQ(o.status, 0) << o.err;
   args = r.t.read("fake-args");
-  EXPECT_EQ(args.substr(0, args.find("[-c]\n[mount Y")), "[-c]\n[mount C \"" + r.drive + "\"]\n")
-      << args;
+  mounted = r.t.read("mounted");
+  EXPECT_EQ(mounted.substr(0, mounted.find("\nY=")), "C=" + r.drive + "\nE=" + odd) << mounted;
   EXPECT_NE(args.find("[-c]\n[C:]\n[-c]\n[CD \\ZIZ]\n[-c]\n[CALL Y:\\VADUZU.BAT]\n[-c]\n[exit]\n"),
             std::string::npos)
       << args;
+
+  // A template that would run a command of its own is refused.
+  r.t.write("runs", "", true);
+  o = r.wrapper("--dos-command " + q("fake-dos $(touch pwned)"));
+  EXPECT_NE(o.err.find("--dos-command is not a command line"), std::string::npos) << o.err;
+  EXPECT_EQ(r.found("pwned"), std::vector<std::string>{});
 }
 
 // Without DOSBox, ziz-run says how to have it, and ziz comes back.
