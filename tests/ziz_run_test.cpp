@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/dosbox.h"
 #include "tests/fixtures.h"
 #include "tests/harness.h"
 
@@ -113,13 +114,15 @@ struct run_tree {
   // PATH and `input` on standard input; a wrapper that loops for ever is
   // stopped.
   std::string input;
+  // More of the environment, NAME=VALUE words already quoted.
+  std::string env;
   outcome run(const std::string& args) const {
     t.write("in", input, true);
     // No display: what ziz-run says of one does not hang on the machine's.
-    std::string cmd =
-        "cd " + q(start) + " && PATH=" + q(t.path + "/bin") +
-        ":\"$PATH\" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 " + args +
-        " >" + q(t.path + "/out") + " 2>" + q(t.path + "/err") + " <" + q(t.path + "/in");
+    std::string cmd = "cd " + q(start) + " && PATH=" + q(t.path + "/bin") +
+                      ":\"$PATH\" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env +
+                      " timeout 30 " + args + " >" + q(t.path + "/out") + " 2>" +
+                      q(t.path + "/err") + " <" + q(t.path + "/in");
     int w = std::system(cmd.c_str());
     outcome o;
     o.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
@@ -482,6 +485,68 @@ TEST(ZizRun, ATemplateNamesAnotherDos) {
   o = r.wrapper("--dos-command " + q("fake-dos $(touch pwned)"));
   EXPECT_NE(o.err.find("--dos-command is not a command line"), std::string::npos) << o.err;
   EXPECT_EQ(r.found("pwned"), std::vector<std::string>{});
+}
+
+// The same in DOSBox itself, headless, with a home and a state directory of
+// the test's own.  The launch script stands in for the CAD program.
+struct dosbox_tree : run_tree {
+  std::string state = t.mkdir("state 100% ;'x");
+  dosbox_tree() {
+    t.mkdir("home");
+    t.write("headless.conf", headless_dosbox_conf, true);
+    env = "HOME=" + q(t.path + "/home") + " XDG_STATE_HOME=" + q(state) +
+          " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+  }
+  outcome dosbox(const std::string& args = "") {
+    return wrapper("--dos=dosbox --dos-conf " + q(t.path + "/headless.conf") + " " + args);
+  }
+};
+
+// Any number of drives, each mounted whatever its folder's name holds, and
+// the script's folder in a state directory whose name DOS could not take:
+// every drive is written to, DOSBox ends, ziz comes back.  The drawing's %
+// arrives whole.
+TEST(ZizRunInDosBox, EveryDriveMountsAndDosBoxEnds) {
+  const char* names[] = {"a 100% b",  "q'\"uote",  "semi;colon", "カタカナ",
+                         "line\nend", "tab\there", "plain"};
+  for (int drives : {2, 4, 8}) {
+    SCOPED_TRACE(std::to_string(drives) + " drives");
+    dosbox_tree r;
+    std::string args, script = "set zivedo=C:\\DATA\\%%X%%.RUD\necho %zivedo%> C:\\NAME.TXT\n";
+    std::vector<std::string> folders = {r.drive};
+    for (int i = 1; i < drives; i++) {
+      folders.push_back(r.t.mkdir(names[i - 1]));
+      args += " --drive " + q(std::string(1, (char)('C' + i)) + "=" + folders.back());
+    }
+    for (int i = 0; i < drives; i++)
+      script += std::string("echo ") + (char)('C' + i) + "> " + (char)('C' + i) + ":\\OUT.TXT\n";
+    r.launch_script(script);
+    r.statuses({1, 0});
+    outcome o = r.dosbox(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(r.t.read("runs"), "2\n") << o.err;
+    for (int i = 0; i < drives; i++)
+      EXPECT_EQ(slurp(folders[i] + "/OUT.TXT"), std::string(1, (char)('C' + i)) + "\r\n")
+          << folders[i] << "\n"
+          << o.err;
+    EXPECT_EQ(r.t.read("drive/NAME.TXT"), "C:\\DATA\\%X%.RUD\r\n");
+  }
+}
+
+// A folder whose name holds a line end and a drive table's line: without
+// --drive, C: is that folder, and nothing lands in the folder the name
+// names.
+TEST(ZizRunInDosBox, ALineEndInAFolderNameAddsNoDrive) {
+  dosbox_tree r;
+  std::string victim = r.t.mkdir("victim");
+  r.start = r.t.mkdir("proj\nC=" + victim);
+  r.t.write("proj\nC=" + victim + "/vaduzu.bat", dos_lines({"echo owned> C:\\OWNED.TXT"}), true);
+  r.statuses({1, 0});
+  outcome o = r.run(q(r.t.path + "/bin/ziz-run") + " --dos=dosbox --dos-conf " +
+                    q(r.t.path + "/headless.conf"));
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(slurp(r.start + "/OWNED.TXT"), "owned\r\n") << o.err;
+  EXPECT_FALSE(fs::exists(victim + "/OWNED.TXT"));
 }
 
 // Without DOSBox, ziz-run says how to have it, and ziz comes back.
