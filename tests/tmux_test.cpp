@@ -767,6 +767,9 @@ TEST(Tmux, ALaunchGoesToDosAndComesBackToTheSameDrawing) {
   t.keys({"q"});
   ASSERT_TRUE(t.ended()) << t.capture();
   EXPECT_EQ(t.status(), "0");
+  // Nothing of DOSBox's own messages is left in the shell.
+  for (const char* said : {"CONFIG:", "MIXER:", "ALSA", "DOSBox version"})
+    EXPECT_EQ(t.capture().find(said), std::string::npos) << said << "\n" << t.capture();
 }
 
 // An index that cannot be saved as the program ends (another launcher holds

@@ -549,6 +549,46 @@ TEST(ZizRunInDosBox, ALineEndInAFolderNameAddsNoDrive) {
   EXPECT_FALSE(fs::exists(victim + "/OWNED.TXT"));
 }
 
+// DOSBox's messages go to the last run's log in the state directory, kept;
+// its standard output stays on the terminal where SDL draws DOS there; a
+// failure shows the log's end.
+TEST(ZizRun, DosBoxsOwnLogStaysOutOfTheTerminal) {
+  struct {
+    const char* what;
+    const char* env;
+    int status;
+    bool output_shown, log_shown;
+  } cases[] = {
+      {"ended well", "", 0, false, false},
+      {"failed", "", 3, false, true},
+      {"killed", "", -9, false, true},
+      {"DOS in the terminal", "SDL_VIDEODRIVER=caca", 0, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_tree r;
+    std::string state = r.t.mkdir("state");
+    r.env = "XDG_STATE_HOME=" + q(state) + " " + c.env;
+    r.script("bin/dosbox",
+             "#!/bin/sh\necho 'CONFIG:Loading the screen'\necho 'ALSA:no sound' >&2\n" +
+                 std::string(c.status < 0 ? "kill -9 $$\n" : "") + "exit " +
+                 std::to_string(c.status < 0 ? 0 : c.status) + "\n");
+    r.launch_script("echo hello\n");
+    r.statuses({1, 0});
+    outcome o = r.wrapper("--dos=dosbox");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.find("CONFIG:") != std::string::npos, c.output_shown) << o.out;
+    EXPECT_EQ(o.err.find("ALSA:no sound") != std::string::npos, c.log_shown) << o.err;
+    EXPECT_EQ(o.err.find("dosbox ended with status 3") != std::string::npos, c.status == 3)
+        << o.err;
+    EXPECT_EQ(o.err.find("dosbox was ended by signal 9") != std::string::npos, c.status < 0)
+        << o.err;
+    std::string log = r.t.read("state/ziz/dosbox.log");
+    EXPECT_NE(log.find("ALSA:no sound"), std::string::npos) << log;
+    EXPECT_EQ(log.find("CONFIG:") != std::string::npos, !c.output_shown) << log;
+  }
+}
+
 // Without DOSBox, ziz-run says how to have it, and ziz comes back.
 TEST(ZizRun, WithoutDosBoxItSaysHowToInstallIt) {
   run_tree r;
