@@ -86,7 +86,7 @@ static bool file_pane_drawing(int i, char* path, size_t size) {
   bool readable = f != nullptr;
   if (readable) dos_fclose(f);
   if (readable)
-    tell_failure(COULD_NOT_SAVE, path, why);
+    tell_failure(COULD_NOT_LAUNCH_BACKUP, path, why);
   else
     tell_failure(COULD_NOT_LAUNCH_WITHOUT, source, dos_extended_error());
   return false;

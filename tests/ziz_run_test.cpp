@@ -366,6 +366,34 @@ TEST(ZizRun, RunsWhatItsOwnZizWrote) {
       << o.err;
 }
 
+// The backup's copy that ziz recorded is held under a lock from the check
+// until the launch has ended, so that another launcher's copy over it
+// waits; the next launch, which records no backup, is not held to the
+// copy's old record, though the CAD program changed the copy meanwhile.
+TEST(ZizRun, TheBackupsCopyIsHeldForItsLaunchOnly) {
+  run_tree r;
+  r.launch_script(
+      "grep -q \"OFDLCK.*READ.*:$(stat -c %%i tmp.rud) \" /proc/locks && show held || show free\n"
+      "echo edited >> tmp.rud\n");
+  r.t.write("drive/ZIZ/tmp.rud", "the backup", true);
+  std::string z = r.t.read("bin/ziz");
+  r.script("bin/ziz",
+           z.substr(0, z.rfind("exit")) +
+               "if [ -n \"$state\" ] && [ \"$n\" = 1 ]; then\n"
+               "  f=" +
+               q(r.start + "/tmp.rud") +
+               "\n"
+               "  printf '%s\\t%s\\n' \"$f\" \"$(stat -c '%d:%i:%s:%.9Y:%.9Z' \"$f\")\" > "
+               "\"$state.files\"\n"
+               "fi\n"
+               "exit \"${s:-0}\"\n");
+  r.statuses({1, 1, 0});
+  outcome o = r.wrapper();
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(r.got(), "[held]\n[free]\n") << o.err;
+  EXPECT_EQ(o.err, "");
+}
+
 // In DOS mode, what DOSBox is given: a configuration of the run's own after
 // the user's, whose [autoexec] gives up any mount of ziz's letters, mounts
 // every drive through a link of the run, the recorded launch script's
