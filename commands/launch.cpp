@@ -16,9 +16,14 @@
 #include "platform/text/double_byte.h"
 
 static int8_t section = '0';
+static char section_title[MENU_TITLE_LEN + 3];
 
 int8_t selected_section() { return section; }
-void select_section(int8_t number) { section = number; }
+const char* selected_section_title() { return section_title; }
+void select_section(int8_t number, const char* title) {
+  section = number;
+  snprintf(section_title, sizeof section_title, "%s", title);
+}
 
 enum {
   // The longest drawing path: an index entry and ".rud"; a data directory

@@ -181,17 +181,20 @@ void restore_section(const resume_state& s) {
   read_menu_entries(false, &list);
   for (int i = 0; i < list.count; i++)
     if ((uint8_t)list.entries[i].number == s.section && list.entries[i].kind == LAUNCH_BATCH) {
-      select_section((int8_t)s.section);
+      select_section((int8_t)s.section, list.entries[i].title);
       return;
     }
 }
 
-// The drawing of the state, by name, under the cursor row of the file pane.
-void place_drawing(const resume_state& s, int row) {
+// The drawing of the state, by name, under the cursor row of the file pane;
+// one that is now on the first page takes the cursor up to its row, when
+// the cursor is in the file pane (the other panes share its row).
+void place_drawing(const resume_state& s) {
   int found = 0;
   for (int i = 1; i <= file_count() && !found; i++)
     if (strcmp(file_name(i), s.drawing) == 0) found = i;
-  int scroll = found ? found - row : s.scroll[FILE_PANE];
+  int scroll = found ? found - cursor_row() : s.scroll[FILE_PANE];
+  if (scroll < 0 && found && cursor_pane() == FILE_PANE) set_cursor_row(found);
   set_pane_scroll(FILE_PANE, scroll < 0 ? 0 : scroll);
 }
 
@@ -255,7 +258,7 @@ bool resume_where_left() {
   set_cursor_row(s.row > pane_rows() ? pane_rows() : s.row);
   set_pane_scroll(SELECTOR_PANE, s.scroll[SELECTOR_PANE]);
   set_pane_scroll(INDEX_PANE, s.scroll[INDEX_PANE]);
-  place_drawing(s, cursor_row());
+  place_drawing(s);
   for (pane_id pane : {SELECTOR_PANE, INDEX_PANE, FILE_PANE})
     if (pane != cursor_pane()) keep_pane_on_list(pane);
   keep_pane_on_list(cursor_pane());
