@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -392,6 +395,47 @@ TEST(ZizRun, TheBackupsCopyIsHeldForItsLaunchOnly) {
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(r.got(), "[held]\n[free]\n") << o.err;
   EXPECT_EQ(o.err, "");
+}
+
+// SIGHUP (the terminal closed) and SIGTERM while ziz runs: passed on to it,
+// and ziz-run ends by the same signal once it has ended, its run folder
+// gone.
+TEST(ZizRun, TheRunFolderGoesHoweverItEnds) {
+  for (int sig : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(strsignal(sig));
+    run_tree r;
+    std::string state = r.t.mkdir("state");
+    r.script("bin/ziz", "#!/bin/sh\necho \"$2\" > " + q(r.t.path + "/state-file.new") + "\nmv " +
+                            q(r.t.path + "/state-file.new") + " " + q(r.t.path + "/state-file") +
+                            "\nexec sleep 30\n");
+    std::string program = r.t.path + "/bin/ziz-run";
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(r.start.c_str()) != 0) _exit(126);
+      setenv("XDG_STATE_HOME", state.c_str(), 1);
+      execl(program.c_str(), "ziz-run", (char*)nullptr);
+      _exit(127);
+    }
+    for (int i = 0; i < 1000 && !fs::exists(r.t.path + "/state-file"); i++) usleep(10000);
+    std::string file = r.t.read("state-file");
+    ASSERT_NE(file, "");
+    std::string folder = file.substr(0, file.rfind('/'));
+    EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    kill(pid, sig);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 500 && ended == 0; i++) {
+      ended = waitpid(pid, &status, WNOHANG);
+      if (ended == 0) usleep(10000);
+    }
+    if (ended == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "ziz-run did not end within 5 s of the signal";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_FALSE(fs::exists(folder)) << folder;
+  }
 }
 
 // In DOS mode, what DOSBox is given: a configuration of the run's own after
