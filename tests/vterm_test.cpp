@@ -344,6 +344,38 @@ TEST(Vterm, MouseModesAreAskedForAndGivenBack) {
   EXPECT_EQ(plain.written.find("\033[?1006"), std::string::npos);
 }
 
+// The entry's kmous, where a mouse report begins, is learned from the
+// entry: xterm-sco's \E[>M is followed by the report's three bytes, which
+// are then a click and no keys.
+TEST(Vterm, TheEntrysMouseStartIsLearned) {
+  drawings_drive d;
+  run_result r = run_ziz(d.run()
+                             .then(keys("Up"))
+                             .then(scripted_mouse(MOUSE_PRESS, MOUSE_LEFT, 45, 5) +
+                                   scripted_mouse(MOUSE_RELEASE, MOUSE_LEFT, 45, 5))
+                             .then(keys("q")));
+  ASSERT_EQ(r.waits.size(), 3u);
+  vterm_terminal t(25, 80, ambiguous_cells::one);
+  start(t, d, {"TERM=xterm-sco", "LANG=C.UTF-8"});
+  std::string diff;
+  auto shows = [&](const screen_shot& s) {
+    diff = first_difference(t, s, TERM_COLOURS_8, COLOURS_READABLE, ambiguous_cells::one,
+                            lines_by::unicode);
+    return diff.empty();
+  };
+  ASSERT_TRUE(t.wait_for([&] { return shows(r.waits[0]); })) << diff;
+  t.key(VTERM_KEY_UP);
+  ASSERT_TRUE(t.wait_for([&] { return shows(r.waits[1]); })) << diff;
+  t.pump(60);
+  // The old form: 32 + the button (3: released), 33 + the column and row.
+  const char x = (char)(33 + 45), y = (char)(33 + 5);
+  t.send(std::string("\033[>M ") + x + y + "\033[>M#" + x + y);
+  EXPECT_TRUE(t.wait_for([&] { return shows(r.waits[2]); })) << "after the click: " << diff;
+  t.pump(60);
+  t.type('q');
+  EXPECT_EQ(t.wait_end(), 0);
+}
+
 // A terminal that cannot hide its cursor (no civis) shows it at the start
 // of the highlighted row, where the hidden cursor of the screen rests, and
 // not wherever the last cell was written.
