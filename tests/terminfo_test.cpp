@@ -232,6 +232,14 @@ TEST(Terminfo, ParameterLanguage) {
       {"%i once only, as the library has it", "%i%i%p1%d", 1, 0, "2"},
       {"a plain percent", "100%%", 0, 0, "100%"},
       {"division by zero gives nothing", "%p1%p2%/%d", 5, 0, "0"},
+      {"a width and a precision that fit", "%p1%40.30d|", 7, 0,
+       "          000000000000000000000000000007|"},
+      {"flags", "%p1%:-4d|%p1%:+d|%p2%#x|%p1% d", 5, 255, "5   |+5|0xff| 5"},
+      // However large an entry makes them, never padded out: a start would
+      // wait for a gigabyte of blanks.
+      {"a width past the output", "\033[%i%p1%999999999d;%p2%dH", 1, 2, ""},
+      {"a precision past the output", "%p1%.2147483648d", 1, 0, ""},
+      {"a width of more digits than any int", "%p1%99999999999999999999999d", 1, 0, ""},
   };
   for (const format_case& c : cases) {
     char out[64];

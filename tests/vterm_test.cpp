@@ -376,6 +376,70 @@ TEST(Vterm, TheEntrysMouseStartIsLearned) {
   EXPECT_EQ(t.wait_end(), 0);
 }
 
+// Entries made to be slow: widths and precisions of a gigabyte in the
+// strings every frame is drawn with, 200-deep stacks, 200 nested
+// conditions.  Each shows its first frame and ends within a second; a cursor
+// move that cannot be sent at all is a terminal that cannot place the
+// cursor, said at once.
+TEST(Vterm, NoEntryMakesAStartSlow) {
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; i++) out += s;
+    return out;
+  };
+  struct crafted {
+    const char* what;
+    std::string caps;
+    bool refused;
+  };
+  const crafted entries[] = {
+      {"huge widths",
+       "hpa=\\E[%i%p1%999999999dG, cuf=\\E[%p1%999999999dC, "
+       "setaf=\\E[3%p1%999999999dm, setab=\\E[4%p1%.999999999dm, "
+       "csr=\\E[%i%p1%2147483647d;%p2%dr,",
+       false},
+      {"a huge width in the cursor move", "cup=\\E[%i%p1%999999999d;%p2%dH,", true},
+      {"200-deep stacks",
+       "cup=\\E[%i" + repeat("%p1", 200) + "%d;%p2%dH, setaf=\\E[3" + repeat("%p1", 200) +
+           "%dm, setab=\\E[4" + repeat("%p1%p1%+", 200) + "%dm,",
+       false},
+      {"200 nested conditions",
+       "cup=\\E[%i" + repeat("%?%p1%t", 200) + "%p1%d" + repeat("%;", 200) + ";%p2%dH, " +
+           "setaf=\\E[3" + repeat("%?%p1%{1}%>%t", 200) + "%p1%d" + repeat("%e%p1%d%;", 200) + "m,",
+       false},
+  };
+  drawings_drive d;
+  temp_dir db;
+  for (const crafted& c : entries) {
+    std::string src = db.path + "/src.ti";
+    FILE* f = fopen(src.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "ziz-slow|%s,\n\t%s\n\tuse=xterm-256color,\n", c.what, c.caps.c_str());
+    fclose(f);
+    std::string cmd = "tic -x -o '" + db.path + "' '" + src + "' 2>/dev/null";
+    ASSERT_EQ(system(cmd.c_str()), 0) << c.what;
+
+    vterm_terminal t(25, 80, ambiguous_cells::one);
+    auto began = std::chrono::steady_clock::now();
+    start(t, d, {"TERM=ziz-slow", "TERMINFO=" + db.path, "LANG=C.UTF-8"});
+    if (c.refused) {
+      EXPECT_EQ(t.wait_end(1000), 0) << c.what;
+      EXPECT_NE(t.written.find("This is not dos/v"), std::string::npos) << c.what;
+    } else {
+      // The first frame goes out in one write, the last question behind it.
+      EXPECT_TRUE(t.wait_for([&] { return t.written.find("\033[c") != std::string::npos; }, 1000))
+          << c.what << ": no frame within a second";
+      t.type('q');
+      EXPECT_EQ(t.wait_end(1000), 0) << c.what;
+    }
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - began)
+                  .count();
+    EXPECT_LT(ms, 1000) << c.what;
+    EXPECT_LT(t.written.size(), 100000u) << c.what;
+  }
+}
+
 // A terminal that cannot hide its cursor (no civis) shows it at the start
 // of the highlighted row, where the hidden cursor of the screen rests, and
 // not wherever the last cell was written.

@@ -77,8 +77,9 @@ bool term_type_known(const char* term) {
 
 bool term_places_cursor(const char* term) {
   if (!term_type_known(term)) return false;
-  char cup[TERM_CODE_MAX];
-  return terminfo_code(string_cap::cup, cup, sizeof cup) > 0;
+  // The move as it is sent, however long the entry spells it.
+  char cup[TERM_CODE_OUT];
+  return terminfo_code_with(string_cap::cup, 0, 0, cup, sizeof cup) > 0;
 }
 
 const char* terminfo_string(string_cap c) { return loaded ? cap(c) : nullptr; }

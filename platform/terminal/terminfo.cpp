@@ -324,27 +324,56 @@ static const char* skip_part(const char* s, bool else_too) {
   return s;
 }
 
-// A printf conversion: %[flags][width][.precision] and d, o, x, X, s or c.
+// The digits at *s as a number, no more than `most`; *s moves past them all.
+static int bounded_number(const char** s, int most) {
+  int v = 0;
+  while (**s >= '0' && **s <= '9') {
+    v = v > most ? most + 1 : v * 10 + (**s - '0');
+    (*s)++;
+  }
+  return v > most ? most + 1 : v;
+}
+
+// A printf conversion: %[flags][width][.precision] and d, o, x, X or s.  A
+// width or precision that cannot fit in what is left of the output makes
+// the output not fit at once: it is never padded out first, however large
+// the entry makes it.
 static const char* conversion(formatter* f, const char* s) {
-  char printf_format[24] = "%";
+  char printf_format[32] = "%";
   size_t n = 1;
   if (*s == ':') s++;
-  while (*s && strchr("-+# ", *s) && n < 8) printf_format[n++] = *s++;
-  while (*s >= '0' && *s <= '9' && n < 16) printf_format[n++] = *s++;
-  if (*s == '.') {
-    printf_format[n++] = *s++;
-    while (*s >= '0' && *s <= '9' && n < 20) printf_format[n++] = *s++;
+  // The flags, a leading 0 of the width among them.
+  while (*s && strchr("-+# 0", *s)) {
+    if (n < 8) printf_format[n++] = *s;
+    s++;
+  }
+  int room = f->size - f->len > (size_t)INT_MAX ? INT_MAX : (int)(f->size - f->len);
+  int width = bounded_number(&s, room), precision = 0;
+  bool has_precision = *s == '.';
+  if (has_precision) {
+    s++;
+    precision = bounded_number(&s, room);
   }
   char kind = *s ? *s++ : 'd';
   if (!strchr("doxXs", kind)) return s;
-  char buf[64];
-  int w;
+  int value = f->pop();
+  if (width >= room || precision >= room) {
+    f->overflow = true;
+    return s;
+  }
   // Numbers are printed as ints, as the terminal library does; there are no
   // string parameters here, so a number stands in for one.
+  if (width) n += (size_t)snprintf(printf_format + n, sizeof printf_format - n, "%d", width);
+  if (has_precision)
+    n += (size_t)snprintf(printf_format + n, sizeof printf_format - n, ".%d", precision);
   printf_format[n++] = kind == 's' ? 'd' : kind;
   printf_format[n] = '\0';
-  w = snprintf(buf, sizeof buf, printf_format, (int)f->pop());
-  if (w > 0) f->put(buf, (size_t)w < sizeof buf ? (size_t)w : sizeof buf - 1);
+  int w = snprintf(f->out + f->len, (size_t)room, printf_format, value);
+  if (w < 0 || w >= room) {
+    f->overflow = true;
+    return s;
+  }
+  f->len += (size_t)w;
   return s;
 }
 
