@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -342,6 +343,25 @@ TEST(Vterm, MouseModesAreAskedForAndGivenBack) {
   EXPECT_EQ(plain.wait_end(), 0);
   EXPECT_EQ(plain.written.find("\033[?1000"), std::string::npos);
   EXPECT_EQ(plain.written.find("\033[?1006"), std::string::npos);
+}
+
+// The first double click of a fresh start is Enter: the first event's drop
+// of what was typed ahead leaves its press the first half of a double click.
+TEST(Vterm, AFreshStartsFirstDoubleClickLaunches) {
+  drawings_drive d;
+  std::vector<screen_shot> want = grids(d);
+  vterm_terminal t(25, 80, ambiguous_cells::one);
+  start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8"});
+  std::string diff;
+  ASSERT_TRUE(t.wait_for([&] { return shows_grid(t, want[0], &diff); })) << diff;
+  t.click(4, 45);
+  t.pump(60);
+  t.click(4, 45);
+  EXPECT_EQ(t.wait_end(), 1) << "the double click launches";
+  std::ifstream script(d.start + "/vaduzu.bat");
+  std::string line;
+  std::getline(script, line);
+  EXPECT_EQ(line.rfind("set zivedo=C:\\DATA\\", 0), 0u) << line;
 }
 
 // A terminal that cannot hide its cursor (no civis) shows it at the start
