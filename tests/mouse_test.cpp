@@ -68,7 +68,7 @@ TEST(Mouse, ClickMovesTheCursorAndThePane) {
       {"a row past the index's end: the pane changes, the row stays", click(20, 15), 0, 1, 0},
       {"a selector", click(5, 3), 0, 0, 1},
       {"the header row, the frame's rows and columns, the bottom border: nothing",
-       click(30, 1) + click(45, 2) + click(12, 5) + click(40, 5) + click(45, 23), 1, 0, 0},
+       click(30, 1) + click(20, 2) + click(12, 5) + click(40, 5) + click(45, 23), 1, 0, 0},
       {"a row below the drawings: nothing", click(45, 20), 1, 0, 0},
       {"the right and middle buttons, a release alone: nothing",
        press(45, 6, MOUSE_RIGHT) + press(45, 6, MOUSE_MIDDLE) + release(45, 7), 1, 0, 0},
@@ -187,7 +187,9 @@ TEST(Mouse, DoubleClickOnAnEmptyPaneDoesNothing) {
     snprintf(name, sizeof name, "DATA/D%02d.RUD", i);
     std::filesystem::remove(d.root.path + "/" + name);
   }
-  run_result r = run_ziz(started(d).then(double_click(45, 3)).then(keys("q")));
+  d.root.write("ZO_DUV/ZE_RADA0.000", "");
+  run_result r =
+      run_ziz(started(d).then(double_click(45, 3)).then(double_click(20, 3)).then(keys("q")));
   ASSERT_EQ(r.crash, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(d.launched());
@@ -201,8 +203,8 @@ TEST(Mouse, MenuClickMovesDoubleClickChooses) {
                              .then("menu", keys("Ctrl+M"))
                              .then("clicked", click(30, 12))
                              .then("outside", click(5, 5) + click(30, 10) + click(60, 12) +
-                                                  click(22, 12) + click(23, 12) + click(57, 12) +
-                                                  click(58, 12) + click(30, 9) + click(30, 14))
+                                                  click(22, 11) + click(23, 11) + click(57, 11) +
+                                                  click(58, 11) + click(30, 9) + click(30, 14))
                              .then("wheel down", wheel(MOUSE_WHEEL_DOWN, 30, 12))
                              .then("wheel up", wheel(MOUSE_WHEEL_UP, 30, 12))
                              .then(double_click(30, 13)));
