@@ -90,8 +90,9 @@ static bool file_pane_drawing(int i, char* path, size_t size) {
   DOSFILE* f = dos_fopen(source, "rb");
   bool readable = f != nullptr;
   if (readable) dos_fclose(f);
+  // A lock on the copy is another launcher's, whose CAD program has it open.
   if (readable)
-    tell_failure(COULD_NOT_LAUNCH_BACKUP, path, why);
+    tell_failure(why == DOS_ERR_LOCKED ? COULD_NOT_LAUNCH_BACKUP : COULD_NOT_SAVE, path, why);
   else
     tell_failure(COULD_NOT_LAUNCH_WITHOUT, source, dos_extended_error());
   return false;

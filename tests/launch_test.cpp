@@ -103,10 +103,14 @@ TEST(Launch, BackupThatCannotBeCopiedIsNotLaunched) {
   struct {
     const char* what;
     bool held;
+    const char* heading;
     const char* reason;
   } cases[] = {
-      {"a directory in the copy's place", false, "（普通のファイルではありません）"},
-      {"the copy held by another launcher", true, "（他のランチャーのCADが開いています）"},
+      {"a directory in the copy's place", false, "次のファイルを保存できませんでした。",
+       "（普通のファイルではありません）"},
+      {"the copy held by another launcher", true,
+       "バックアップを次のファイルへ写せないため起動できません。",
+       "（他のランチャーのCADが開いています）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,9 +132,7 @@ TEST(Launch, BackupThatCannotBeCopiedIsNotLaunched) {
     ASSERT_EQ(r.crash, "");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.waits.size(), 4u);
-    EXPECT_TRUE(shows_failure(r.screen("told"),
-                              "バックアップを次のファイルへ写せないため起動できません。",
-                              "C:\\ZIZ\\tmp.rud", c.reason));
+    EXPECT_TRUE(shows_failure(r.screen("told"), c.heading, "C:\\ZIZ\\tmp.rud", c.reason));
     EXPECT_FALSE(d.has_script());
     if (c.held) {
       EXPECT_EQ(d.root.read("ZIZ/tmp.rud"), "theirs");
