@@ -168,7 +168,7 @@ void run_in_dos(const std::string& script, const run_options& o, run_folder* f) 
     return;
   }
   std::string folder = f->path + "/dos", bytes;
-  mkdir(folder.c_str(), 0700);
+  if (!f->path.empty()) mkdir(folder.c_str(), 0700);
   // DOSBox's SET takes the drawing's % away once more: its copy has them
   // doubled again.  Another DOS gets the script as ziz wrote it.
   if (f->path.empty() || !read_whole_file(script, &bytes) ||
