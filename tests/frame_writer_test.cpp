@@ -21,7 +21,7 @@
 namespace {
 
 std::string sent;
-void to_string(const char* s, size_t n) { sent.append(s, n); }
+void to_string(void*, const char* s, size_t n) { sent.append(s, n); }
 
 // An ANSI terminal that knows what the writer may send: CUP, CUF, HPA, SGR,
 // ESC ( B, clear, and UTF-8 text with wide characters.
@@ -130,6 +130,7 @@ struct terminal {
 
 struct grid_fixture : ::testing::Test {
   std::unique_ptr<screen_grid> g = std::make_unique<screen_grid>();
+  std::unique_ptr<frame_writer> writer = std::make_unique<frame_writer>();
   term_codes tc{};
   std::string old_locale;
 
@@ -159,7 +160,7 @@ struct grid_fixture : ::testing::Test {
   }
   std::string write() {
     sent.clear();
-    frame_write(tc, *g, g->rows, g->cols, to_string);
+    frame_write(writer.get(), tc, *g, g->rows, g->cols, to_string, nullptr);
     return sent;
   }
 
@@ -202,7 +203,7 @@ TEST_F(grid_fixture, TerminalShowsTheGridAfterEveryFrame) {
     std::mt19937 rnd(7);
     fill(0x13);
     terminal t(g->rows, g->cols, tc.colours);
-    frame_reset(g->rows, g->cols, 0x07);
+    frame_reset(writer.get(), g->rows, g->cols, 0x07);
     for (int frame = 0; frame < 60; frame++) {
       int changes = frame == 0 ? 0 : 1 + (int)(rnd() % 12);
       for (int i = 0; i < changes; i++) {
@@ -228,7 +229,7 @@ TEST_F(grid_fixture, CursorRowMoveSendsTheTwoRowsAndNoMore) {
   };
   row(3, 0x9b, "SAMPLE  ", "PLAN/FLOOR 2");
   row(4, 0x1b, "B       ", "\x8a\xbf/x");
-  frame_reset(g->rows, g->cols, 0x07);
+  frame_reset(writer.get(), g->rows, g->cols, 0x07);
   write();
   row(3, 0x1b, "SAMPLE  ", "PLAN/FLOOR 2");
   row(4, 0x9b, "B       ", "\x8a\xbf/x");
@@ -245,7 +246,7 @@ TEST_F(grid_fixture, ColoursOfTheCubeGoOnlyWhereTheyChange) {
   text(5, 2, 0x9a, "DATA    ");
   text(6, 2, 0x1c, "PLANS   ");
   text(6, 12, 0x1c, "SITE");
-  frame_reset(g->rows, g->cols, 0x07);
+  frame_reset(writer.get(), g->rows, g->cols, 0x07);
   terminal t(g->rows, g->cols, tc.colours);
   t.play(write());
   text(5, 2, 0x1a, "DATA    ");
@@ -266,7 +267,7 @@ TEST_F(grid_fixture, ColoursOfTheCubeGoOnlyWhereTheyChange) {
 TEST_F(grid_fixture, BottomRightCellIsLeftAloneWhereItWouldScroll) {
   tc.wrap_glitch = false;
   text(24, 70, 0x1b, "0123456789");
-  frame_reset(g->rows, g->cols, 0x07);
+  frame_reset(writer.get(), g->rows, g->cols, 0x07);
   terminal t(g->rows, g->cols, tc.colours);
   t.play(write());
   EXPECT_EQ(t.at(24, 78).cp, (uint32_t)'8');
@@ -277,7 +278,7 @@ TEST_F(grid_fixture, BottomRightCellIsLeftAloneWhereItWouldScroll) {
 // the terminal paints a clear in the present background.
 TEST_F(grid_fixture, FirstFrameClearsInTheFrameColour) {
   text(0, 0, 0x13, "\x01\x06\x06\x02");
-  frame_reset(g->rows, g->cols, 0x07);
+  frame_reset(writer.get(), g->rows, g->cols, 0x07);
   std::string s = write();
   EXPECT_EQ(s.rfind("\033(B\033[0;36;44m\033[H\033[2J", 0), 0u) << s;
   EXPECT_LT(s.size(), 60u) << "the blanks of the frame are not sent one by one";
@@ -286,9 +287,9 @@ TEST_F(grid_fixture, FirstFrameClearsInTheFrameColour) {
   expect_shows(t, "cleared frame");
 
   // A terminal larger than the grid keeps its outside grey on black.
-  frame_reset(g->rows + 5, g->cols + 10, 0x07);
+  frame_reset(writer.get(), g->rows + 5, g->cols + 10, 0x07);
   sent.clear();
-  frame_write(tc, *g, g->rows + 5, g->cols + 10, to_string);
+  frame_write(writer.get(), tc, *g, g->rows + 5, g->cols + 10, to_string, nullptr);
   EXPECT_EQ(sent.find("\033[2J"), std::string::npos) << "no clear in the grid's colour";
   terminal wide(g->rows, g->cols, tc.colours);
   wide.play(sent);
@@ -299,12 +300,12 @@ TEST_F(grid_fixture, FirstFrameClearsInTheFrameColour) {
 // a row: forgotten, they are written again, and nothing else is.
 TEST_F(grid_fixture, ForgottenCellsAreWrittenAgain) {
   text(1, 0, 0x1b, "AB");
-  frame_reset(g->rows, g->cols, 0x07);
+  frame_reset(writer.get(), g->rows, g->cols, 0x07);
   terminal t(g->rows, g->cols, tc.colours);
   t.play(write());
   for (const char* stray : {"\xe6\xbc\xa2", "-"}) {  // drawn in two cells, or one
     t.play(std::string("\033[2;1H") + stray);
-    frame_forget(1, 0, 2);
+    frame_forget(writer.get(), 1, 0, 2);
     std::string s = write();
     t.play(s);
     expect_shows(t, stray);
