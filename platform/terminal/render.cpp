@@ -59,12 +59,12 @@ long long render_now_ms() {
   return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
 }
 
-void render_init(renderer* r, int rows, int cols, colour_scheme scheme) {
-  term_codes_from_terminfo(&r->codes, scheme);
+void render_init(renderer* r, const terminfo_entry* e, int rows, int cols, colour_scheme scheme) {
+  term_codes_from_terminfo(&r->codes, e, scheme);
   r->cursor_on.len =
-      (uint8_t)terminfo_code(string_cap::cnorm, r->cursor_on.s, sizeof r->cursor_on.s);
+      (uint8_t)terminfo_code(e, string_cap::cnorm, r->cursor_on.s, sizeof r->cursor_on.s);
   r->cursor_off.len =
-      (uint8_t)terminfo_code(string_cap::civis, r->cursor_off.s, sizeof r->cursor_off.s);
+      (uint8_t)terminfo_code(e, string_cap::civis, r->cursor_off.s, sizeof r->cursor_off.s);
   r->codes.park_hidden_cursor = r->cursor_off.len == 0;
   r->rows = rows;
   r->cols = cols;

@@ -27,10 +27,10 @@ struct renderer {
   frame_writer frame;  // the cells shown
 };
 
-// Once the terminal is taken and its description loaded: the terminal's
+// Once the terminal is taken and its description `e` loaded: the terminal's
 // codes and size, and the colours the screen is shown in.  Nothing of what
 // it shows is known; the first frame clears it.
-void render_init(renderer* r, int rows, int cols, colour_scheme scheme);
+void render_init(renderer* r, const terminfo_entry* e, int rows, int cols, colour_scheme scheme);
 
 // The terminal has a new size: the next frame repaints it whole.
 void render_resize(renderer* r, int rows, int cols);

@@ -84,8 +84,8 @@ static way_back back;
 
 // A terminfo string as it is sent into out; its length, or 0 when the
 // terminal has none or it does not fit.
-static size_t capability(string_cap cap, char* out, size_t size) {
-  return terminfo_code(cap, out, size);
+static size_t capability(const terminfo_entry* e, string_cap cap, char* out, size_t size) {
+  return terminfo_code(e, cap, out, size);
 }
 
 // Waits until the terminal has input (true) or a signal came (false).
@@ -135,7 +135,8 @@ struct terminal_frontend final : console_frontend {
   // What the terminal sent and the decoder has not taken yet.
   uint8_t input[4096];
   size_t input_pos, input_len;
-  renderer screen;  // its size, the cells shown, the bytes pending
+  renderer screen;       // its size, the cells shown, the bytes pending
+  terminfo_entry entry;  // its description, loaded once for the run
 
   console_frontend* open(const terminal_settings& settings);
   void close();
@@ -180,7 +181,7 @@ struct terminal_frontend final : console_frontend {
 
   void bell() override {
     char code[TERM_CODE_MAX];
-    size_t n = capability(string_cap::bel, code, sizeof code);
+    size_t n = capability(&entry, string_cap::bel, code, sizeof code);
     render_send(&screen, n ? code : "\a", n ? n : 1);
     render_flush(&screen);
   }
@@ -226,14 +227,14 @@ static terminal_frontend frontend;
 
 static void write_str(const char* s) { term_write(s, strlen(s)); }
 
-static void add_capability(string_cap cap) {
-  back.restore_len += capability(cap, back.restore_seq + back.restore_len,
+static void add_capability(const terminfo_entry* e, string_cap cap) {
+  back.restore_len += capability(e, cap, back.restore_seq + back.restore_len,
                                  sizeof back.restore_seq - back.restore_len);
 }
 
-static void add_retake(string_cap cap) {
-  back.retake_len +=
-      capability(cap, back.retake_seq + back.retake_len, sizeof back.retake_seq - back.retake_len);
+static void add_retake(const terminfo_entry* e, string_cap cap) {
+  back.retake_len += capability(e, cap, back.retake_seq + back.retake_len,
+                                sizeof back.retake_seq - back.retake_len);
 }
 
 static void add_bytes(char* seq, size_t size, size_t* len, const char* bytes) {
@@ -244,25 +245,25 @@ static void add_bytes(char* seq, size_t size, size_t* len, const char* bytes) {
 }
 
 // The modes set when the terminal was taken, and the key modes.
-static void build_retake_seq(bool mouse_asked) {
+static void build_retake_seq(const terminfo_entry* e, bool mouse_asked) {
   back.retake_len = 0;
-  add_retake(string_cap::smcup);
-  add_retake(string_cap::smkx);
-  add_retake(string_cap::enacs);
+  add_retake(e, string_cap::smcup);
+  add_retake(e, string_cap::smkx);
+  add_retake(e, string_cap::enacs);
   add_bytes(back.retake_seq, sizeof back.retake_seq, &back.retake_len, MOK_ON);
   if (mouse_asked) add_bytes(back.retake_seq, sizeof back.retake_seq, &back.retake_len, MOUSE_ON);
 }
 
-static void build_restore_seq(bool mouse_asked) {
+static void build_restore_seq(const terminfo_entry* e, bool mouse_asked) {
   back.restore_len = 0;
   if (mouse_asked)
     add_bytes(back.restore_seq, sizeof back.restore_seq, &back.restore_len, MOUSE_OFF);
   add_bytes(back.restore_seq, sizeof back.restore_seq, &back.restore_len, MOK_RESET);
-  add_capability(string_cap::rmacs);
-  add_capability(string_cap::sgr0);
-  add_capability(string_cap::cnorm);
-  add_capability(string_cap::rmkx);
-  add_capability(string_cap::rmcup);
+  add_capability(e, string_cap::rmacs);
+  add_capability(e, string_cap::sgr0);
+  add_capability(e, string_cap::cnorm);
+  add_capability(e, string_cap::rmkx);
+  add_capability(e, string_cap::rmcup);
 }
 
 // Async-signal-safe: the precomputed strings and the saved terminal modes.
@@ -459,7 +460,7 @@ static const uint16_t KEY_WORD_CTRL_L = 0x260C;
 // the line-drawing set comes, a terminal with wide box drawing gets ASCII,
 // which cannot break.
 frame_lines terminal_frontend::lines_to_draw() {
-  bool usable = line_set_usable();
+  bool usable = line_set_usable(&entry);
   switch (frame_chosen) {
     case FRAME_BOX_DRAWING:
       return FRAME_BOX;
@@ -594,7 +595,7 @@ bool terminal_usable(char* why, size_t size) {
              "terminal's type, such as xterm-256color");
     return false;
   }
-  if (!term_type_known(term)) {
+  if (!term_type_known(&frontend.entry, term)) {
     snprintf(why, size,
              "the terminal type %.64s is unknown (no terminfo entry): set TERM to the "
              "terminal's type, such as xterm-256color, or install its entry (Debian: "
@@ -602,7 +603,7 @@ bool terminal_usable(char* why, size_t size) {
              term);
     return false;
   }
-  if (!term_places_cursor(term)) {
+  if (!term_places_cursor(&frontend.entry, term)) {
     snprintf(why, size,
              "the terminal cannot place the cursor (TERM=%.64s): set TERM to the terminal's "
              "type, such as xterm-256color",
@@ -656,7 +657,7 @@ static int escape_delay() {
 
 void terminal_frontend::send_capability(string_cap cap) {
   char code[TERM_CODE_OUT];
-  size_t n = capability(cap, code, sizeof code);
+  size_t n = capability(&entry, cap, code, sizeof code);
   if (n) render_send(&screen, code, n);
 }
 
@@ -666,18 +667,23 @@ void terminal_frontend::send_capability(string_cap cap) {
 void terminal_frontend::send_take_seq(int rows) {
   send_capability(string_cap::smcup);
   char code[TERM_CODE_OUT];
-  size_t n = terminfo_code_with(string_cap::csr, 0, rows - 1, code, sizeof code);
+  size_t n = terminfo_code_with(&entry, string_cap::csr, 0, rows - 1, code, sizeof code);
   if (n) render_send(&screen, code, n);
   send_capability(string_cap::sgr0);
   send_capability(string_cap::rmir);
-  if (terminfo_flag(flag_cap::am)) send_capability(string_cap::smam);
+  if (terminfo_get_flag(&entry, flag_cap::am)) send_capability(string_cap::smam);
   send_capability(string_cap::smkx);
+}
+
+// The keys of the entry by name, as the key decoder asks for them.
+static const char* key_of_entry(const char* name) {
+  return terminfo_string_by_name(&frontend.entry, name);
 }
 
 console_frontend* terminal_frontend::open(const terminal_settings& settings) {
   if (back.taken) return this;
   const char* term = getenv("TERM");
-  if (!term || !term_places_cursor(term)) return nullptr;
+  if (!term || !term_places_cursor(&entry, term)) return nullptr;
   back.have_tio = tcgetattr(STDIN_FILENO, &back.saved_tio) == 0;
   if (!back.have_tio) return nullptr;
   int cols = SCREEN_MIN_COLS, rows = SCREEN_MIN_ROWS;
@@ -688,14 +694,14 @@ console_frontend* terminal_frontend::open(const terminal_settings& settings) {
   back.raw_tio = raw_modes(back.saved_tio);
   back.have_raw_tio = tcsetattr(STDIN_FILENO, TCSANOW, &back.raw_tio) == 0;
   esc_delay_ms = escape_delay();
-  render_init(&screen, rows, cols, settings.colours);
+  render_init(&screen, &entry, rows, cols, settings.colours);
   mouse_asked = settings.mouse;
-  build_restore_seq(mouse_asked);
-  build_retake_seq(mouse_asked);
+  build_restore_seq(&entry, mouse_asked);
+  build_retake_seq(&entry, mouse_asked);
   back.repaint_asked = 0;
   back.resize_asked = 0;
   key_decode_reset(&decoder);
-  key_decode_learn(&decoder, terminfo_string_by_name);
+  key_decode_learn(&decoder, key_of_entry);
   input_pos = input_len = 0;
   input_lost = false;
   back.close_asked = 0;
@@ -721,7 +727,8 @@ console_frontend* terminal_frontend::open(const terminal_settings& settings) {
   // frame does not wait for them.  The device attributes question goes
   // last: its answer tells that the others have all come.
   char out[WIDTH_QUESTION_MAX + 128];
-  size_t n = settings.widths == AMBIGUOUS_ASK ? ambiguous_width_question(out, sizeof out) : 0;
+  size_t n =
+      settings.widths == AMBIGUOUS_ASK ? ambiguous_width_question(&entry, out, sizeof out) : 0;
   // The questions write lines on the screen, one or two cells each.
   if (n) {
     render_forget(&screen, WIDTH_PROBE_ROW - 1, 0, 2);
@@ -729,7 +736,7 @@ console_frontend* terminal_frontend::open(const terminal_settings& settings) {
   }
   memcpy(out + n, MOK_ON, sizeof MOK_ON - 1);
   n += sizeof MOK_ON - 1;
-  n += capability(string_cap::sgr0, out + n, 64);
+  n += capability(&entry, string_cap::sgr0, out + n, 64);
   memcpy(out + n, CSI_U_QUERY, sizeof CSI_U_QUERY - 1);
   n += sizeof CSI_U_QUERY - 1;
   if (mouse_asked) {
@@ -758,7 +765,7 @@ void terminal_frontend::send_give_back_seq() {
   int cols = 80, rows = 24;
   terminal_size(&cols, &rows);
   char code[TERM_CODE_OUT];
-  size_t n = terminfo_code_with(string_cap::cup, rows - 1, 0, code, sizeof code);
+  size_t n = terminfo_code_with(&entry, string_cap::cup, rows - 1, 0, code, sizeof code);
   if (n) render_send(&screen, code, n);
   send_capability(string_cap::el);
   send_capability(string_cap::cnorm);
