@@ -217,6 +217,7 @@ struct terminal_frontend final : console_frontend {
   void drop_unseen_keys();
   void send_capability(string_cap cap);
   void send_take_seq(int rows);
+  void send_questions(const terminal_settings& settings);
   void send_give_back_seq();
   void drain_answers();
 };
@@ -680,6 +681,33 @@ static const char* key_of_entry(const char* name) {
   return terminfo_string_by_name(&frontend.entry, name);
 }
 
+// The questions and the key modes go out with the first frame, and so only
+// once a screen is shown.  The answers come among the keys (after_input
+// takes them); the frame does not wait for them.  The device attributes
+// question goes last: its answer tells that the others have all come.
+void terminal_frontend::send_questions(const terminal_settings& settings) {
+  char out[WIDTH_QUESTION_MAX + 128];
+  size_t n =
+      settings.widths == AMBIGUOUS_ASK ? ambiguous_width_question(&entry, out, sizeof out) : 0;
+  // The questions write lines on the screen, one or two cells each.
+  if (n) {
+    render_forget(&screen, WIDTH_PROBE_ROW - 1, 0, 2);
+    render_forget(&screen, LINE_SET_PROBE_ROW - 1, 0, 2);
+  }
+  memcpy(out + n, MOK_ON, sizeof MOK_ON - 1);
+  n += sizeof MOK_ON - 1;
+  n += capability(&entry, string_cap::sgr0, out + n, 64);
+  memcpy(out + n, CSI_U_QUERY, sizeof CSI_U_QUERY - 1);
+  n += sizeof CSI_U_QUERY - 1;
+  if (mouse_asked) {
+    memcpy(out + n, MOUSE_ON, sizeof MOUSE_ON - 1);
+    n += sizeof MOUSE_ON - 1;
+  }
+  memcpy(out + n, DEVICE_QUESTION, sizeof DEVICE_QUESTION - 1);
+  n += sizeof DEVICE_QUESTION - 1;
+  render_send(&screen, out, n);
+}
+
 console_frontend* terminal_frontend::open(const terminal_settings& settings) {
   if (back.taken) return this;
   const char* term = getenv("TERM");
@@ -688,8 +716,6 @@ console_frontend* terminal_frontend::open(const terminal_settings& settings) {
   if (!back.have_tio) return nullptr;
   int cols = SCREEN_MIN_COLS, rows = SCREEN_MIN_ROWS;
   terminal_size(&cols, &rows);
-  screen.cols = cols;
-  screen.rows = rows;
   save_handlers();
   back.raw_tio = raw_modes(back.saved_tio);
   back.have_raw_tio = tcsetattr(STDIN_FILENO, TCSANOW, &back.raw_tio) == 0;
@@ -722,30 +748,7 @@ console_frontend* terminal_frontend::open(const terminal_settings& settings) {
                                                           : WIDTH_UNKNOWN;
   line_set_cells = WIDTH_UNKNOWN;
   show_widths();
-  // The questions and the key modes go out with the first frame, and so
-  // only once a screen is shown.  The answers come among the keys; the
-  // frame does not wait for them.  The device attributes question goes
-  // last: its answer tells that the others have all come.
-  char out[WIDTH_QUESTION_MAX + 128];
-  size_t n =
-      settings.widths == AMBIGUOUS_ASK ? ambiguous_width_question(&entry, out, sizeof out) : 0;
-  // The questions write lines on the screen, one or two cells each.
-  if (n) {
-    render_forget(&screen, WIDTH_PROBE_ROW - 1, 0, 2);
-    render_forget(&screen, LINE_SET_PROBE_ROW - 1, 0, 2);
-  }
-  memcpy(out + n, MOK_ON, sizeof MOK_ON - 1);
-  n += sizeof MOK_ON - 1;
-  n += capability(&entry, string_cap::sgr0, out + n, 64);
-  memcpy(out + n, CSI_U_QUERY, sizeof CSI_U_QUERY - 1);
-  n += sizeof CSI_U_QUERY - 1;
-  if (mouse_asked) {
-    memcpy(out + n, MOUSE_ON, sizeof MOUSE_ON - 1);
-    n += sizeof MOUSE_ON - 1;
-  }
-  memcpy(out + n, DEVICE_QUESTION, sizeof DEVICE_QUESTION - 1);
-  n += sizeof DEVICE_QUESTION - 1;
-  render_send(&screen, out, n);
+  send_questions(settings);
   answers_owed = true;
   return this;
 }
