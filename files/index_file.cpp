@@ -96,7 +96,7 @@ int index_count() { return count; }
 
 const char* index_entry(int i) { return i >= 1 && i <= count ? entries[i] : ""; }
 
-const char* index_path() { return file_name; }
+const char* index_file_path() { return file_name; }
 
 index_kind index_in_use() { return kind_in_use; }
 

@@ -44,6 +44,6 @@ int run_command_loop() {
   // What fails from here on is said once the terminal is given back.
   set_program_ending();
   if (index_changed() && save_index() != 0)
-    tell_failure(COULD_NOT_SAVE, index_path(), dos_extended_error());
+    tell_failure(COULD_NOT_SAVE, index_file_path(), dos_extended_error());
   return result == QUIT ? 0 : result;
 }
