@@ -29,14 +29,14 @@ static frame_cell& shown_at(frame_writer* w, int y, int x) {
   return w->shown_cells[y * w->shown_cols + x];
 }
 
-static void flush(frame_writer* w) {
+static void flush_frame_out(frame_writer* w) {
   if (w->out_len && w->out_sink) w->out_sink(w->sink_to, w->out, w->out_len);
   w->out_len = 0;
 }
 
 static void emit(frame_writer* w, const char* s, size_t n) {
   w->out_total += n;
-  if (w->out_len + n > sizeof w->out) flush(w);
+  if (w->out_len + n > sizeof w->out) flush_frame_out(w);
   if (n > sizeof w->out) {
     if (w->out_sink) w->out_sink(w->sink_to, s, n);
     return;
@@ -410,7 +410,7 @@ size_t frame_write(frame_writer* w, const term_codes& tc, const screen_grid& g, 
       w->cur_col = cx;
     }
   }
-  flush(w);
+  flush_frame_out(w);
   return w->out_total;
 }
 
@@ -422,6 +422,6 @@ size_t frame_finish(frame_writer* w, const term_codes& tc, frame_sink sink, void
   w->cur_line_set = -1;
   emit(w, tc.sgr0.s, tc.sgr0.len);
   w->cur_attr = -1;
-  flush(w);
+  flush_frame_out(w);
   return w->out_total;
 }

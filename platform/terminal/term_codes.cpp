@@ -47,7 +47,7 @@ size_t term_string(const char* s, char* out, size_t size) {
   return n;
 }
 
-static void take(const char* s, term_code* c) {
+static void take_code(const char* s, term_code* c) {
   c->len = (uint8_t)term_string(s, c->s, sizeof c->s);
 }
 
@@ -63,7 +63,7 @@ static const char* with_numbers(const terminfo_entry* e, const char* s, long a, 
 }
 
 // The capability is the given form, padding aside.
-static bool same(const char* a, const char* b) {
+static bool same_form(const char* a, const char* b) {
   char s[TERM_CODE_MAX];
   return a && term_string(a, s, sizeof s) > 0 && strcmp(s, b) == 0;
 }
@@ -121,21 +121,21 @@ void term_codes_from_terminfo(term_codes* tc, const terminfo_entry* e, colour_sc
   tc->cup = cap(e, string_cap::cup);
   tc->cuf = cap(e, string_cap::cuf);
   tc->hpa = cap(e, string_cap::hpa);
-  take(cap(e, string_cap::cuf1), &tc->cuf1);
-  take(cap(e, string_cap::clear), &tc->clear);
-  take(cap(e, string_cap::sgr0), &tc->sgr0);
-  take(cap(e, string_cap::bold), &tc->bold);
-  take(cap(e, string_cap::rev), &tc->rev);
-  take(cap(e, string_cap::smul), &tc->smul);
-  take(cap(e, string_cap::smacs), &tc->smacs);
-  take(cap(e, string_cap::rmacs), &tc->rmacs);
-  take(cap(e, string_cap::enacs), &tc->enacs);
+  take_code(cap(e, string_cap::cuf1), &tc->cuf1);
+  take_code(cap(e, string_cap::clear), &tc->clear);
+  take_code(cap(e, string_cap::sgr0), &tc->sgr0);
+  take_code(cap(e, string_cap::bold), &tc->bold);
+  take_code(cap(e, string_cap::rev), &tc->rev);
+  take_code(cap(e, string_cap::smul), &tc->smul);
+  take_code(cap(e, string_cap::smacs), &tc->smacs);
+  take_code(cap(e, string_cap::rmacs), &tc->rmacs);
+  take_code(cap(e, string_cap::enacs), &tc->enacs);
   if (tc->smacs.len && tc->rmacs.len) terminfo_line_set(e, tc->line_set);
   int n = tc->colours == TERM_MONO ? 0 : tc->colours == TERM_COLOURS_8 ? 8 : 16;
   for (int i = 0; i < n; i++) {
     char out[TERM_CODE_OUT];
-    take(with_numbers(e, cap(e, string_cap::setaf), i, 0, out), &tc->setaf[i]);
-    take(with_numbers(e, cap(e, string_cap::setab), i, 0, out), &tc->setab[i]);
+    take_code(with_numbers(e, cap(e, string_cap::setaf), i, 0, out), &tc->setaf[i]);
+    take_code(with_numbers(e, cap(e, string_cap::setab), i, 0, out), &tc->setab[i]);
   }
   if (tc->colours == TERM_COLOURS_256) {
     tc->setaf_256 = cap(e, string_cap::setaf);
@@ -143,9 +143,9 @@ void term_codes_from_terminfo(term_codes* tc, const terminfo_entry* e, colour_sc
   }
   // The moves are sent for every run of changed cells: where they are the
   // ANSI forms, they are built here without asking terminfo each time.
-  tc->ansi_moves = same(tc->cup, "\033[%i%p1%d;%p2%dH") &&
-                   (!tc->cuf || same(tc->cuf, "\033[%p1%dC")) &&
-                   (!tc->hpa || same(tc->hpa, "\033[%i%p1%dG"));
+  tc->ansi_moves = same_form(tc->cup, "\033[%i%p1%d;%p2%dH") &&
+                   (!tc->cuf || same_form(tc->cuf, "\033[%p1%dC")) &&
+                   (!tc->hpa || same_form(tc->hpa, "\033[%i%p1%dG"));
 }
 
 void term_codes_ansi(term_codes* tc, term_colours colours, colour_scheme scheme) {
@@ -157,19 +157,19 @@ void term_codes_ansi(term_codes* tc, term_colours colours, colour_scheme scheme)
   tc->cup = "\033[%i%p1%d;%p2%dH";
   tc->cuf = "\033[%p1%dC";
   tc->hpa = "\033[%i%p1%dG";
-  take("\033[C", &tc->cuf1);
-  take("\033[H\033[2J", &tc->clear);
-  take("\033(B\033[m", &tc->sgr0);
-  take("\033[1m", &tc->bold);
-  take("\033[7m", &tc->rev);
-  take("\033[4m", &tc->smul);
+  take_code("\033[C", &tc->cuf1);
+  take_code("\033[H\033[2J", &tc->clear);
+  take_code("\033(B\033[m", &tc->sgr0);
+  take_code("\033[1m", &tc->bold);
+  take_code("\033[7m", &tc->rev);
+  take_code("\033[4m", &tc->smul);
   int n = colours == TERM_MONO ? 0 : colours == TERM_COLOURS_8 ? 8 : 16;
   for (int i = 0; i < n; i++) {
     char s[16];
     snprintf(s, sizeof s, "\033[%dm", i < 8 ? 30 + i : 90 + i - 8);
-    take(s, &tc->setaf[i]);
+    take_code(s, &tc->setaf[i]);
     snprintf(s, sizeof s, "\033[%dm", i < 8 ? 40 + i : 100 + i - 8);
-    take(s, &tc->setab[i]);
+    take_code(s, &tc->setab[i]);
   }
   if (colours == TERM_COLOURS_256) {  // xterm-256color's
     tc->setaf_256 = "\033[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
@@ -177,7 +177,7 @@ void term_codes_ansi(term_codes* tc, term_colours colours, colour_scheme scheme)
   }
 }
 
-static int put(const char* s, size_t len, char* out) {
+static int copy_code(const char* s, size_t len, char* out) {
   memcpy(out, s, len);
   return (int)len;
 }
@@ -195,7 +195,7 @@ int code_cup(const term_codes& tc, int row, int col, char* out) {
 }
 
 int code_right(const term_codes& tc, int n, char* out) {
-  if (n == 1 && tc.cuf1.len) return put(tc.cuf1.s, tc.cuf1.len, out);
+  if (n == 1 && tc.cuf1.len) return copy_code(tc.cuf1.s, tc.cuf1.len, out);
   if (!tc.cuf) return 0;
   if (tc.ansi_moves) return snprintf(out, 16, "\033[%dC", n);
   return put_parm(tc, tc.cuf, n, 0, 1, out);
@@ -218,7 +218,7 @@ static bool sgr_params(const term_code& c, const char** p, int* n) {
 }
 
 // The pieces in order, as one SGR sequence where they all are plain ones.
-static int join(const term_code* const* pieces, int count, char* out) {
+static int join_sgr(const term_code* const* pieces, int count, char* out) {
   int len = 0;
   bool plain = count > 1;
   for (int i = 0; i < count && plain; i++) {
@@ -227,16 +227,16 @@ static int join(const term_code* const* pieces, int count, char* out) {
     plain = sgr_params(*pieces[i], &p, &n);
   }
   if (!plain) {
-    for (int i = 0; i < count; i++) len += put(pieces[i]->s, pieces[i]->len, out + len);
+    for (int i = 0; i < count; i++) len += copy_code(pieces[i]->s, pieces[i]->len, out + len);
     return len;
   }
-  len += put("\033[", 2, out);
+  len += copy_code("\033[", 2, out);
   for (int i = 0; i < count; i++) {
     const char* p = nullptr;
     int n = 0;
     sgr_params(*pieces[i], &p, &n);
     if (i) out[len++] = ';';
-    len += put(p, (size_t)n, out + len);
+    len += copy_code(p, (size_t)n, out + len);
   }
   out[len++] = 'm';
   return len;
@@ -248,7 +248,7 @@ static const term_code* colour_code(const term_codes& tc, const term_code* sixte
                                     int c, term_code* built) {
   if (c < 16) return &sixteen[c];
   char out[TERM_CODE_OUT];
-  take(any ? with_numbers(tc.entry, any, c, 0, out) : nullptr, built);
+  take_code(any ? with_numbers(tc.entry, any, c, 0, out) : nullptr, built);
   return built;
 }
 
@@ -265,19 +265,19 @@ int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
   if (reset) {
     f = attr_look{-1, -1, false, false, false};
     bool any = t.fg >= 0 || t.bold || t.reverse || t.underline;
-    if (!any) return put(tc.sgr0.s, tc.sgr0.len, out);
+    if (!any) return copy_code(tc.sgr0.s, tc.sgr0.len, out);
     // An sgr0 that ends in a plain reset (xterm: ESC ( B ESC [ m) joins the
     // rest as its parameter 0.
     static const term_code zero = {"\033[0m", 4};
     const term_code& r = tc.sgr0;
     if (r.len >= 3 && memcmp(r.s + r.len - 3, "\033[m", 3) == 0) {
-      len += put(r.s, r.len - 3u, out);
+      len += copy_code(r.s, r.len - 3u, out);
       pieces[count++] = &zero;
     } else if (r.len >= 4 && memcmp(r.s + r.len - 4, "\033[0m", 4) == 0) {
-      len += put(r.s, r.len - 4u, out);
+      len += copy_code(r.s, r.len - 4u, out);
       pieces[count++] = &zero;
     } else {
-      len += put(r.s, r.len, out);
+      len += copy_code(r.s, r.len, out);
     }
   }
   term_code fg_code, bg_code;
@@ -288,7 +288,7 @@ int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
   if (t.bold && !f.bold && tc.bold.len) pieces[count++] = &tc.bold;
   if (t.reverse && !f.reverse && tc.rev.len) pieces[count++] = &tc.rev;
   if (t.underline && !f.underline && tc.smul.len) pieces[count++] = &tc.smul;
-  return len + join(pieces, count, out + len);
+  return len + join_sgr(pieces, count, out + len);
 }
 
 unsigned attr_paper(const term_codes& tc, uint8_t attr) {

@@ -47,8 +47,8 @@ static const char* string_in(const terminfo_entry* e, size_t start, size_t size,
 }
 
 // Lays out one part from `at` with its counts; false when it does not fit.
-static bool lay_out(terminfo_entry* e, size_t at, int flags, int numbers, int strings,
-                    size_t table_size, int number_size, terminfo_part* p) {
+static bool lay_out_part(terminfo_entry* e, size_t at, int flags, int numbers, int strings,
+                         size_t table_size, int number_size, terminfo_part* p) {
   if (flags < 0 || numbers < 0 || strings < 0) return false;
   p->flag_count = flags;
   p->number_count = numbers;
@@ -73,8 +73,8 @@ static bool parse_entry(terminfo_entry* e) {
   int number_size = magic == MAGIC_32BIT ? 4 : 2;
   int names = short_at(e, 2);
   if (names < 0) return false;
-  if (!lay_out(e, 12 + (size_t)names, short_at(e, 4), short_at(e, 6), short_at(e, 8),
-               (size_t)(uint16_t)short_at(e, 10), number_size, &e->base))
+  if (!lay_out_part(e, 12 + (size_t)names, short_at(e, 4), short_at(e, 6), short_at(e, 8),
+                    (size_t)(uint16_t)short_at(e, 10), number_size, &e->base))
     return false;
   // The extended part, when there is one.
   e->has_ext = false;
@@ -85,7 +85,8 @@ static bool parse_entry(terminfo_entry* e) {
   size_t table_size = (size_t)(uint16_t)short_at(e, at + 8);
   int name_count = flags + numbers + strings;
   // The string offsets are followed by those of the names.
-  if (!lay_out(e, at + 10, flags, numbers, strings + name_count, table_size, number_size, &e->ext))
+  if (!lay_out_part(e, at + 10, flags, numbers, strings + name_count, table_size, number_size,
+                    &e->ext))
     return true;
   e->ext.string_count = strings;
   e->ext.name_offsets = e->ext.offsets + (size_t)strings * 2;
