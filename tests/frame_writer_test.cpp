@@ -23,8 +23,30 @@ namespace {
 std::string sent;
 void to_string(void*, const char* s, size_t n) { sent.append(s, n); }
 
+// What VT100's line-drawing set shows for a letter.
+uint32_t line_glyph(uint32_t letter) {
+  switch (letter) {
+    case 'l':
+      return 0x250C;
+    case 'k':
+      return 0x2510;
+    case 'm':
+      return 0x2514;
+    case 'j':
+      return 0x2518;
+    case 'x':
+      return 0x2502;
+    case 'q':
+      return 0x2500;
+    default:
+      return letter;
+  }
+}
+
 // An ANSI terminal that knows what the writer may send: CUP, CUF, HPA, SGR,
-// ESC ( B, clear, and UTF-8 text with wide characters.
+// ESC ( 0 and ESC ( B (VT100's line-drawing set and back), clear, and UTF-8
+// text with wide characters.  Without bce a clear leaves the terminal's own
+// blanks, which no attribute's paper is.
 struct terminal {
   struct cell {
     uint32_t cp = ' ';
@@ -36,6 +58,8 @@ struct terminal {
   std::vector<cell> cells;
   int y = 0, x = 0;
   attr_look pen;
+  bool line_set = false;  // ESC ( 0 is in force
+  bool bce = true;
 
   terminal(int r, int c, term_colours colours)
       : rows(r),
@@ -74,7 +98,8 @@ struct terminal {
 
   void play(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
-      if (s[i] == '\033' && i + 1 < s.size() && s[i + 1] == '(') {
+      if (s[i] == '\033' && i + 2 < s.size() && s[i + 1] == '(') {
+        line_set = s[i + 2] == '0';
         i += 3;
         continue;
       }
@@ -102,7 +127,9 @@ struct terminal {
         } else if (f == 'm') {
           sgr(ps);
         } else if (f == 'J') {
-          for (cell& c : cells) c = cell{' ', false, {pen.fg, pen.bg, false, pen.reverse, false}};
+          attr_look blank = bce ? attr_look{pen.fg, pen.bg, false, pen.reverse, false}
+                                : attr_look{-2, -2, false, false, false};
+          for (cell& c : cells) c = cell{' ', false, blank};
         } else {
           ADD_FAILURE() << "sequence ending in " << f;
         }
@@ -113,6 +140,7 @@ struct terminal {
       int n = utf8_decode((const uint8_t*)s.data() + i, s.size() - i, &cp);
       ASSERT_GT(n, 0) << "bad UTF-8 at " << i;
       i += (size_t)n;
+      if (line_set) cp = line_glyph(cp);
       int w = wcwidth((wchar_t)cp);
       ASSERT_TRUE(w == 1 || w == 2) << std::hex << cp;
       ASSERT_TRUE(y >= 0 && y < rows && x >= 0 && x + w <= cols)
@@ -311,6 +339,69 @@ TEST_F(grid_fixture, ForgottenCellsAreWrittenAgain) {
     expect_shows(t, stray);
     EXPECT_EQ(s.find("AB"), s.size() - 2) << "only the two cells: " << s;
     EXPECT_LT(s.size(), 30u) << s;
+  }
+}
+
+// Frames drawn in the terminal's line-drawing set: a change of attribute
+// that resets them (xterm's sgr0 ends in ESC ( B) leaves the set, and the
+// next line enters it again.
+TEST_F(grid_fixture, LinesAfterAnAttributeResetAreInTheLineDrawingSetAgain) {
+  term_codes_ansi(&tc, TERM_COLOURS_8, COLOURS_READABLE);
+  tc.lines = FRAME_LINE_SET;
+  tc.smacs = {"\033(0", 3};
+  tc.rmacs = {"\033(B", 3};
+  for (char c : std::string("lkmjxq")) tc.line_set[(int)c] = c;
+  // Bold (bright) lines, then plain ones: the plain ones need the reset.
+  text(2, 10, 0x1f, "\x01\x06\x06\x02");
+  text(2, 14, 0x17, "\x01\x06\x06\x02");
+  text(3, 10, 0x1f, "\x05");
+  text(3, 11, 0x17, "AB\x05");
+  frame_reset(writer.get(), g->rows, g->cols, 0x07);
+  terminal t(g->rows, g->cols, tc.colours);
+  std::string s = write();
+  t.play(s);
+  expect_shows(t, "lines in the line-drawing set");
+  EXPECT_NE(s.find("\033(0lqqk"), std::string::npos) << s;
+}
+
+// A terminal whose clear paints no colour (no bce) shows its own blanks:
+// every blank of the first frame is written in its paper, also those in the
+// attribute the clear was sent in.
+TEST_F(grid_fixture, WithoutBackgroundColourEraseEveryBlankIsWritten) {
+  tc.back_colour_erase = false;
+  // Blanks in grey on black, what the clear is sent in, as well as blue ones.
+  fill(0x07);
+  for (int y = 10; y < 20; y++) text(y, 0, 0x17, std::string(80, ' '));
+  text(0, 0, 0x1b, "TITLE");
+  frame_reset_unknown(writer.get(), g->rows, g->cols, 0x07);
+  terminal t(g->rows, g->cols, tc.colours);
+  t.bce = false;
+  std::string s = write();
+  t.play(s);
+  expect_shows(t, "first frame without bce");
+  EXPECT_NE(s.find("\033[H\033[2J"), std::string::npos) << "the screen is cleared first";
+}
+
+// The terminal's cursor ends where the grid has it when it shows, and where
+// a terminal that cannot hide its cursor keeps it (on the grid's cursor),
+// after a frame that wrote elsewhere last.
+TEST_F(grid_fixture, TheCursorEndsWhereTheGridHasIt) {
+  const struct { bool visible, park; } cases[] = {{true, false}, {false, true}};
+  for (const auto& c : cases) {
+    g->cursor_visible = c.visible;
+    g->cursor_row = 5;
+    g->cursor_col = 30;
+    tc.park_hidden_cursor = c.park;
+    frame_reset(writer.get(), g->rows, g->cols, 0x07);
+    text(20, 60, 0x1b, "LAST");
+    terminal t(g->rows, g->cols, tc.colours);
+    t.play(write());
+    EXPECT_EQ(t.y, 5) << c.visible;
+    EXPECT_EQ(t.x, 30) << c.visible;
+    text(21, 60, 0x1b, "MORE");
+    t.play(write());
+    EXPECT_EQ(t.y, 5) << c.visible << ", after a change";
+    EXPECT_EQ(t.x, 30) << c.visible << ", after a change";
   }
 }
 
