@@ -208,7 +208,7 @@ void save_resume_state() {
   put_int(out, sizeof out, &len, "selector", k);
   put(out, sizeof out, &len, "selector_name", selector_name(k));
   put(out, sizeof out, &len, "selector_path", selector_path(k));
-  put(out, sizeof out, &len, "index", index_path());
+  put(out, sizeof out, &len, "index", index_file_path());
   put_int(out, sizeof out, &len, "index_pane",
           !index_pane_shows_tree() ? VIEW_LIST
           : tree_shown_whole()     ? VIEW_TREE
