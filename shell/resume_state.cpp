@@ -52,6 +52,7 @@ struct resume_state {
   int row;
   int scroll[4];
   char drawing[VALUE_SIZE];
+  uint32_t no_listing;  // drives whose root took no tree listing, said once
 };
 
 void put(char* out, size_t size, size_t* len, const char* key, const char* value) {
@@ -123,6 +124,10 @@ bool read_state(resume_state* s) {
     s->scroll[p] = get_int(text, key, 0, 9999, 0);
   }
   get(text, "drawing", s->drawing);
+  char letters[VALUE_SIZE];
+  if (get(text, "no_listing", letters))
+    for (const char* c = letters; *c; c++)
+      if (*c >= 'A' && *c <= 'Z') s->no_listing |= 1u << (*c - 'A');
   return true;
 }
 
@@ -227,6 +232,12 @@ void save_resume_state() {
     put_int(out, sizeof out, &len, key, pane_scroll((pane_id)p));
   }
   put(out, sizeof out, &len, "drawing", file_name(pane_scroll(FILE_PANE) + cursor_row()));
+  char letters[27];
+  size_t n = 0;
+  for (int d = 0; d < 26; d++)
+    if (drives_without_listing() & (1u << d)) letters[n++] = (char)('A' + d);
+  letters[n] = '\0';
+  put(out, sizeof out, &len, "no_listing", letters);
   // Cut short, it would be no state at all.
   if (len >= sizeof out) return;
   dos_write_state(out, len);
@@ -235,6 +246,7 @@ void save_resume_state() {
 bool resume_where_left() {
   static resume_state s;
   if (!read_state(&s)) return false;
+  set_drives_without_listing(s.no_listing);
   bool entered = enter_directory(s.dir);
   restore_selector(s, entered);
   if (s.base[0] != '\0') set_patterns(s.base, s.pattern, s.backups);
