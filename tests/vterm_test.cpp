@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -468,6 +469,25 @@ TEST(Vterm, NoEntryMakesAStartSlow) {
   }
 }
 
+// The first double click of a fresh start is Enter: the first event's drop
+// of what was typed ahead leaves its press the first half of a double click.
+TEST(Vterm, AFreshStartsFirstDoubleClickLaunches) {
+  drawings_drive d;
+  std::vector<screen_shot> want = grids(d);
+  vterm_terminal t(25, 80, ambiguous_cells::one);
+  start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8"});
+  std::string diff;
+  ASSERT_TRUE(t.wait_for([&] { return shows_grid(t, want[0], &diff); })) << diff;
+  t.click(4, 45);
+  t.pump(60);
+  t.click(4, 45);
+  EXPECT_EQ(t.wait_end(), 1) << "the double click launches";
+  std::ifstream script(d.start + "/vaduzu.bat");
+  std::string line;
+  std::getline(script, line);
+  EXPECT_EQ(line.rfind("set zivedo=C:\\DATA\\", 0), 0u) << line;
+}
+
 // A terminal that cannot hide its cursor (no civis) shows it at the start
 // of the highlighted row, where the hidden cursor of the screen rests, and
 // not wherever the last cell was written.
@@ -602,6 +622,52 @@ TEST(Vterm, CtrlLRepaintsTheScreen) {
     t.type('q');
     EXPECT_EQ(t.wait_end(), 0) << f.what;
   }
+}
+
+// A key whose bytes a slow line keeps apart is still that key: Down split
+// after its ESC, Right after its CSI, each 90 ms later; Escape typed just
+// before End is both (the menu closes, the help opens).  ESCDELAY is
+// the user's: told 10 ms, the split Down is Escape, which ends the program.
+TEST(Vterm, AKeySplitByASlowLineIsOneKey) {
+  drawings_drive d;
+  std::vector<screen_shot> want = grids(d);
+  std::string diff;
+  {
+    vterm_terminal t(25, 80, ambiguous_cells::one);
+    start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8"});
+    auto shows = [&](const screen_shot& s) { return shows_grid(t, s, &diff); };
+    ASSERT_TRUE(t.wait_for([&] { return shows(want[0]); })) << diff;
+    const struct { const char *first, *rest; } split[] = {{"\033", "[B"}, {"\033[", "C"}};
+    for (size_t i = 0; i < std::size(split); i++) {
+      t.pump(60);
+      t.send(split[i].first);
+      t.pump(90);
+      t.send(split[i].rest);
+      ASSERT_TRUE(t.wait_for([&] { return shows(want[i + 1]); }))
+          << "after " << steps[i].what << " split: " << diff;
+    }
+    t.pump(60);
+    t.type('S');
+    t.pump(60);
+    t.type('M');
+    ASSERT_TRUE(t.wait_for([&] { return shows(want[4]); })) << "the menu: " << diff;
+    t.send("\033");
+    t.pump(20);
+    t.send("\033OF");
+    EXPECT_TRUE(t.wait_for([&] { return shows(want[6]); })) << "Escape, End: " << diff;
+    t.pump(60);
+    t.type('q');
+    t.pump(60);
+    t.type('q');
+    EXPECT_EQ(t.wait_end(), 0);
+  }
+  vterm_terminal t(25, 80, ambiguous_cells::one);
+  start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8", "ESCDELAY=10"});
+  ASSERT_TRUE(t.wait_for([&] { return shows_grid(t, want[0], &diff); })) << diff;
+  t.pump(60);
+  t.send("\033");
+  t.pump(90);
+  EXPECT_EQ(t.wait_end(1000), 0) << "ESCDELAY=10: the split Down is Escape";
 }
 
 // What the program sent while the terminal was in its line-drawing set

@@ -48,7 +48,11 @@ static const char DEVICE_QUESTION[] = "\033[c";
 static const int ANSWER_WAIT_MS = 200;
 static const char MOUSE_ON[] = "\033[?1000h\033[?1006h";
 static const char MOUSE_OFF[] = "\033[?1006l\033[?1000l";
-static const int DEFAULT_ESC_DELAY_MS = 25;
+// Every key's sequence begins with ESC, so only the wait after one tells a
+// lone Escape from a key whose bytes a slow line (ssh) keeps apart: a key
+// split by up to 100 ms is still one key.  Escape ends the program, so a
+// slower Escape costs little.  ESCDELAY sets it otherwise.
+static const int DEFAULT_ESC_DELAY_MS = 150;
 
 static const int taken_signals[] = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,
                                     SIGILL, SIGABRT, SIGXFSZ, SIGTSTP, SIGCONT, SIGWINCH};
@@ -529,6 +533,7 @@ read_result terminal_frontend::read_input(int wait_ms) {
   if (input_pos == input_len) {
     read_result r = fill_input(wait_ms);
     if (r != READ_SOME) return r;
+    key_decode_gap(&decoder, input[0]);
   }
   while (input_pos < input_len && decoder.count == 0) key_decode_byte(&decoder, input[input_pos++]);
   after_input();
