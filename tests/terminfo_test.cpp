@@ -319,4 +319,29 @@ TEST(Terminfo, FoundWhereTheLibraryLooks) {
   }
 }
 
+// A terminal type with a / is no name in the database, as the library has
+// it, even where a file lies at the path it would spell.
+TEST(Terminfo, ATypeWithASlashIsRefused) {
+  temp_dir tmp;
+  std::string db = tmp.path + "/db";
+  mkdir(db.c_str(), 0755);
+  compile_entry(db, "ziz-test", 8);
+  std::string below = db + "/z/zz";
+  mkdir(below.c_str(), 0755);
+  std::string cmd = "cp '" + db + "/z/ziz-test' '" + below + "/ziz-test'";
+  ASSERT_EQ(system(cmd.c_str()), 0);
+  env_guard terminfo("TERMINFO", db.c_str());
+  ASSERT_TRUE(terminfo_load(&entry, "ziz-test"));
+#ifdef LIBRARY_KEEPS_MEMORY
+  __lsan_disable();
+#endif
+  int err = 0;
+  EXPECT_NE(setupterm("zz/ziz-test", -1, &err), 0) << "the library refuses it";
+#ifdef LIBRARY_KEEPS_MEMORY
+  __lsan_enable();
+#endif
+  EXPECT_FALSE(terminfo_load(&entry, "zz/ziz-test"));
+  EXPECT_EQ(terminfo_get_string(&entry, string_cap::cup), nullptr);
+}
+
 }  // namespace

@@ -14,8 +14,8 @@ bool line_set_usable(const terminfo_entry* e) {
   char code[TERM_CODE_MAX], line_set[128];
   terminfo_line_set(e, line_set);
   return terminfo_code(e, string_cap::smacs, code, sizeof code) &&
-         terminfo_code(e, string_cap::rmacs, code, sizeof code) && line_set['q'] && line_set['x'] &&
-         line_set['l'];
+         terminfo_code(e, string_cap::rmacs, code, sizeof code) && line_set[(int)'q'] &&
+         line_set[(int)'x'] && line_set[(int)'l'];
 }
 
 // Where the cursor stands: u7, or the ANSI question.
@@ -39,7 +39,7 @@ size_t ambiguous_width_question(const terminfo_entry* e, char* out, size_t size)
   n += terminfo_code(e, string_cap::smacs, out + n, TERM_CODE_OUT);
   char line_set[128];
   terminfo_line_set(e, line_set);
-  out[n++] = line_set['q'];
+  out[n++] = line_set[(int)'q'];
   n += terminfo_code(e, string_cap::rmacs, out + n, TERM_CODE_OUT);
   n += ask_position(e, out + n);
   return n;
