@@ -87,7 +87,7 @@ void draw_menu_choice(const char* title) {
   draw_field(MENU_CHOICE_COL, border, ATTR_NAME, shown, MENU_TITLE_LEN);
 }
 
-static menu_result carry_out(int entry) {
+static menu_result carry_out_entry(int entry) {
   const menu_entry* e = &menu.entries[entry];
   // The choice stays named on the bottom border.
   draw_menu_choice(e->title);
@@ -176,7 +176,7 @@ static menu_result menu_keys(int last_row) {
     }
   }
   close_window();
-  return chosen >= 0 ? carry_out(chosen) : MENU_DONE;
+  return chosen >= 0 ? carry_out_entry(chosen) : MENU_DONE;
 }
 
 // A window of `last_row` + 3 rows lies on the screen.

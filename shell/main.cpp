@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
   setlocale(LC_CTYPE, "");
   char err[512];
   bool c_mapped = false;
+  const char* first_mapping[26] = {};  // the --drive argument of each letter
   bool options = true;
   const char* host_path_of = nullptr;
   const char* state_file = nullptr;
@@ -192,6 +193,14 @@ int main(int argc, char** argv) {
       fprintf(stderr, "ziz: --drive needs X=DIR, X a drive letter: '%s'\n", mapping);
       return 2;
     }
+    // A letter mapped twice would leave one folder silently unused.
+    int up = letter & ~0x20;
+    if (first_mapping[up - 'A']) {
+      fprintf(stderr, "ziz: --drive %c= is given twice: '%s' and '%s'\n", up,
+              first_mapping[up - 'A'], mapping);
+      return 2;
+    }
+    first_mapping[up - 'A'] = mapping;
     if (drive_map(letter, mapping + 2, err, sizeof err) != 0) {
       fprintf(stderr, "ziz: %s\n", err);
       return 2;

@@ -55,7 +55,24 @@ struct resume_state {
   int row;
   int scroll[FILE_PANE + 1];
   char drawing[VALUE_SIZE];
+  char no_listing[VALUE_SIZE];  // the drives whose root took no tree listing, said once
 };
+
+// The drives whose root took no tree listing, as their letters, and back.
+const char* drive_letters_without_listing() {
+  static char letters[27];
+  size_t n = 0;
+  for (int d = 0; d < 26; d++)
+    if (drives_without_listing() & (1u << d)) letters[n++] = (char)('A' + d);
+  letters[n] = '\0';
+  return letters;
+}
+uint32_t drives_of_letters(const char* letters) {
+  uint32_t drives = 0;
+  for (const char* c = letters; *c; c++)
+    if (*c >= 'A' && *c <= 'Z') drives |= 1u << (*c - 'A');
+  return drives;
+}
 
 int index_view_now() {
   return !index_pane_shows_tree() ? VIEW_LIST : tree_shown_whole() ? VIEW_TREE : VIEW_NARROWED_TREE;
@@ -95,26 +112,27 @@ const text_piece text_pieces[] = {
      [] { return selector_name(directory_selector()); }},
     {"selector_path", &resume_state::selector_path,
      [] { return selector_path(directory_selector()); }},
-    {"index", &resume_state::index, index_path},
+    {"index", &resume_state::index, index_file_path},
     {"base", &resume_state::base, base_pattern},
     {"pattern", &resume_state::pattern, search_pattern},
     {"drawing", &resume_state::drawing,
      [] { return file_name(pane_scroll(FILE_PANE) + cursor_row()); }},
+    {"no_listing", &resume_state::no_listing, drive_letters_without_listing},
 };
 
 // Each pane's scroll, keyed by the pane's number.
 void scroll_key(int pane, char key[16]) { snprintf(key, 16, "scroll%d", pane); }
 
-void put(char* out, size_t size, size_t* len, const char* key, const char* value) {
+void put_state_text(char* out, size_t size, size_t* len, const char* key, const char* value) {
   if (*len >= size) return;
   int n = snprintf(out + *len, size - *len, "%s=%s\n", key, value);
   if (n > 0) *len += (size_t)n;
 }
 
-void put_int(char* out, size_t size, size_t* len, const char* key, int value) {
+void put_state_number(char* out, size_t size, size_t* len, const char* key, int value) {
   char text[16];
   snprintf(text, sizeof text, "%d", value);
-  put(out, size, len, key, text);
+  put_state_text(out, size, len, key, text);
 }
 
 // The value of `key` in the state text, into value[VALUE_SIZE]; false when
@@ -247,12 +265,13 @@ void save_resume_state() {
   size_t len = 0;
   snprintf(out, sizeof out, "%s", MAGIC);
   len = strlen(out);
-  for (const text_piece& p : text_pieces) put(out, sizeof out, &len, p.key, p.now());
-  for (const number_piece& p : number_pieces) put_int(out, sizeof out, &len, p.key, p.now());
+  for (const text_piece& p : text_pieces) put_state_text(out, sizeof out, &len, p.key, p.now());
+  for (const number_piece& p : number_pieces)
+    put_state_number(out, sizeof out, &len, p.key, p.now());
   for (int p = SELECTOR_PANE; p <= FILE_PANE; p++) {
     char key[16];
     scroll_key(p, key);
-    put_int(out, sizeof out, &len, key, pane_scroll((pane_id)p));
+    put_state_number(out, sizeof out, &len, key, pane_scroll((pane_id)p));
   }
   // Cut short, it would be no state at all.
   if (len >= sizeof out) return;
@@ -262,6 +281,7 @@ void save_resume_state() {
 bool resume_where_left() {
   static resume_state s;
   if (!read_state(&s)) return false;
+  set_drives_without_listing(drives_of_letters(s.no_listing));
   bool entered = enter_directory(s.dir);
   restore_selector(s, entered);
   if (s.base[0] != '\0') set_patterns(s.base, s.pattern, s.backups == 1);

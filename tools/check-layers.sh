@@ -82,6 +82,7 @@ fault() {
 
 check_includes() {
   local root=$1 file row dir line text kind name spelled header seen
+  local edges=''
   # The build's include roots come from ziz_layer; they must give each
   # library the folders of its row.
   if [ -f "$root/CMakeLists.txt" ]; then
@@ -158,6 +159,7 @@ check_includes() {
       [[ " ${top_folders[*]} " == *" ${name%%/*} "* ]] || continue
       header=$name
     fi
+    [ -f "$root/$header" ] && [ "$header" != "$file" ] && edges+="$file $header"$'\n'
     if ! unit_of "$header"; then
       fault "$file:$line: #include $spelled names no header of the layers"
     elif [[ ${row_allowed[$row]} != *" $found "* ]]; then
@@ -165,6 +167,11 @@ check_includes() {
       fault "$file:$line: #include $spelled: $found is not for $row, which sees ${seen% }"
     fi
   done < <(cd "$root" && { grep -HnE '^[[:space:]]*#[[:space:]]*include' -- "${files[@]}" || true; })
+  # No file includes another that includes it back, directly or through
+  # others: tsort names the files of each loop it meets.
+  local loop
+  loop=$(tsort <<<"$edges" 2>&1 >/dev/null | sed -n 's/^tsort: \([^:]*\)$/\1/p' | xargs)
+  [ -z "$loop" ] || fault "$loop: include each other in a loop; one of them must not"
 }
 
 check_symbols() {
