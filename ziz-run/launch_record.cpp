@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "platform/dos/dos_error.h"
 #include "platform/platform.h"
