@@ -32,6 +32,7 @@ layers=(
   'shell             ziz_shell     platform console files panes commands shell'
   'shell/main.cpp    -             platform platform/console.h platform/terminal
                                    console files panes commands shell'
+  'ziz-run           ziz_run_core  platform ziz-run'
 )
 # Headers the build writes for the platform (its CP932 tables), included by
 # their bare names.
@@ -43,7 +44,7 @@ generated_headers=' cp932_table.inc cp932_codes.inc '
 platform_folders=' bios dos saves text terminal virtual '
 platform_boundaries=' platform.h console.h '
 include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]*)[">]'
-top_folders=(platform console files panes commands shell)
+top_folders=(platform console files panes commands shell ziz-run)
 
 declare -A row_library row_allowed units library_folder
 for row in "${layers[@]}"; do

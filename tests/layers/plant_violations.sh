@@ -25,7 +25,7 @@ copy_tree() {
   rm -rf "$work/src"
   mkdir "$work/src"
   (cd "$source_dir" && cp -r CMakeLists.txt packaging docs tools \
-    platform console files panes commands shell "$work/src/")
+    platform console files panes commands shell ziz-run "$work/src/")
 }
 
 # The includes, each planted as the second line of a file of its own (case i
