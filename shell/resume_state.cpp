@@ -58,22 +58,6 @@ struct resume_state {
   char no_listing[VALUE_SIZE];  // the drives whose root took no tree listing, said once
 };
 
-// The drives whose root took no tree listing, as their letters, and back.
-const char* drive_letters_without_listing() {
-  static char letters[27];
-  size_t n = 0;
-  for (int d = 0; d < 26; d++)
-    if (drives_without_listing() & (1u << d)) letters[n++] = (char)('A' + d);
-  letters[n] = '\0';
-  return letters;
-}
-uint32_t drives_of_letters(const char* letters) {
-  uint32_t drives = 0;
-  for (const char* c = letters; *c; c++)
-    if (*c >= 'A' && *c <= 'Z') drives |= 1u << (*c - 'A');
-  return drives;
-}
-
 int index_view_now() {
   return !index_pane_shows_tree() ? VIEW_LIST : tree_shown_whole() ? VIEW_TREE : VIEW_NARROWED_TREE;
 }
@@ -100,6 +84,23 @@ const number_piece number_pieces[] = {
     {"row", &resume_state::row, 1, 255, 1, cursor_row},
 };
 
+// The letters of the drives whose root took no tree listing.
+const char* drives_without_listing_now() {
+  static char letters[27];
+  size_t n = 0;
+  for (int d = 0; d < 26; d++)
+    if (drives_without_listing() & (1u << d)) letters[n++] = (char)('A' + d);
+  letters[n] = '\0';
+  return letters;
+}
+
+uint32_t drives_of_letters(const char* letters) {
+  uint32_t drives = 0;
+  for (const char* c = letters; *c; c++)
+    if (*c >= 'A' && *c <= 'Z') drives |= 1u << (*c - 'A');
+  return drives;
+}
+
 // A text: its key, its field, and what it is now.
 struct text_piece {
   const char* key;
@@ -117,7 +118,7 @@ const text_piece text_pieces[] = {
     {"pattern", &resume_state::pattern, search_pattern},
     {"drawing", &resume_state::drawing,
      [] { return file_name(pane_scroll(FILE_PANE) + cursor_row()); }},
-    {"no_listing", &resume_state::no_listing, drive_letters_without_listing},
+    {"no_listing", &resume_state::no_listing, drives_without_listing_now},
 };
 
 // Each pane's scroll, keyed by the pane's number.
