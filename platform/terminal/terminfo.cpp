@@ -23,91 +23,32 @@
 enum {
   MAGIC_LEGACY = 0432,
   MAGIC_32BIT = 01036,
-  ENTRY_MAX = 1 << 15,  // the legacy form's limit; 32-bit entries this size are ample
   PATH_MAX_LEN = 1024,
 };
 
-// The standard capabilities by their place in an entry, for the names the
-// front end asks for.
-struct standard_cap {
-  const char* name;
-  short index;
-};
-
-static const standard_cap standard_flags[] = {{"am", 1}, {"xenl", 4}, {"bce", 28}};
-static const standard_cap standard_numbers[] = {{"colors", 13}};
-static const standard_cap standard_strings[] = {
-    {"bel", 1},    {"csr", 3},     {"clear", 5},  {"el", 6},      {"hpa", 8},     {"cup", 10},
-    {"civis", 13}, {"cnorm", 16},  {"cuf1", 17},  {"smacs", 25},  {"bold", 27},   {"smcup", 28},
-    {"rev", 34},   {"smul", 36},   {"rmacs", 38}, {"sgr0", 39},   {"rmcup", 40},  {"rmir", 42},
-    {"flash", 45}, {"kbs", 55},    {"kdch1", 59}, {"kcud1", 61},  {"kf1", 66},    {"kf10", 67},
-    {"khome", 76}, {"kich1", 77},  {"kcub1", 79}, {"knp", 81},    {"kpp", 82},    {"kcuf1", 83},
-    {"kind", 84},  {"kri", 85},    {"kcuu1", 87}, {"rmkx", 88},   {"smkx", 89},   {"cuf", 112},
-    {"ka1", 139},  {"ka3", 140},   {"kc1", 142},  {"kc3", 143},   {"acsc", 146},  {"kcbt", 148},
-    {"smam", 151}, {"enacs", 155}, {"kend", 164}, {"kent", 165},  {"kfnd", 167},  {"kDC", 191},
-    {"kslt", 193}, {"kEND", 194},  {"kHOM", 199}, {"kIC", 200},   {"kLFT", 201},  {"kNXT", 204},
-    {"kPRV", 206}, {"kRIT", 210},  {"u7", 294},   {"setaf", 359}, {"setab", 360},
-};
-
-// The place of a standard string; -1 for a name the table does not hold.
-// F2 to F9 follow F10, F11 to F63 lie together further on.
-static int standard_string_index(const char* name) {
-  for (const standard_cap& c : standard_strings)
-    if (strcmp(c.name, name) == 0) return c.index;
-  if (name[0] == 'k' && name[1] == 'f' && name[2] >= '1' && name[2] <= '9') {
-    char* end = nullptr;
-    long n = strtol(name + 2, &end, 10);
-    if (*end != '\0') return -1;
-    if (n >= 2 && n <= 9) return (int)(66 + n);
-    if (n >= 11 && n <= 63) return (int)(205 + n);
-  }
-  return -1;
+static int16_t short_at(const terminfo_entry* e, size_t at) {
+  return (int16_t)(e->bytes[at] | (e->bytes[at + 1] << 8));
 }
 
-static int index_of(const standard_cap* caps, size_t n, const char* name) {
-  for (size_t i = 0; i < n; i++)
-    if (strcmp(caps[i].name, name) == 0) return caps[i].index;
-  return -1;
-}
-
-// The entry loaded: its bytes and where each part lies in them.
-static uint8_t entry[ENTRY_MAX];
-static size_t entry_len;
-static bool loaded;
-
-struct part {
-  size_t flags, numbers, offsets, table;  // where each begins
-  int flag_count, number_count, string_count;
-  size_t table_size;
-  int number_size;  // 2 or 4
-  // Extended only: the offsets of the names, and where the names begin in
-  // the table.
-  size_t name_offsets, names;
-};
-static part base, ext;
-static bool has_ext;
-
-static int16_t short_at(size_t at) { return (int16_t)(entry[at] | (entry[at + 1] << 8)); }
-
-static long number_at(const part& p, int i) {
+static long number_at(const terminfo_entry* e, const terminfo_part& p, int i) {
   size_t at = p.numbers + (size_t)i * (size_t)p.number_size;
-  if (p.number_size == 2) return short_at(at);
-  return (int32_t)((uint32_t)entry[at] | (uint32_t)entry[at + 1] << 8 |
-                   (uint32_t)entry[at + 2] << 16 | (uint32_t)entry[at + 3] << 24);
+  if (p.number_size == 2) return short_at(e, at);
+  return (int32_t)((uint32_t)e->bytes[at] | (uint32_t)e->bytes[at + 1] << 8 |
+                   (uint32_t)e->bytes[at + 2] << 16 | (uint32_t)e->bytes[at + 3] << 24);
 }
 
 // A NUL-terminated string at `at` within [start, start + size) of the entry;
 // nullptr when it does not end there.
-static const char* string_in(size_t start, size_t size, long at) {
+static const char* string_in(const terminfo_entry* e, size_t start, size_t size, long at) {
   if (at < 0 || (size_t)at >= size) return nullptr;
-  const uint8_t* s = entry + start + at;
+  const uint8_t* s = e->bytes + start + at;
   if (!memchr(s, 0, size - (size_t)at)) return nullptr;
   return (const char*)s;
 }
 
 // Lays out one part from `at` with its counts; false when it does not fit.
-static bool lay_out(size_t at, int flags, int numbers, int strings, size_t table_size,
-                    int number_size, part* p) {
+static bool lay_out_part(terminfo_entry* e, size_t at, int flags, int numbers, int strings,
+                         size_t table_size, int number_size, terminfo_part* p) {
   if (flags < 0 || numbers < 0 || strings < 0) return false;
   p->flag_count = flags;
   p->number_count = numbers;
@@ -122,101 +63,104 @@ static bool lay_out(size_t at, int flags, int numbers, int strings, size_t table
   at += (size_t)strings * 2;
   p->table = at;
   p->table_size = table_size;
-  return at + table_size <= entry_len;
+  return at + table_size <= e->len;
 }
 
-static bool parse_entry() {
-  if (entry_len < 12) return false;
-  int magic = short_at(0);
+static bool parse_entry(terminfo_entry* e) {
+  if (e->len < 12) return false;
+  int magic = short_at(e, 0);
   if (magic != MAGIC_LEGACY && magic != MAGIC_32BIT) return false;
   int number_size = magic == MAGIC_32BIT ? 4 : 2;
-  int names = short_at(2);
+  int names = short_at(e, 2);
   if (names < 0) return false;
-  if (!lay_out(12 + (size_t)names, short_at(4), short_at(6), short_at(8),
-               (size_t)(uint16_t)short_at(10), number_size, &base))
+  if (!lay_out_part(e, 12 + (size_t)names, short_at(e, 4), short_at(e, 6), short_at(e, 8),
+                    (size_t)(uint16_t)short_at(e, 10), number_size, &e->base))
     return false;
   // The extended part, when there is one.
-  has_ext = false;
-  size_t at = base.table + base.table_size;
+  e->has_ext = false;
+  size_t at = e->base.table + e->base.table_size;
   if (at % 2) at++;
-  if (at + 10 > entry_len) return true;
-  int flags = short_at(at), numbers = short_at(at + 2), strings = short_at(at + 4);
-  size_t table_size = (size_t)(uint16_t)short_at(at + 8);
+  if (at + 10 > e->len) return true;
+  int flags = short_at(e, at), numbers = short_at(e, at + 2), strings = short_at(e, at + 4);
+  size_t table_size = (size_t)(uint16_t)short_at(e, at + 8);
   int name_count = flags + numbers + strings;
   // The string offsets are followed by those of the names.
-  if (!lay_out(at + 10, flags, numbers, strings + name_count, table_size, number_size, &ext))
+  if (!lay_out_part(e, at + 10, flags, numbers, strings + name_count, table_size, number_size,
+                    &e->ext))
     return true;
-  ext.string_count = strings;
-  ext.name_offsets = ext.offsets + (size_t)strings * 2;
+  e->ext.string_count = strings;
+  e->ext.name_offsets = e->ext.offsets + (size_t)strings * 2;
   // The names begin behind the last string value.
   size_t names_at = 0;
   for (int i = 0; i < strings; i++) {
-    long off = short_at(ext.offsets + (size_t)i * 2);
-    const char* s = string_in(ext.table, ext.table_size, off);
+    long off = short_at(e, e->ext.offsets + (size_t)i * 2);
+    const char* s = string_in(e, e->ext.table, e->ext.table_size, off);
     if (s) {
       size_t end = (size_t)off + strlen(s) + 1;
       if (end > names_at) names_at = end;
     }
   }
-  ext.names = names_at;
-  has_ext = true;
+  e->ext.names = names_at;
+  e->has_ext = true;
   return true;
 }
 
 // The name of extended capability k (flags, then numbers, then strings).
-static const char* ext_name(int k) {
-  long off = short_at(ext.name_offsets + (size_t)k * 2);
-  if (off < 0 || ext.names + (size_t)off >= ext.table_size) return nullptr;
-  return string_in(ext.table + ext.names, ext.table_size - ext.names, off);
+static const char* ext_name(const terminfo_entry* e, int k) {
+  long off = short_at(e, e->ext.name_offsets + (size_t)k * 2);
+  if (off < 0 || e->ext.names + (size_t)off >= e->ext.table_size) return nullptr;
+  return string_in(e, e->ext.table + e->ext.names, e->ext.table_size - e->ext.names, off);
 }
 
-static int ext_index(const char* name, int first, int count) {
-  if (!has_ext) return -1;
+static int ext_index(const terminfo_entry* e, const char* name, int first, int count) {
+  if (!e->has_ext) return -1;
   for (int i = 0; i < count; i++) {
-    const char* n = ext_name(first + i);
+    const char* n = ext_name(e, first + i);
     if (n && strcmp(n, name) == 0) return i;
   }
   return -1;
 }
 
-static bool read_file(const char* path) {
+static bool read_file(terminfo_entry* e, const char* path) {
   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   size_t len = 0;
   for (;;) {
-    ssize_t n = read(fd, entry + len, sizeof entry - len);
+    ssize_t n = read(fd, e->bytes + len, sizeof e->bytes - len);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     len += (size_t)n;
-    if (len == sizeof entry) break;
+    if (len == sizeof e->bytes) break;
   }
   close(fd);
-  entry_len = len;
-  return parse_entry();
+  e->len = len;
+  return parse_entry(e);
 }
 
 // The entry in one folder of the database.
-static bool read_from(const char* dir, const char* term) {
+static bool read_from(terminfo_entry* e, const char* dir, const char* term) {
   if (!dir || !*dir) return false;
   char path[PATH_MAX_LEN];
   if (snprintf(path, sizeof path, "%s/%c/%s", dir, term[0], term) < (int)sizeof path &&
-      read_file(path))
+      read_file(e, path))
     return true;
   return snprintf(path, sizeof path, "%s/%02x/%s", dir, (unsigned char)term[0], term) <
              (int)sizeof path &&
-         read_file(path);
+         read_file(e, path);
 }
 
-bool terminfo_load(const char* term) {
-  loaded = false;
+bool terminfo_load(terminfo_entry* e, const char* term) {
+  e->loaded = false;
+  memset(e->static_vars, 0, sizeof e->static_vars);
   // A name that could step out of the database is none.
   if (!term || !*term || strchr(term, '/') || strcmp(term, ".") == 0 || strcmp(term, "..") == 0)
     return false;
-  if (read_from(getenv("TERMINFO"), term)) return loaded = true;
+  if (read_from(e, getenv("TERMINFO"), term)) return e->loaded = true;
   if (const char* home = getenv("HOME")) {
     char dir[PATH_MAX_LEN];
-    if (snprintf(dir, sizeof dir, "%s/.terminfo", home) < (int)sizeof dir && read_from(dir, term))
-      return loaded = true;
+    if (snprintf(dir, sizeof dir, "%s/.terminfo", home) < (int)sizeof dir &&
+        read_from(e, dir, term))
+      return e->loaded = true;
   }
   if (const char* dirs = getenv("TERMINFO_DIRS")) {
     char list[PATH_MAX_LEN * 4];
@@ -225,51 +169,96 @@ bool terminfo_load(const char* term) {
       colon = strchr(p, ':');
       if (colon) *colon = '\0';
       // An empty folder is the system's, looked at below in any case.
-      if (*p && read_from(p, term)) return loaded = true;
+      if (*p && read_from(e, p, term)) return e->loaded = true;
     }
   }
   static const char* const system_dirs[] = {"/etc/terminfo", "/lib/terminfo",
                                             "/usr/share/terminfo"};
   for (const char* dir : system_dirs)
-    if (read_from(dir, term)) return loaded = true;
+    if (read_from(e, dir, term)) return e->loaded = true;
   return false;
 }
 
-const char* terminfo_get_string(const char* name) {
-  if (!loaded) return nullptr;
-  const part* p = &base;
-  int i = standard_string_index(name);
-  if (i < 0 || i >= base.string_count) {
-    i = ext_index(name, ext.flag_count + ext.number_count, ext.string_count);
-    if (i < 0) return nullptr;
-    p = &ext;
-  }
-  return string_in(p->table, p->table_size, short_at(p->offsets + (size_t)i * 2));
+// A standard capability at its place in the base part (-1: the entry is too
+// short to hold it), else an extended one by its name.
+static int place_in(const terminfo_entry* e, int standard, int count, int place, const char* name,
+                    int ext_first, int ext_count, const terminfo_part** p) {
+  *p = &e->base;
+  if (place < standard) return place < count ? place : -1;
+  *p = &e->ext;
+  return ext_index(e, name, ext_first, ext_count);
 }
 
-int terminfo_get_number(const char* name) {
-  if (!loaded) return -1;
-  const part* p = &base;
-  int i = index_of(standard_numbers, sizeof standard_numbers / sizeof standard_numbers[0], name);
-  if (i < 0 || i >= base.number_count) {
-    i = ext_index(name, ext.flag_count, ext.number_count);
-    if (i < 0) return -1;
-    p = &ext;
-  }
-  long n = number_at(*p, i);
+const char* terminfo_get_string(const terminfo_entry* e, string_cap c) {
+  if (!e->loaded) return nullptr;
+  const terminfo_part* p;
+  int i = place_in(e, string_cap_standard, e->base.string_count, (int)c, string_cap_names[(int)c],
+                   e->ext.flag_count + e->ext.number_count, e->ext.string_count, &p);
+  if (i < 0) return nullptr;
+  return string_in(e, p->table, p->table_size, short_at(e, p->offsets + (size_t)i * 2));
+}
+
+int terminfo_get_number(const terminfo_entry* e, number_cap c) {
+  if (!e->loaded) return -1;
+  const terminfo_part* p;
+  int i = place_in(e, number_cap_standard, e->base.number_count, (int)c, number_cap_names[(int)c],
+                   e->ext.flag_count, e->ext.number_count, &p);
+  if (i < 0) return -1;
+  long n = number_at(e, *p, i);
   return n < 0 ? -1 : (int)n;
 }
 
-bool terminfo_get_flag(const char* name) {
-  if (!loaded) return false;
-  const part* p = &base;
-  int i = index_of(standard_flags, sizeof standard_flags / sizeof standard_flags[0], name);
-  if (i < 0 || i >= base.flag_count) {
-    i = ext_index(name, 0, ext.flag_count);
-    if (i < 0) return false;
-    p = &ext;
+bool terminfo_get_flag(const terminfo_entry* e, flag_cap c) {
+  if (!e->loaded) return false;
+  const terminfo_part* p;
+  int i = place_in(e, flag_cap_standard, e->base.flag_count, (int)c, flag_cap_names[(int)c], 0,
+                   e->ext.flag_count, &p);
+  if (i < 0) return false;
+  return e->bytes[p->flags + (size_t)i] == 1;
+}
+
+// The place of `name` among `count` names, by their order `by_name`; -1 for
+// none.
+static int named(const char* name, const char* const* names, const short* by_name, int count) {
+  int lo = 0, hi = count;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    int cmp = strcmp(names[by_name[mid]], name);
+    if (cmp == 0) return by_name[mid];
+    if (cmp < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
-  return entry[p->flags + (size_t)i] == 1;
+  return -1;
+}
+
+bool terminfo_flag_named(const char* name, flag_cap* c) {
+  int i = named(name, flag_cap_names, flag_cap_by_name, flag_cap_count);
+  if (i >= 0) *c = (flag_cap)i;
+  return i >= 0;
+}
+
+bool terminfo_number_named(const char* name, number_cap* c) {
+  int i = named(name, number_cap_names, number_cap_by_name, number_cap_count);
+  if (i >= 0) *c = (number_cap)i;
+  return i >= 0;
+}
+
+bool terminfo_string_named(const char* name, string_cap* c) {
+  int i = named(name, string_cap_names, string_cap_by_name, string_cap_count);
+  if (i >= 0) *c = (string_cap)i;
+  return i >= 0;
+}
+
+const char* terminfo_string_by_name(const terminfo_entry* e, const char* name) {
+  string_cap c;
+  if (terminfo_string_named(name, &c)) return terminfo_get_string(e, c);
+  if (!e->loaded) return nullptr;
+  int i = ext_index(e, name, e->ext.flag_count + e->ext.number_count, e->ext.string_count);
+  return i < 0 ? nullptr
+               : string_in(e, e->ext.table, e->ext.table_size,
+                           short_at(e, e->ext.offsets + (size_t)i * 2));
 }
 
 // ---------------------------------------------------------------------------
@@ -323,31 +312,61 @@ static const char* skip_part(const char* s, bool else_too) {
   return s;
 }
 
-// A printf conversion: %[flags][width][.precision] and d, o, x, X, s or c.
+// The digits at *s as a number, no more than `most`; *s moves past them all.
+static int bounded_number(const char** s, int most) {
+  int v = 0;
+  while (**s >= '0' && **s <= '9') {
+    v = v > most ? most + 1 : v * 10 + (**s - '0');
+    (*s)++;
+  }
+  return v > most ? most + 1 : v;
+}
+
+// A printf conversion: %[flags][width][.precision] and d, o, x, X or s.  A
+// width or precision that cannot fit in what is left of the output makes
+// the output not fit at once: it is never padded out first, however large
+// the entry makes it.
 static const char* conversion(formatter* f, const char* s) {
-  char printf_format[24] = "%";
+  char printf_format[32] = "%";
   size_t n = 1;
   if (*s == ':') s++;
-  while (*s && strchr("-+# ", *s) && n < 8) printf_format[n++] = *s++;
-  while (*s >= '0' && *s <= '9' && n < 16) printf_format[n++] = *s++;
-  if (*s == '.') {
-    printf_format[n++] = *s++;
-    while (*s >= '0' && *s <= '9' && n < 20) printf_format[n++] = *s++;
+  // The flags, a leading 0 of the width among them.
+  while (*s && strchr("-+# 0", *s)) {
+    if (n < 8) printf_format[n++] = *s;
+    s++;
+  }
+  int room = f->size - f->len > (size_t)INT_MAX ? INT_MAX : (int)(f->size - f->len);
+  int width = bounded_number(&s, room), precision = 0;
+  bool has_precision = *s == '.';
+  if (has_precision) {
+    s++;
+    precision = bounded_number(&s, room);
   }
   char kind = *s ? *s++ : 'd';
   if (!strchr("doxXs", kind)) return s;
-  char buf[64];
-  int w;
+  int value = f->pop();
+  if (width >= room || precision >= room) {
+    f->overflow = true;
+    return s;
+  }
   // Numbers are printed as ints, as the terminal library does; there are no
   // string parameters here, so a number stands in for one.
+  if (width) n += (size_t)snprintf(printf_format + n, sizeof printf_format - n, "%d", width);
+  if (has_precision)
+    n += (size_t)snprintf(printf_format + n, sizeof printf_format - n, ".%d", precision);
   printf_format[n++] = kind == 's' ? 'd' : kind;
   printf_format[n] = '\0';
-  w = snprintf(buf, sizeof buf, printf_format, (int)f->pop());
-  if (w > 0) f->put(buf, (size_t)w < sizeof buf ? (size_t)w : sizeof buf - 1);
+  int w = snprintf(f->out + f->len, (size_t)room, printf_format, value);
+  if (w < 0 || w >= room) {
+    f->overflow = true;
+    return s;
+  }
+  f->len += (size_t)w;
   return s;
 }
 
-size_t terminfo_format(const char* s, const long* params, int count, char* out, size_t size) {
+size_t terminfo_format(const char* s, const long* params, int count, char* out, size_t size,
+                       int* static_vars) {
   if (size == 0) return 0;
   out[0] = '\0';
   if (!s) return 0;
@@ -356,7 +375,8 @@ size_t terminfo_format(const char* s, const long* params, int count, char* out, 
   int p[9] = {0};
   for (int i = 0; i < count && i < 9; i++) p[i] = (int)params[i];
   int dynamic_vars[26] = {0};
-  static int static_vars[26];
+  int own_static_vars[26] = {0};
+  if (!static_vars) static_vars = own_static_vars;
   bool counted_from_one = false;
   formatter f{out, size, 0, false, {}, 0};
   while (*s && !f.overflow) {
