@@ -203,7 +203,9 @@ int take_save_lock(int dir_fd, const std::string& name, int wait_ms, save_lock* 
     int fd =
         openat(dir_fd, l->name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) {
-      // A lock whose words could not be written counts as live for its age.
+      // A lock whose words could not be written whole (a full disk, a file
+      // size limit) counts as live for its age; it is known for this
+      // process's by what of them it holds.
       const char* p = l->token.data();
       size_t left = l->token.size();
       while (left > 0) {
@@ -213,6 +215,7 @@ int take_save_lock(int dir_fd, const std::string& name, int wait_ms, save_lock* 
         p += k;
         left -= (size_t)k;
       }
+      l->token.resize(l->token.size() - left);
       close(fd);
       l->dir_fd = fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
       if (l->dir_fd < 0) {
