@@ -668,6 +668,36 @@ TEST_F(SafeSave, EachSaveWritesAndSyncsInItsOrder) {
   EXPECT_EQ(config(), dos_lines(operations()[0].after));
 }
 
+// Another launcher of the same user starts while one is mid-way through a
+// journalled in-place save, before that journal is whole: the journal, held
+// by its live writer, is not taken for a dead one's, so when the writer is
+// killed later in its overwrite the next start still puts the file back.
+TEST_F(SafeSave, AStartMeanwhileLeavesALiveSavesJournalAlone) {
+  const std::string new_bytes = dos_lines(operations()[0].after);
+  int calls = count_calls("insert"), last_torn = 0;
+  for (int k = 1; k <= calls; k++) {
+    set_up_drive();
+    run_helper(root, "insert", {{"ZIZ_FAULT_AT", std::to_string(k)}});
+    if (config() != old_bytes && config() != new_bytes) last_torn = k;
+  }
+  ASSERT_NE(last_torn, 0);
+  set_up_drive();
+  pid_t a = start_helper(
+      root, "insert", {{"ZIZ_FAULT_AT", std::to_string(last_torn)}, {"ZIZ_WRITE_DELAY_MS", "30"}});
+  // Its journal has its name; its new contents are still being written.
+  bool named = false;
+  for (int waited = 0; waited < 10000 && !named; waited++) {
+    named = journals() > 0;
+    if (!named) usleep(1000);
+  }
+  ASSERT_TRUE(named);
+  start_again();
+  EXPECT_TRUE(wait_helper(a).killed);
+  start_again();
+  EXPECT_TRUE(config() == old_bytes || config() == new_bytes) << config().size() << " bytes";
+  EXPECT_EQ(journals(), 0);
+}
+
 TEST_F(SafeSave, WithoutAnywhereForAJournalThereIsNoInPlaceSave) {
   set_up_drive();
   // The state folder, the home and the temporary folder all refuse it.
