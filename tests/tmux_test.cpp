@@ -216,11 +216,12 @@ TEST(Tmux, FrameOnTheTerminalThenQuit) {
   EXPECT_EQ(text_at(t.line(1), 1, 6), "ｾﾚｸﾀ :") << t.line(1);
 
   // The colours are the PC's, never the terminal's defaults, where they
-  // read: 13h is cyan on blue.  The title's 91h, blue on a bright blue (bit
-  // 7), and its star's 98h, dark grey on it, take a darker blue and grey.
+  // read: 13h is cyan on blue, the blue of the cube, which no palette
+  // changes.  The title's 91h, blue on a bright blue (bit 7), and its
+  // star's 98h, dark grey on it, take a darker blue and grey.
   std::string coloured = t.line(0, "-p -e");
-  EXPECT_NE(coloured.find("\033[36m\033[44m"), std::string::npos) << coloured;
-  EXPECT_NE(coloured.find("\033[38;5;18m\033[104m KZ\033[38;5;235m★"), std::string::npos)
+  EXPECT_NE(coloured.find("\033[36m\033[48;5;19m"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\033[38;5;18m\033[48;5;63m KZ\033[38;5;235m★"), std::string::npos)
       << coloured;
   EXPECT_EQ(t.pane_format("#{cursor_flag}"), "0") << "cursor hidden while the frame is up";
 
@@ -763,7 +764,7 @@ TEST(Tmux, ALaunchGoesToDosAndComesBackToTheSameDrawing) {
       << "after:\n"
       << t.capture() << "\nbefore:\n"
       << before;
-  EXPECT_NE(t.line(5, "-p -e").find("104m"), std::string::npos) << "the cursor on P22";
+  EXPECT_NE(t.line(5, "-p -e").find("48;5;63m"), std::string::npos) << "the cursor on P22";
   t.keys({"q"});
   ASSERT_TRUE(t.ended()) << t.capture();
   EXPECT_EQ(t.status(), "0");

@@ -98,6 +98,15 @@ void render_widths(bool ambiguous_wide, frame_lines lines) {
   render_invalidate();
 }
 
+bool render_palette_helps() {
+  return codes.scheme == COLOURS_READABLE &&
+         (codes.colours == TERM_COLOURS_16 || codes.colours == TERM_COLOURS_256);
+}
+
+void render_palette(const colour_palette* answered) {
+  if (term_codes_palette(&codes, answered)) render_invalidate();
+}
+
 void render_invalidate() {
   repaint_all = true;
   shown_cursor = -1;

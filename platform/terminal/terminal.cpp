@@ -28,6 +28,7 @@
 #include <exception>
 
 #include "platform/bios/key_names.h"
+#include "platform/terminal/colour_answer.h"
 #include "platform/terminal/key_decode.h"
 #include "platform/terminal/render.h"
 #include "platform/terminal/term_codes.h"
@@ -356,6 +357,15 @@ static void take_width_answer(int row, width_known* known) {
   show_widths();
 }
 
+// The terminal's sixteen colours, once all have come: the colours are worked
+// out again for them.
+static bool palette_taken;
+static void take_colour_answers() {
+  if (palette_taken || !colour_answers_complete(decoder.colours)) return;
+  palette_taken = true;
+  render_palette(&decoder.colours.palette);
+}
+
 static void after_input() {
   if (key_decode_remove(&decoder, KEY_WORD_CTRL_L) > 0) render_invalidate();
   // Until the answers come the screen is drawn with one cell for them; a
@@ -363,6 +373,7 @@ static void after_input() {
   take_width_answer(WIDTH_PROBE_ROW, &ambiguous_cells);
   take_width_answer(LINE_SET_PROBE_ROW, &line_set_cells);
   if (decoder.device_reply) answers_owed = false;
+  take_colour_answers();
   if (decoder.csi_u_reply) {
     decoder.csi_u_reply = false;
     if (!csi_u_pushed) {
@@ -695,7 +706,7 @@ console_frontend* terminal_open(const terminal_settings& settings) {
   // only once a screen is shown.  The answers come among the keys; the
   // frame does not wait for them.  The device attributes question goes
   // last: its answer tells that the others have all come.
-  char out[WIDTH_QUESTION_MAX + 128];
+  char out[(size_t)WIDTH_QUESTION_MAX + (size_t)COLOUR_QUESTIONS_MAX + 128];
   size_t n = settings.widths == AMBIGUOUS_ASK ? ambiguous_width_question(out, sizeof out) : 0;
   // The questions write lines on the screen, one or two cells each.
   if (n) {
@@ -711,6 +722,8 @@ console_frontend* terminal_open(const terminal_settings& settings) {
     memcpy(out + n, MOUSE_ON, sizeof MOUSE_ON - 1);
     n += sizeof MOUSE_ON - 1;
   }
+  // The terminal's colours, where they decide the readable ones.
+  if (render_palette_helps()) n += colour_questions(out + n, COLOUR_QUESTIONS_MAX);
   memcpy(out + n, DEVICE_QUESTION, sizeof DEVICE_QUESTION - 1);
   n += sizeof DEVICE_QUESTION - 1;
   render_send(out, n);
