@@ -314,12 +314,14 @@ static int nearest_in_cube(int pc) { return cube_of_pc.c[pc]; }
 static const double STANDS_OUT = 1.8;  // a cursor row's paper against its pane's, to 1
 
 // The paper of PC background `bg`.  A bright one must stand out from the
-// dark one (a cursor row from its pane): where the PC's colour does not, the
-// nearest that does.  With 256 colours and no palette known the papers come
-// from the cube, the same in every terminal.
+// dark one (a cursor row from its pane).  With 256 colours the two come
+// from the cube, the same in every terminal, where no palette is known or
+// the palette's two do not stand out; with 16, where the bright one does
+// not, it is the nearest that does.
 static short paper_colour(const palettes& s, bool many, int bg) {
-  bool from_cube = many && s.count > 1;
   int dark = bg & 7;
+  bool from_cube = many && (s.count > 1 ||
+                            worst_ratio(s, ansi_colour(dark + 8), ansi_colour(dark)) < STANDS_OUT);
   int dark_paper = from_cube ? nearest_in_cube(dark) : ansi_colour(dark);
   if (!(bg & 8)) return (short)dark_paper;
   int bright = from_cube ? nearest_in_cube(bg) : ansi_colour(bg);

@@ -34,10 +34,11 @@ struct attr_look {
 // The readable colours, with 16 and 256, are measured in `answered`, the
 // palette the terminal gave, or where it gave none in each of the palettes
 // terminals come with (xterm's, rxvt-unicode's, VTE's Tango, Konsole's
-// Breeze, PuTTY's, Windows Terminal's Campbell), the worst counting: a
-// bright paper that would not stand out from the dark one at 1.8:1 becomes
-// the colour nearest it that does (with 256 and no palette known, every
-// paper is the nearest of the cube, the same in every terminal), and a text
+// Breeze, PuTTY's, Windows Terminal's Campbell), the worst counting.  With
+// 256 colours the papers are the cube's nearest the PC's, the same in every
+// terminal, unless the palette is known and its bright paper stands out from
+// the dark one at 1.8:1 (a cursor row from its pane); with 16, a bright
+// paper that does not becomes the colour nearest it that does.  A text
 // that would not read at 3:1 takes the nearest colour of its hue that
 // reads, else black or white, whichever reads better.  Without colours
 // (or with NO_COLOR) a light paper is reverse video, a bright foreground
