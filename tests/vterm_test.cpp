@@ -594,10 +594,24 @@ TEST(Vterm, TheColoursOfThePaletteTheTerminalTells) {
         return diff.empty();
       };
       ASSERT_TRUE(t.wait_for([&] { return shows(want[0]); })) << label << ": " << diff;
-      EXPECT_NE(first_difference(t, want[0], c.colours, COLOURS_READABLE, ambiguous_cells::one,
-                                 lines_by::unicode),
-                "")
-          << label << ": the colours are those of the palette told";
+      // Where the palette told gives other colours than none known (Breeze
+      // with 256 takes the cube's papers and texts either way), they show.
+      colour_map told, none;
+      map_colours(c.colours, COLOURS_READABLE, &p.sixteen, &told);
+      map_colours(c.colours, COLOURS_READABLE, nullptr, &none);
+      bool differs = false;
+      for (int y = 0; y < want[0].rows; y++)
+        for (int x = 0; x < want[0].cols; x++) {
+          uint8_t a = want[0].attr(x, y);
+          differs =
+              differs || told.look[a].fg != none.look[a].fg || told.look[a].bg != none.look[a].bg;
+        }
+      if (differs) {
+        EXPECT_NE(first_difference(t, want[0], c.colours, COLOURS_READABLE, ambiguous_cells::one,
+                                   lines_by::unicode),
+                  "")
+            << label << ": the colours are those of the palette told";
+      }
       size_t asked = t.written.find("\033]4;0;?\033\\"), device = t.written.find("\033[c");
       EXPECT_TRUE(asked != std::string::npos && asked < device) << label;
       for (int y = 0; y < 25; y++)
