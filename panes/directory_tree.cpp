@@ -46,7 +46,7 @@ static void (*walking)(const char* dir);
 // The walk of `dir` and every directory below it; the directory takes entry
 // `count`.  A bare drive ("D:") is completed to its root in the buffer, which
 // holds TREE_PATH_SIZE bytes.
-static void walk(uint8_t level, char* dir) {
+static void walk_tree(uint8_t level, char* dir) {
   int e = count;
   if (e < 1 || e > TREE_MAX) return;
   if (level == 1) walked_count = 0;
@@ -89,7 +89,7 @@ static void walk(uint8_t level, char* dir) {
     if (len + 1 > TREE_NAME_MAX) continue;
     if (dos_chdir(child) != 0) continue;
     count++;
-    walk((uint8_t)(level + 1), child);
+    walk_tree((uint8_t)(level + 1), child);
   }
 }
 
@@ -113,7 +113,7 @@ void read_tree(char* start, int size, void (*each_directory)(const char* dir)) {
   }
   snprintf(start_dir, sizeof start_dir, "%s\\", from);
 
-  walk(1, from);
+  walk_tree(1, from);
 
   int kept = 0;
   for (int i = 1; i <= count; i++)

@@ -34,7 +34,7 @@ int dos_remove(const char* path) {
 }
 
 // Renames within the drives; `replace` puts `from` in the place of `to`.
-static int move(const char* from, const char* to, bool replace) {
+static int move_entry(const char* from, const char* to, bool replace) {
   dos_resolved src, dst;
   if (dos_path_resolve(from, false, &src) != 0 || src.host_name.empty())
     return dos_fail(DOS_ERR_NOT_FOUND);
@@ -67,9 +67,9 @@ static int move(const char* from, const char* to, bool replace) {
   return r;
 }
 
-int dos_rename(const char* from, const char* to) { return move(from, to, false); }
+int dos_rename(const char* from, const char* to) { return move_entry(from, to, false); }
 
-int dos_replace(const char* from, const char* to) { return move(from, to, true); }
+int dos_replace(const char* from, const char* to) { return move_entry(from, to, true); }
 
 // Why a new name's path does not resolve: the folder it goes in is missing,
 // or the name is one DOS cannot have.

@@ -18,7 +18,7 @@ static void upper_of(const char* name, char out[13]) {
 }
 
 // Of the name in upper case, as dos_upper makes it.
-static uint32_t name_hash(const char* name) {
+static uint32_t folder_name_hash(const char* name) {
   uint32_t h = 2166136261u;
   for (const char* p = name; *p != '\0';) {
     size_t len = dos_char_len(p);
@@ -54,7 +54,7 @@ static void index_names(folder_names* n) {
   n->slots.assign(size, 0);
   for (size_t i = 0; i < n->entries.size(); i++) {
     const folder_entry& e = n->entries[i];
-    for (size_t h = name_hash(e.dos) & (size - 1);; h = (h + 1) & (size - 1)) {
+    for (size_t h = folder_name_hash(e.dos) & (size - 1);; h = (h + 1) & (size - 1)) {
       uint32_t& slot = n->slots[h];
       if (slot == 0) {
         slot = (uint32_t)i + 1;
@@ -73,7 +73,7 @@ static void index_names(folder_names* n) {
 const folder_entry* folder_names::find(const char* name) const {
   if (slots.empty()) return nullptr;
   size_t mask = slots.size() - 1;
-  for (size_t h = name_hash(name) & mask; slots[h] != 0; h = (h + 1) & mask) {
+  for (size_t h = folder_name_hash(name) & mask; slots[h] != 0; h = (h + 1) & mask) {
     const folder_entry& e = entries[slots[h] - 1];
     if (dos_name_equal(e.dos, name)) return &e;
   }
@@ -85,7 +85,7 @@ static std::shared_ptr<const folder_names> kept[KEPT];
 static unsigned long kept_used[KEPT];
 static unsigned long kept_clock;
 
-static void keep(const std::shared_ptr<const folder_names>& n) {
+static void keep_folder_names(const std::shared_ptr<const folder_names>& n) {
   int slot = 0;
   for (int i = 0; i < KEPT; i++) {
     if (kept[i] && kept[i]->host_dir == n->host_dir) {
@@ -139,7 +139,7 @@ std::shared_ptr<const folder_names> folder_names_read(const std::string& host_di
     n->entries.push_back(fe);
   }
   index_names(n.get());
-  keep(n);
+  keep_folder_names(n);
   return n;
 }
 
