@@ -183,7 +183,20 @@ TEST(Xterm, ThePaletteItTellsGivesTheColours) {
                       " -l -lf '" + log + "' -e sh '" + script + "' 2>/dev/null &";
   ASSERT_EQ(system(xterm.c_str()), 0);
   ASSERT_TRUE(wait_for([&] { return read_all(log).find("Vantro") != std::string::npos; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  colour_map told, none;
+  map_colours(TERM_COLOURS_16, COLOURS_READABLE, &breeze.sixteen, &told);
+  map_colours(TERM_COLOURS_16, COLOURS_READABLE, nullptr, &none);
+  ASSERT_NE(told.look[ATTR_FRAME].fg, none.look[ATTR_FRAME].fg);
+  // What xterm was sent so far, played on libvterm: the frame's corner in
+  // the colours for the palette told, once the answers came and the screen
+  // was drawn again.
+  auto corner_told = [&] {
+    vterm_terminal v(25, 80, ambiguous_cells::one);
+    v.scribble(read_all(log));
+    VTermScreenCell c = v.cell(0, 0);
+    return VTERM_COLOR_IS_INDEXED(&c.fg) && c.fg.indexed.idx == told.look[ATTR_FRAME].fg;
+  };
+  EXPECT_TRUE(wait_for(corner_told)) << "the screen drawn again in the palette told";
   int ziz = atoi(read_all(pid).c_str());
   ASSERT_GT(ziz, 0);
   kill(ziz, SIGTERM);
@@ -198,14 +211,10 @@ TEST(Xterm, ThePaletteItTellsGivesTheColours) {
   size_t end = written.find("\033[?1049l");
   vterm_terminal t(25, 80, ambiguous_cells::one);
   t.scribble(written.substr(0, end));
-  colour_map told, none;
-  map_colours(TERM_COLOURS_16, COLOURS_READABLE, &breeze.sixteen, &told);
-  map_colours(TERM_COLOURS_16, COLOURS_READABLE, nullptr, &none);
   VTermScreenCell corner = t.cell(0, 0);
   ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&corner.fg) && VTERM_COLOR_IS_INDEXED(&corner.bg));
   EXPECT_EQ(corner.fg.indexed.idx, told.look[ATTR_FRAME].fg) << t.row_text(0);
   EXPECT_EQ(corner.bg.indexed.idx, told.look[ATTR_FRAME].bg) << t.row_text(0);
-  EXPECT_NE(told.look[ATTR_FRAME].fg, none.look[ATTR_FRAME].fg);
   auto colour_of = [&](const VTermColor& c) {
     return VTERM_COLOR_IS_INDEXED(&c) ? palette_colour(breeze, c.indexed.idx) : 0u;
   };
