@@ -247,6 +247,21 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (print_drives) {
+    // A line a drive: a folder whose name holds a line end (or any control
+    // character) would read as more drives than there are, so the table is
+    // refused whole rather than printed so.
+    for (char letter = 'A'; letter <= 'Z'; letter++) {
+      const char* host = drive_host_folder(letter);
+      if (host == nullptr) continue;
+      for (const char* c = host; *c; c++)
+        if ((unsigned char)*c < 0x20 || *c == 0x7f) {
+          fprintf(stderr,
+                  "ziz: the folder of drive %c: has a control character in its name; "
+                  "--drives prints no table that it would break\n",
+                  letter);
+          return 1;
+        }
+    }
     for (char letter = 'A'; letter <= 'Z'; letter++)
       if (const char* host = drive_host_folder(letter)) printf("%c=%s\n", letter, host);
     return 0;

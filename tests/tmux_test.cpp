@@ -1027,4 +1027,32 @@ TEST(Tmux, AfterASaveThePaneShowsWhatWasSavedWhateverALaterReadGives) {
             "D\r\nC:\\DATA\\\r\n");
 }
 
+// A Del of a selector that another launcher deleted first saves nothing, and
+// the file cannot be read again (every read of ZIZ.CFG after start-up
+// fails): the pane shows the file as the Del found it under its lock, so
+// the next Ins goes after the selector the cursor is on.
+TEST(Tmux, ADelThatFindsItsSelectorGoneShowsTheFileItRead) {
+  SKIP_WITHOUT_TMUX();
+  tmux_run t;
+  std::ofstream(t.dir + "/ZIZ.CFG", std::ios::binary)
+      << "C:\\ZO_DUV\r\nA\r\nC:\\DATA\\\r\nB\r\nC:\\DATA\\\r\nC\r\nC:\\DATA\\\r\n";
+  const char* asan = getenv("ASAN_OPTIONS");
+  t.start(std::string("LD_PRELOAD=" ZIZ_FAULT_SHIM " ZIZ_FAULT_READS=ZIZ.CFG:3 ASAN_OPTIONS=") +
+          (asan ? asan : "") + ":verify_asan_link_order=0");
+  ASSERT_TRUE(t.frame_shown()) << t.capture();
+  // Another launcher deletes B.
+  std::ofstream(t.dir + "/cfg.new", std::ios::binary)
+      << "C:\\ZO_DUV\r\nA\r\nC:\\DATA\\\r\nC\r\nC:\\DATA\\\r\n";
+  ASSERT_EQ(rename((t.dir + "/cfg.new").c_str(), (t.dir + "/ZIZ.CFG").c_str()), 0);
+  t.keys({"Left", "Left", "Down", "DC", "Enter"});
+  ASSERT_TRUE(t.wait_for([&] { return text_at(t.line(4), 1, 1) == "C"; })) << t.capture();
+  EXPECT_EQ(text_at(t.line(5), 1, 1), " ") << t.capture();
+  t.keys({"IC", "N", "E", "W", "Enter"});
+  ASSERT_TRUE(t.wait_for([&] { return text_at(t.line(5), 1, 3) == "NEW"; })) << t.capture();
+  t.keys({"q"});
+  ASSERT_TRUE(t.ended()) << t.capture();
+  EXPECT_EQ(slurp(t.dir + "/ZIZ.CFG"),
+            "C:\\ZO_DUV\r\nA\r\nC:\\DATA\\\r\nC\r\nC:\\DATA\\\r\nNEW\r\nC:\\DATA\\\r\n");
+}
+
 }  // namespace

@@ -748,6 +748,32 @@ TEST(ZizArguments, ErrorsSayWhatIsWrong) {
   }
 }
 
+// --drives prints a line a drive, and no table at all where a folder's name
+// would make more lines than drives.
+TEST(ZizArguments, DrivesAreOneLineEach) {
+  run_tree r;
+  std::string odd = r.t.path + "/proj\nC=" + r.other;
+  std::filesystem::create_directories(odd);
+  struct {
+    std::string args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"--drives --drive " + q("C=" + r.drive) + " --drive " + q("D=" + r.other), 0,
+       "C=" + r.drive + "\nD=" + r.other + "\n", ""},
+      {"--drives --drive " + q("C=" + r.drive) + " --drive " + q("D=" + odd), 1, "",
+       "ziz: the folder of drive D: has a control character in its name; --drives prints no "
+       "table that it would break\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    outcome o = r.run(q(ZIZ_BINARY) + " " + c.args);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, c.err);
+  }
+}
+
 TEST(HostPath, DosPathsThroughTheDriveTable) {
   run_tree r;
   r.t.write("drive/DATA/PLAN01.RUD", "x", true);
