@@ -478,6 +478,9 @@ TEST(SharedDrive, ALockFileStopsASaveOnlyWhileItsLauncherLives) {
   }
   usleep(50 * 1000);
   const long hour = 3600;
+  std::string gone_at_zero = lock_words(host, dead);
+  gone_at_zero.replace(gone_at_zero.find("\nstart="), std::string::npos,
+                       "\nstart=0\nnonce=0123456789abcdef\n");
   struct lock_case {
     const char* what;
     std::string words;
@@ -488,6 +491,8 @@ TEST(SharedDrive, ALockFileStopsASaveOnlyWhileItsLauncherLives) {
       {"a live launcher's of this host", lock_words(host, alive), hour, false, false},
       {"another host's, a moment ago", lock_words("elsewhere", 1), 5, false, false},
       {"one of a process that is gone", lock_words(host, dead), 0, false, true},
+      {"one of a process that is gone, its start 0", gone_at_zero, 0, false, true},
+      {"init's with its real start, an hour old", lock_words(host, 1), hour, false, true},
       {"another host's, two minutes old", lock_words("elsewhere", 1), 120, false, true},
       {"no words, an hour ahead", "", -hour, false, true},
       {"a link to a file outside", "", 0, true, true},

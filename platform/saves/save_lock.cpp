@@ -68,16 +68,17 @@ std::string pid_namespace() {
   return n > 0 ? std::string(buf, (size_t)n) : std::string();
 }
 
-// When process `pid` started, in clock ticks after boot: 0 when it does not
-// run.
-unsigned long long start_of(long pid) {
+// When process `pid` started, in clock ticks after boot, and its command's
+// name: 0 when it does not run.
+unsigned long long start_of(long pid, std::string* command = nullptr) {
   char path[64];
   snprintf(path, sizeof path, "/proc/%ld/stat", pid);
   std::string stat = first_line(path);
   // The fields after the command's name, which may hold anything but ends
   // at the last ')': the state is the 3rd field, the start the 22nd.
-  size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
+  size_t open = stat.find('('), close = stat.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return 0;
+  if (command) *command = stat.substr(open + 1, close - open - 1);
   const char* p = stat.c_str() + close + 1;
   for (int field = 3; field < 22; field++) {
     p = strchr(p + 1, ' ');
@@ -165,8 +166,18 @@ int look(int dir_fd, const std::string& name, struct stat* st, std::string* word
 bool live(const struct stat& st, const std::string& words) {
   if (!S_ISREG(st.st_mode)) return false;  // planted: nobody's lock
   holder h, me = this_process();
-  if (parse(words, &h) && h.host == me.host && h.boot == me.boot && h.pidns == me.pidns)
-    return h.pid == me.pid || start_of(h.pid) == h.start;
+  if (parse(words, &h) && h.host == me.host && h.boot == me.boot && h.pidns == me.pidns) {
+    if (h.pid == me.pid) return true;
+    // A process that runs the launcher's program, started when the lock
+    // says.  One that runs another (a lock naming init, or any process of
+    // the host, with its real start) is judged as a lock of another host:
+    // whoever could write the file can write those words.
+    std::string command, mine;
+    unsigned long long start = start_of(h.pid, &command);
+    if (start == 0 || start != h.start) return false;
+    start_of(me.pid, &mine);
+    if (command == mine) return true;
+  }
   // Another host's, or one whose words are not (or not yet) written: by its
   // age, either way (a clock set back or a time planted ahead stops nobody).
   long long age = (long long)time(nullptr) - (long long)st.st_mtime;

@@ -6,7 +6,8 @@
 // machines (or two mounts) never hold it at once.  The file names the
 // host, its boot, the process and the process's start, so that one left by
 // a killed launcher is told from a live one: on the same host, by whether
-// that process still runs; from another host, by its age.  Used only inside
+// that process still runs the launcher's program; from another host (or
+// naming a process of another program), by its age.  Used only inside
 // platform/.
 #pragma once
 
