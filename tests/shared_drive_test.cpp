@@ -493,6 +493,7 @@ TEST(SharedDrive, ALockFileStopsASaveOnlyWhileItsLauncherLives) {
       {"one of a process that is gone", lock_words(host, dead), 0, false, true},
       {"one of a process that is gone, its start 0", gone_at_zero, 0, false, true},
       {"init's with its real start, an hour old", lock_words(host, 1), hour, false, true},
+      {"one naming this very process", lock_words(host, getpid()), 0, false, true},
       {"another host's, two minutes old", lock_words("elsewhere", 1), 120, false, true},
       {"no words, an hour ahead", "", -hour, false, true},
       {"a link to a file outside", "", 0, true, true},

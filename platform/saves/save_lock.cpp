@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "platform/dos/dos_error.h"
 #include "platform/saves/file_lock.h"
@@ -162,12 +163,22 @@ int look(int dir_fd, const std::string& name, struct stat* st, std::string* word
   return 0;
 }
 
+// The words of the lock files this process holds now: a lock naming this
+// process is live only when it is one of them.
+std::vector<std::string> held_words;
+
 // Whether what stands at the lock's name is a live launcher's lock.
 bool live(const struct stat& st, const std::string& words) {
   if (!S_ISREG(st.st_mode)) return false;  // planted: nobody's lock
   holder h, me = this_process();
   if (parse(words, &h) && h.host == me.host && h.boot == me.boot && h.pidns == me.pidns) {
-    if (h.pid == me.pid) return true;
+    // One naming this process that it does not hold was planted, or left
+    // by a drop that failed: nobody's.
+    if (h.pid == me.pid) {
+      for (const std::string& w : held_words)
+        if (w == words) return true;
+      return false;
+    }
     // A process that runs the launcher's program, started when the lock
     // says.  One that runs another (a lock naming init, or any process of
     // the host, with its real start) is judged as a lock of another host:
@@ -235,6 +246,7 @@ int take_save_lock(int dir_fd, const std::string& name, int wait_ms, save_lock* 
         return dos_fail_errno(e);
       }
       l->held = true;
+      held_words.push_back(l->token);
       return 0;
     }
     int err = errno;
@@ -278,6 +290,11 @@ void drop_save_lock(save_lock* l) {
       take_away(l->dir_fd, l->name, part, st, l->token);
     }
     close(l->dir_fd);
+    for (size_t i = 0; i < held_words.size(); i++)
+      if (held_words[i] == l->token) {
+        held_words.erase(held_words.begin() + (long)i);
+        break;
+      }
   }
   *l = save_lock();
 }
