@@ -1,6 +1,7 @@
 // A drive that others share: links planted where a rewrite would write,
 // files shared through links, and two launchers working on the same files.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -22,6 +23,8 @@
 #include "files/start_directory.h"
 #include "platform/dos/drives.h"
 #include "platform/platform.h"
+#include "platform/saves/file_lock.h"
+#include "platform/saves/save_lock.h"
 #include "tests/fixtures.h"
 
 namespace {
@@ -549,6 +552,57 @@ TEST(SharedDrive, ALockFileStopsASaveOnlyWhileItsLauncherLives) {
   }
   kill(alive, SIGKILL);
   waitpid(alive, nullptr, 0);
+}
+
+// Launchers that meet the same dead lock file at once take it away one at a
+// time: none of them moves aside the new lock of another (whose save would
+// then be refused as unguarded), and no two hold the lock together.
+TEST(SharedDrive, DeadLocksMetAtOnceNeverCostALiveOne) {
+  temp_dir d;
+  const int launchers = 6, rounds = 300;
+  std::vector<pid_t> pids;
+  for (int p = 0; p < launchers; p++) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int dir = open(d.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      int failed = 0;
+      for (int i = 0; i < rounds; i++) {
+        if (i % 2 == p % 2) {
+          // A dead launcher's lock: no words, an hour old.
+          int fd = openat(dir, ".ziz-lock-F.TXT", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+          if (fd >= 0) {
+            struct timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            futimens(fd, old);
+            close(fd);
+          }
+        }
+        save_lock l;
+        if (take_save_lock(dir, "F.TXT", LOCK_WAIT_MS, &l) != 0) {
+          failed++;
+          continue;
+        }
+        // Alone while it holds the lock.
+        int inside = openat(dir, "inside", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        usleep(200);
+        if (inside < 0) failed++;
+        if (inside >= 0) {
+          close(inside);
+          unlinkat(dir, "inside", 0);
+        }
+        if (!save_lock_still_held(&l)) failed++;
+        drop_save_lock(&l);
+      }
+      _exit(failed > 99 ? 99 : failed);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0)
+        << (WIFEXITED(ws) ? WEXITSTATUS(ws) : -1) << " rounds went wrong";
+  }
+  EXPECT_EQ(names(d.path), "");
 }
 
 // Under the lock: a rewrite that another process holds is waited for, and

@@ -43,6 +43,7 @@ enum {
 };
 const char LOCK_START[] = ".ziz-lock-";
 const char MOVED_START[] = ".ziz-stale-";
+const char BREAKER_START[] = ".ziz-break-";
 
 void sleep_ms(int ms) {
   struct timespec t = {0, (long)ms * 1000000L};
@@ -210,6 +211,38 @@ void take_away(int dir_fd, const std::string& lock, const std::string& part,
   unlinkat(dir_fd, moved.c_str(), S_ISDIR(now.st_mode) ? AT_REMOVEDIR : 0);
 }
 
+// Takes away the dead lock `seen` at `lock` when no other launcher is
+// taking one away meanwhile: one at a time, each holding the breaker's file
+// .ziz-break-NAME, and each looking again once it holds it.  Two launchers
+// that found the same dead lock would otherwise take turns at it, and the
+// second would move aside the new lock of the first, leaving the name free
+// for a moment before it put it back.  False when another is at it: to be
+// waited for.  A breaker's file left by a launcher killed at it is taken
+// away by its age.
+bool take_away_dead(int dir_fd, const std::string& lock, const std::string& part,
+                    const struct stat& seen, const std::string& words) {
+  std::string breaker = BREAKER_START + part;
+  int fd =
+      openat(dir_fd, breaker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    struct stat bs;
+    std::string bwords;
+    if (errno == EEXIST && look(dir_fd, breaker, &bs, &bwords) == 0 &&
+        (!S_ISREG(bs.st_mode) ||
+         llabs((long long)time(nullptr) - (long long)bs.st_mtime) > SAVE_LOCK_STALE_S))
+      take_away(dir_fd, breaker, part, bs, bwords);
+    return false;
+  }
+  close(fd);
+  struct stat now;
+  std::string now_words;
+  if (look(dir_fd, lock, &now, &now_words) == 0 && now.st_dev == seen.st_dev &&
+      now.st_ino == seen.st_ino && now_words == words)
+    take_away(dir_fd, lock, part, seen, words);
+  unlinkat(dir_fd, breaker.c_str(), 0);
+  return true;
+}
+
 }  // namespace
 
 std::string save_lock_name(const std::string& name) {
@@ -263,7 +296,13 @@ int take_save_lock(int dir_fd, const std::string& name, int wait_ms, save_lock* 
     } else if (!live(st, words)) {
       if (cannot_make) return 1;
       if (++broken > BREAK_TRIES) return dos_fail(DOS_ERR_LOCKED);
-      take_away(dir_fd, l->name, name.substr(0, NAME_PART_MAX), st, words);
+      if (!take_away_dead(dir_fd, l->name, name.substr(0, NAME_PART_MAX), st, words)) {
+        // Another launcher is taking it away: waited for as a live lock.
+        broken--;
+        if (waited >= wait_ms) return dos_fail(DOS_ERR_LOCKED);
+        sleep_ms(POLL_MS);
+        waited += POLL_MS;
+      }
     } else {
       if (waited >= wait_ms) return dos_fail(DOS_ERR_LOCKED);
       sleep_ms(POLL_MS);
