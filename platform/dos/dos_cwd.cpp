@@ -1,9 +1,6 @@
 // The current drive and each drive's current directory, as DOS reports and
 // changes them.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 
@@ -32,7 +29,7 @@ int dos_chdir(const char* path) {
   if (dos_path_resolve(path, false, &r) != 0 || !r.is_dir) return -1;
   // A directory the user may not enter (no search permission) is not one
   // to be in.
-  if (faccessat(AT_FDCWD, r.host.c_str(), X_OK, AT_EACCESS) != 0) return -1;
+  if (!r.may_search) return -1;
   drive_table_set_cwd(r.drive, r.dos_dir);
   return 0;
 }

@@ -108,11 +108,27 @@ DOSFILE* dos_fopen(const char* path, const char* mode) {
   return f;
 }
 
-long dos_read_start(const char* path, void* buf, size_t size) {
+// The file `path` open for reading: where the folder's last read holds it,
+// by its name in the open folder (one open, and the fstat that tells a plain
+// file), else by its whole path.  -1 with the DOS error set.
+static int open_to_read(const char* path) {
   dos_resolved r;
+  std::string name;
+  if (dos_path_kept_file(path, &r, &name)) {
+    int dir_fd = dos_path_folder_fd(r.host);
+    if (dir_fd >= 0) {
+      int fd = open_plain_file_at(dir_fd, name.c_str(), O_RDONLY);
+      // A link, or a file gone or replaced since the read: the whole path.
+      if (fd >= 0 || (errno != ELOOP && errno != ENOENT)) return fd;
+    }
+  }
   if (dos_path_resolve(path, false, &r) != 0 || !r.exists) return dos_fail(DOS_ERR_NOT_FOUND);
   if (r.is_dir || r.host_name.empty()) return dos_fail(DOS_ERR_NOT_PLAIN);
-  int fd = open_plain_file(r.host.c_str(), O_RDONLY);
+  return open_plain_file(r.host.c_str(), O_RDONLY);
+}
+
+long dos_read_start(const char* path, void* buf, size_t size) {
+  int fd = open_to_read(path);
   if (fd < 0) return -1;
   ssize_t n;
   do n = read(fd, buf, size);

@@ -38,13 +38,14 @@ enum {
 enum stage { STAGE_DOT, STAGE_DOTDOT, STAGE_ENTRIES };
 
 struct search_slot {
-  DIR* dir = nullptr;  // nullptr when free
+  int dir = -1;  // the folder open for the search; -1 when free
   std::shared_ptr<const folder_names> names;
   size_t next_name = 0;
   int generation = 0;
   const dos_find* owner = nullptr;
   std::string host;
   std::string host_parent;
+  uint64_t identity = 0;  // the folder's, as its resolution saw it
   dos_pattern pattern = {};
   unsigned attrib = 0;
   stage next = STAGE_ENTRIES;
@@ -54,8 +55,8 @@ static search_slot slots[SLOTS];
 static int last_generation = 0;
 
 static void release(search_slot* s) {
-  if (s->dir != nullptr) closedir(s->dir);
-  s->dir = nullptr;
+  if (s->dir >= 0) close(s->dir);
+  s->dir = -1;
   s->names.reset();
   s->owner = nullptr;
 }
@@ -68,7 +69,7 @@ static search_slot* slot_of(int handle) {
   int index = (handle & ((1 << SLOT_BITS) - 1)) - 1;
   if (handle <= 0 || index < 0 || index >= SLOTS) return nullptr;
   search_slot* s = &slots[index];
-  if (s->dir == nullptr || s->generation != (handle >> SLOT_BITS)) return nullptr;
+  if (s->dir < 0 || s->generation != (handle >> SLOT_BITS)) return nullptr;
   return s;
 }
 
@@ -76,7 +77,7 @@ static search_slot* slot_of(int handle) {
 static search_slot* take_slot() {
   search_slot* oldest = nullptr;
   for (search_slot& s : slots) {
-    if (s.dir == nullptr) return &s;
+    if (s.dir < 0) return &s;
     if (oldest == nullptr || s.generation < oldest->generation) oldest = &s;
   }
   release(oldest);
@@ -92,17 +93,7 @@ static int new_generation() {
   return last_generation;
 }
 
-// The host's device and inode in one value.  It tells every two folders
-// apart while inodes fit in 40 bits and devices in 24, as on every common
-// file system.
-static uint64_t folder_identity(const struct stat& st) {
-  uint64_t dev = (uint64_t)st.st_dev, ino = (uint64_t)st.st_ino;
-  uint64_t id = ino ^ (dev << 40) ^ (dev >> 24);
-  return id != 0 ? id : 1;
-}
-
-static void fill(dos_find* f, const char* name, const struct stat& st, int dir_fd,
-                 const char* host_name) {
+static void fill(dos_find* f, const char* name, const struct stat& st) {
   std::memset(f->name, 0, sizeof f->name);
   std::memcpy(f->name, name, std::strlen(name));  // an 8.3 name has at most 12 bytes
   dos_upper(f->name);
@@ -113,7 +104,9 @@ static void fill(dos_find* f, const char* name, const struct stat& st, int dir_f
     f->size = 0;
   } else {
     f->attrib = DOS_A_ARCH;
-    if (faccessat(dir_fd, host_name, W_OK, AT_EACCESS) != 0) f->attrib |= DOS_A_RDONLY;
+    // From the mode alone: a question to the host for each file would be a
+    // round trip on a network drive.
+    if (!host_mode_allows(st, S_IWUSR)) f->attrib |= DOS_A_RDONLY;
     f->size = st.st_size > (off_t)0xFFFFFFFF ? 0xFFFFFFFFu : (uint32_t)st.st_size;
   }
 }
@@ -131,14 +124,16 @@ static bool dot_entry(search_slot* s, const char* name, const std::string& path,
   bool self = name[1] == '\0';
   struct stat st;
   if (s->attrib & DOS_FIND_NAMES_ONLY) {
-    // "." carries the identity of the folder open for the search.
-    if (self && fstat(dirfd(s->dir), &st) != 0) return false;
+    // "." carries the identity of the folder searched, as the look that
+    // found it gave it: no second look at the folder.
     name_only(f, name, DOS_A_SUBDIR);
+    if (self) f->folder = s->identity;
+    return true;
   } else {
     if (stat(path.c_str(), &st) != 0) return false;
-    fill(f, name, st, AT_FDCWD, path.c_str());
+    fill(f, name, st);
   }
-  if (self) f->folder = folder_identity(st);
+  if (self) f->folder = host_identity(st);
   return true;
 }
 
@@ -164,7 +159,7 @@ static int next_entry(search_slot* s, dos_find* f) {
   }
   // Entries are looked at relative to the open folder: the host resolves
   // one name, not the whole path, for each.
-  int dir_fd = dirfd(s->dir);
+  int dir_fd = s->dir;
   const folder_names& names = *s->names;
   while (s->next_name < names.entries.size()) {
     const folder_entry& e = names.entries[s->next_name++];
@@ -182,8 +177,8 @@ static int next_entry(search_slot* s, dos_find* f) {
     if (S_ISDIR(st.st_mode) ? !(s->attrib & DOS_A_SUBDIR) : !S_ISREG(st.st_mode)) continue;
     bool link_to_dir = e.link && S_ISDIR(st.st_mode);
     if (link_to_dir && links_back(s->host, host_path_join(s->host, host_name))) continue;
-    fill(f, e.dos, st, dir_fd, host_name);
-    if (link_to_dir) f->folder = folder_identity(st);
+    fill(f, e.dos, st);
+    if (link_to_dir) f->folder = host_identity(st);
     return 0;
   }
   release(s);
@@ -206,8 +201,8 @@ static int find_one(const char* path, unsigned attrib, dos_find* f) {
   if (attrib & DOS_FIND_NAMES_ONLY)
     name_only(f, name.c_str(), S_ISDIR(st.st_mode) ? DOS_A_SUBDIR : DOS_A_ARCH);
   else
-    fill(f, name.c_str(), st, AT_FDCWD, r.host.c_str());
-  if (link && S_ISDIR(st.st_mode)) f->folder = folder_identity(st);
+    fill(f, name.c_str(), st);
+  if (link && S_ISDIR(st.st_mode)) f->folder = host_identity(st);
   return 0;
 }
 
@@ -226,8 +221,8 @@ int dos_findfirst(const char* path, unsigned attrib, dos_find* f) {
   if (!dos_pattern_make(pattern_text.c_str(), &pattern)) return -1;
   dos_resolved dir;
   if (dos_path_resolve(dir_text.c_str(), false, &dir) != 0 || !dir.is_dir) return -1;
-  DIR* d = opendir(dir.host.c_str());
-  if (d == nullptr) return -1;
+  int d = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (d < 0) return -1;
 
   int generation = new_generation();
   search_slot* s = take_slot();
@@ -238,6 +233,7 @@ int dos_findfirst(const char* path, unsigned attrib, dos_find* f) {
   s->owner = f;
   s->host = dir.host;
   s->host_parent = dir.host_parent;
+  s->identity = dir.identity;
   s->pattern = pattern;
   s->attrib = attrib;
   s->next = dir.dos_dir.empty() ? STAGE_ENTRIES : STAGE_DOT;  // a root has no "." or ".."

@@ -2,7 +2,9 @@
 
 #include "platform/dos/dos_path.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -87,6 +89,8 @@ static bool lookup(const std::string& dir, const std::string& want, std::string*
 // looked up, and should that fail (the directory has gone), the path is
 // resolved afresh.
 struct known_dir {
+  uint64_t identity;
+  bool may_search;
   std::string root;  // the drive's host folder when it was resolved
   std::string key;   // drive letter, then the names as given, upper case
   std::string host;
@@ -143,17 +147,79 @@ static void remember(const char* root, const std::string& key, const dos_resolve
   slot->host_parent = r.host_parent;
   slot->host_name = r.host_name;
   slot->dos_dir = r.dos_dir;
+  slot->identity = r.identity;
+  slot->may_search = r.may_search;
   slot->seen = keys_read;
   slot->used = ++known_clock;
 }
 
+// The one folder kept open (dos_path_folder_fd).
+static struct {
+  std::string host;
+  int fd = -1;
+  unsigned long seen = 0;
+} open_folder;
+
+static void close_open_folder() {
+  if (open_folder.fd >= 0) close(open_folder.fd);
+  open_folder.fd = -1;
+  open_folder.host.clear();
+}
+
+int dos_path_folder_fd(const std::string& host) {
+  if (open_folder.fd >= 0 && open_folder.seen == keys_read && open_folder.host == host)
+    return open_folder.fd;
+  close_open_folder();
+  int fd = open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  open_folder.fd = fd;
+  open_folder.host = host;
+  open_folder.seen = keys_read;
+  return fd;
+}
+
 static void forget_known() {
   for (known_dir& d : known) d.key.clear();
+  close_open_folder();
 }
 
 void dos_path_forget() {
   forget_known();
   folder_names_forget();
+}
+
+uint64_t host_identity(const struct stat& st) {
+  uint64_t dev = (uint64_t)st.st_dev, ino = (uint64_t)st.st_ino;
+  uint64_t id = ino ^ (dev << 40) ^ (dev >> 24);
+  return id != 0 ? id : 1;
+}
+
+// Whether this process is one of the file's group: its own group or one of
+// its others, asked of the host once.
+static bool in_group(gid_t gid) {
+  static gid_t groups[64];
+  static int count = -1;
+  if (count < 0) {
+    groups[0] = getegid();
+    int n = getgroups(63, groups + 1);
+    count = 1 + (n > 0 ? n : 0);
+  }
+  for (int i = 0; i < count; i++)
+    if (groups[i] == gid) return true;
+  return false;
+}
+
+bool host_mode_allows(const struct stat& st, unsigned owner_bit) {
+  static const uid_t uid = geteuid();
+  if (uid == 0) return owner_bit != S_IXUSR || S_ISDIR(st.st_mode) || (st.st_mode & 0111);
+  if (st.st_uid == uid) return (st.st_mode & owner_bit) != 0;
+  if (in_group(st.st_gid)) return (st.st_mode & (owner_bit >> 3)) != 0;
+  return (st.st_mode & (owner_bit >> 6)) != 0;
+}
+
+static void looked_at(const struct stat& st, dos_resolved* out) {
+  out->identity = host_identity(st);
+  out->may_search = host_mode_allows(st, S_IXUSR);
 }
 
 static int resolve(int drive, const char* root, const std::vector<std::string>& names,
@@ -177,6 +243,8 @@ static int resolve(int drive, const char* root, const std::vector<std::string>& 
       out->host_parent = d->host_parent;
       out->host_name = d->host_name;
       out->dos_dir = d->dos_dir;
+      out->identity = d->identity;
+      out->may_search = d->may_search;
       return 0;
     }
     // Else the deepest remembered directory above the last name.
@@ -193,6 +261,7 @@ static int resolve(int drive, const char* root, const std::vector<std::string>& 
   if (first == 0) {
     if (stat(root, &st) != 0) return -1;
     out->is_dir = S_ISDIR(st.st_mode);
+    looked_at(st, out);
   }
 
   for (size_t i = first; i < names.size(); i++) {
@@ -201,6 +270,7 @@ static int resolve(int drive, const char* root, const std::vector<std::string>& 
     if (!out->is_dir) return -1;
     if (lookup(out->host, names[i], &host_name, &dos_name, &st)) {
       out->is_dir = S_ISDIR(st.st_mode);
+      looked_at(st, out);
     } else {
       if (!last || !may_be_new || !dos_name_valid(names[i].c_str())) return -1;
       char utf8[64];
@@ -209,6 +279,8 @@ static int resolve(int drive, const char* root, const std::vector<std::string>& 
       dos_name = names[i];
       out->exists = false;
       out->is_dir = false;
+      out->identity = 0;
+      out->may_search = false;
     }
     out->host_parent = out->host;
     out->host = host_path_join(out->host, host_name);
@@ -247,6 +319,25 @@ int dos_path_resolve(const char* path, bool may_be_new, dos_resolved* out) {
   if (!use_known) return -1;
   forget_known();
   return resolve(drive, root, names, may_be_new, &use_known, out);
+}
+
+bool dos_path_kept_file(const char* path, dos_resolved* dir, std::string* host_name) {
+  if (path == nullptr) return false;
+  std::string dir_text, last;
+  dos_path_split_last(path, &dir_text, &last);
+  if (!dos_name_valid(last.c_str())) return false;
+  char upper[16];
+  snprintf(upper, sizeof upper, "%s", last.c_str());  // a valid name has at most 12 bytes
+  dos_upper(upper);
+  // Only a name as a search gives it: another spelling is looked for on the
+  // host as it is spelt first (lookup).
+  if (last != upper) return false;
+  if (dos_path_resolve(dir_text.c_str(), false, dir) != 0 || !dir->is_dir) return false;
+  std::shared_ptr<const folder_names> names = folder_names_kept(dir->host);
+  const folder_entry* e = names ? names->find(upper) : nullptr;
+  if (e == nullptr || e->kind != FOLDER_FILE || e->link) return false;
+  *host_name = names->host_name(*e);
+  return true;
 }
 
 void dos_path_split_last(const char* path, std::string* dir, std::string* last) {

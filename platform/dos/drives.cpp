@@ -39,7 +39,7 @@ static std::string real_dir(const char* host_dir) {
 
 void drives_reset() {
   dos_find_reset();
-  folder_names_forget();
+  dos_path_forget();
   drive_table_clear();
 }
 

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -100,7 +102,7 @@ static void keep(const std::shared_ptr<const folder_names>& n) {
 
 // What one entry of the folder is; false for a broken link or an entry that
 // has gone.
-static bool kind_of(int dir_fd, const struct dirent* e, folder_entry* fe) {
+static bool kind_of(int dir_fd, const struct dirent64* e, folder_entry* fe) {
   switch (e->d_type) {
     case DT_REG:
       fe->kind = FOLDER_FILE;
@@ -125,18 +127,27 @@ static bool kind_of(int dir_fd, const struct dirent* e, folder_entry* fe) {
   return true;
 }
 
-std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir, DIR* d) {
+std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir, int dir_fd) {
   auto n = std::make_shared<folder_names>();
   n->host_dir = host_dir;
-  int dir_fd = dirfd(d);
-  while (struct dirent* e = readdir(d)) {
-    folder_entry fe{};
-    if (!dos_name_of_host(e->d_name, fe.dos, sizeof fe.dos)) continue;
-    if (!kind_of(dir_fd, e, &fe)) continue;
-    fe.host_at = (uint32_t)n->host_text.size();
-    n->host_text.append(e->d_name);
-    n->host_text.push_back('\0');
-    n->entries.push_back(fe);
+  // The entries straight from the kernel, a buffer at a time: the C
+  // library's directory stream would ask the host about the folder first.
+  alignas(struct dirent64) static char buf[32768];
+  for (;;) {
+    ssize_t got = getdents64(dir_fd, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const struct dirent64* e = reinterpret_cast<const struct dirent64*>(buf + at);
+      at += e->d_reclen;
+      folder_entry fe{};
+      if (!dos_name_of_host(e->d_name, fe.dos, sizeof fe.dos)) continue;
+      if (!kind_of(dir_fd, e, &fe)) continue;
+      fe.host_at = (uint32_t)n->host_text.size();
+      n->host_text.append(e->d_name);
+      n->host_text.push_back('\0');
+      n->entries.push_back(fe);
+    }
   }
   index_names(n.get());
   keep(n);
@@ -144,10 +155,10 @@ std::shared_ptr<const folder_names> folder_names_read(const std::string& host_di
 }
 
 std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir) {
-  DIR* d = opendir(host_dir.c_str());
-  if (d == nullptr) return nullptr;
-  std::shared_ptr<const folder_names> n = folder_names_read(host_dir, d);
-  closedir(d);
+  int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::shared_ptr<const folder_names> n = folder_names_read(host_dir, fd);
+  close(fd);
   return n;
 }
 

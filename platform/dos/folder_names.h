@@ -38,9 +38,9 @@ struct folder_names {
   const folder_entry* find(const char* name) const;
 };
 
-// Reads the rest of `d`, opened on `host_dir`, and keeps what it found as the
-// folder's last read.  `d` stays open, at its end.
-std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir, DIR* d);
+// Reads the rest of the folder `dir_fd`, opened on `host_dir`, and keeps what
+// it found as the folder's last read.  `dir_fd` stays open, at its end.
+std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir, int dir_fd);
 // The same, opening the folder itself; nullptr when it cannot be read.
 std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir);
 // The folder's last read while it is kept (the last few folders read), or

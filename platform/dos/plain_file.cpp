@@ -26,6 +26,17 @@ int open_plain_file(const char* host_path, int flags, unsigned mode) {
   return plain_only(open(host_path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, (mode_t)mode));
 }
 
+int open_plain_file_at(int dir_fd, const char* name, int flags) {
+  int fd = openat(dir_fd, name, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    int error = errno;
+    dos_fail_errno(error);
+    errno = error;
+    return -1;
+  }
+  return plain_only(fd);
+}
+
 int open_plain_file_to_change(const std::string& dir, const std::string& name, int flags,
                               unsigned mode) {
   int dfd = open_dir_within_drives(dir);

@@ -12,6 +12,11 @@
 // the DOS error set.
 int open_plain_file(const char* host_path, int flags, unsigned mode = 0666);
 
+// As open_plain_file, for reading the file `name` of the open host folder
+// `dir_fd`, without following a host link: -1 with errno ELOOP at a link,
+// which the caller may then open by its path.
+int open_plain_file_at(int dir_fd, const char* name, int flags);
+
 // As open_plain_file, for a file that is to be written, made or have its
 // time set: the file `name` of the host folder `dir`, which must lie in a
 // mapped folder.  A host link there is followed only to a file that lies in
