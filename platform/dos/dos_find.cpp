@@ -206,7 +206,7 @@ static int find_one(const char* path, unsigned attrib, dos_find* f) {
   return 0;
 }
 
-int dos_findfirst(const char* path, unsigned attrib, dos_find* f) {
+static int find_first(const char* path, unsigned attrib, size_t most, dos_find* f) {
   if (f == nullptr) return -1;
   search_slot* old = slot_of(f->search);
   if (old != nullptr && old->owner == f) release(old);
@@ -227,7 +227,10 @@ int dos_findfirst(const char* path, unsigned attrib, dos_find* f) {
   int generation = new_generation();
   search_slot* s = take_slot();
   s->dir = d;
-  s->names = folder_names_read(dir.host, d);
+  // Of a bounded search, only what it can give is held.
+  folder_bound bound = {
+      &pattern, (1u << FOLDER_FILE) | ((attrib & DOS_A_SUBDIR) ? 1u << FOLDER_DIR : 0u), most};
+  s->names = folder_names_read(dir.host, d, most > 0 ? &bound : nullptr);
   s->next_name = 0;
   s->generation = generation;
   s->owner = f;
@@ -239,6 +242,14 @@ int dos_findfirst(const char* path, unsigned attrib, dos_find* f) {
   s->next = dir.dos_dir.empty() ? STAGE_ENTRIES : STAGE_DOT;  // a root has no "." or ".."
   f->search = (s->generation << SLOT_BITS) | (int)(s - slots + 1);
   return next_entry(s, f);
+}
+
+int dos_findfirst(const char* path, unsigned attrib, dos_find* f) {
+  return find_first(path, attrib, 0, f);
+}
+
+int dos_findfirst_bounded(const char* path, unsigned attrib, size_t most, dos_find* f) {
+  return find_first(path, attrib, most > 0 ? most : 1, f);
 }
 
 int dos_findnext(dos_find* f) {
