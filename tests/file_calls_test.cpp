@@ -77,6 +77,26 @@ struct traced_drive : small_drive {
   }
 };
 
+// The calls of a run of the program under strace, with `args`, up to its
+// first write to standard output.
+size_t calls_before_first_write(const std::string& dir, const std::vector<std::string>& args,
+                                const std::vector<std::string>& env) {
+  std::string log = dir + "/../" + fs::path(dir).filename().string() + ".start.strace";
+  vterm_terminal t(25, 80, ambiguous_cells::one);
+  std::vector<std::string> argv = {strace, "-f", "-qq", "-o", log, ZIZ_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  t.start(dir, argv, env);
+  t.wait_for([&] { return t.row_text(0).find("Vantro") != std::string::npos || !t.running(); });
+  t.send("q");
+  t.wait_end();
+  auto all = calls(log);
+  fs::remove(log);
+  for (size_t i = 0; i < all.size(); i++)
+    if (all[i].first == "write" && all[i].second.find("write(1,") != std::string::npos) return i;
+  ADD_FAILURE() << "no write to standard output";
+  return all.size();
+}
+
 // Runs the program on `d` under strace, typing `keys` one by one (each is
 // typed once the output has settled), then q.  The calls from the read of the
 // last key to the next write to the terminal.
@@ -201,6 +221,20 @@ TEST_F(FileCalls, EachDrawingAndDirectoryCostsWhatItMust) {
       }
     }
   }
+}
+
+// The start up to the first frame's one write: what it costs beyond the
+// process's own start (the runtime's, the same for ziz --version in the C
+// locale, which makes no file call before its write).  The benchmark's
+// build made 206 calls in all before it (14 of them its start), with 119
+// drawings and 20 rows of them; a change that adds to them fails here.
+TEST_F(FileCalls, TheFirstFrameKeepsToItsCalls) {
+  traced_drive d(119, 0);
+  size_t start = calls_before_first_write(d.start, {"--version"}, {"LC_ALL=C"});
+  size_t frame = calls_before_first_write(d.start, {"--drive", "C=" + d.root.path},
+                                          {"TERM=xterm-256color", "LANG=C.UTF-8"});
+  ASSERT_GT(frame, start);
+  EXPECT_LE(frame - start, 188u) << frame << " calls, of which " << start << " the start's";
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ struct DOSFILE {
   int error;         // the host's reason for the first failure
   bool time_set;
   struct timespec mtime;
+  // The stream's buffer: given to it, so that the C library does not ask the
+  // host for the file's block size at the first read.
+  char buffer[4096];
 };
 
 enum { CTRL_Z = 0x1A };
@@ -67,8 +70,12 @@ static DOSFILE* adopt(int fd, const char* host_mode, bool text) {
     close(fd);
     return nullptr;
   }
-  DOSFILE* f = new (std::nothrow) DOSFILE{fp, text, false, ACCESS_NONE, false, 0, false, {}};
-  if (f == nullptr) fclose(fp);
+  DOSFILE* f = new (std::nothrow) DOSFILE{fp, text, false, ACCESS_NONE, false, 0, false, {}, {}};
+  if (f == nullptr) {
+    fclose(fp);
+    return nullptr;
+  }
+  setvbuf(fp, f->buffer, _IOFBF, sizeof f->buffer);
   return f;
 }
 

@@ -153,6 +153,37 @@ static void remember(const char* root, const std::string& key, const dos_resolve
   slot->used = ++known_clock;
 }
 
+// The drives' folders as the host showed them since the last key, as the
+// directories below them are remembered.
+static struct {
+  std::string root;
+  unsigned long seen;
+  bool is_dir;
+  uint64_t identity;
+  bool may_search;
+} roots[8];
+static unsigned roots_next;
+
+static bool root_seen(const char* root, dos_resolved* out) {
+  for (const auto& r : roots) {
+    if (r.seen != keys_read || r.root != root) continue;
+    out->is_dir = r.is_dir;
+    out->identity = r.identity;
+    out->may_search = r.may_search;
+    return true;
+  }
+  return false;
+}
+
+static void remember_root(const char* root, const dos_resolved& r) {
+  auto& slot = roots[roots_next++ % (sizeof roots / sizeof roots[0])];
+  slot.root = root;
+  slot.seen = keys_read;
+  slot.is_dir = r.is_dir;
+  slot.identity = r.identity;
+  slot.may_search = r.may_search;
+}
+
 // The one folder kept open (dos_path_folder_fd).
 static struct {
   std::string host;
@@ -180,6 +211,7 @@ int dos_path_folder_fd(const std::string& host) {
 
 static void forget_known() {
   for (known_dir& d : known) d.key.clear();
+  for (auto& r : roots) r.root.clear();
   close_open_folder();
 }
 
@@ -258,10 +290,11 @@ static int resolve(int drive, const char* root, const std::vector<std::string>& 
     }
   }
   *use_known = first > 0;
-  if (first == 0) {
+  if (first == 0 && !root_seen(root, out)) {
     if (stat(root, &st) != 0) return -1;
     out->is_dir = S_ISDIR(st.st_mode);
     looked_at(st, out);
+    remember_root(root, *out);
   }
 
   for (size_t i = first; i < names.size(); i++) {
