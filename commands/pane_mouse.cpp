@@ -9,15 +9,18 @@
 #include "panes/pane_state.h"
 
 int pane_mouse(const mouse_event& e) {
-  if (e.action == MOUSE_WHEEL_UP || e.action == MOUSE_WHEEL_DOWN) {
-    for (int i = 0; i < WHEEL_ROWS; i++) e.action == MOUSE_WHEEL_UP ? move_up() : move_down();
-    return GO_ON;
-  }
-  if (e.action != MOUSE_PRESS || e.button != MOUSE_LEFT) return GO_ON;
   pane_id pane;
   int row;
   // Where the panes stand now: their rows follow the screen's size.
-  if (!pane_at(e.col, e.row, &pane, &row)) return GO_ON;
+  bool on_pane = pane_at(e.col, e.row, &pane, &row);
+  if (e.action == MOUSE_WHEEL_UP || e.action == MOUSE_WHEEL_DOWN) {
+    // The pane under the pointer takes the cursor, as a click there would;
+    // elsewhere the wheel moves it where it is.
+    if (on_pane) move_to_pane(pane);
+    for (int i = 0; i < WHEEL_ROWS; i++) e.action == MOUSE_WHEEL_UP ? move_up() : move_down();
+    return GO_ON;
+  }
+  if (e.action != MOUSE_PRESS || e.button != MOUSE_LEFT || !on_pane) return GO_ON;
   move_to_pane(pane);
   move_to_row(row);
   // Only a row that holds an entry is chosen by a double click.

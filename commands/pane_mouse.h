@@ -1,5 +1,6 @@
 // The mouse on the panes: a click puts the cursor on the row clicked, in
-// that pane; a double click there is Enter; the wheel moves the cursor.
+// that pane; a double click there is Enter; the wheel takes the cursor into
+// the pane under the pointer and moves it there.
 #pragma once
 
 #include "platform/platform.h"

@@ -88,11 +88,16 @@ static int read_lines(bool selectors_only) {
   return selectors;
 }
 
+static bool unreadable;
+
 int read_config() {
   int n = read_lines(false);
+  unreadable = n < 0;
   if (n < 0) selectors = 0;
   return selectors;
 }
+
+bool config_unreadable() { return unreadable; }
 
 int reread_selectors() { return read_lines(true); }
 

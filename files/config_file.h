@@ -16,6 +16,9 @@ bool config_file_name(char* name, size_t size);
 // Reads the file: the number of selectors, 0 when it cannot be read or holds
 // none.
 int read_config();
+// The last read_config could not read the file (rather than finding no
+// selector in it).
+bool config_unreadable();
 // Reads the selectors again, as the file holds them now, leaving line 1 as
 // it was read at start: the number of selectors, or -1 when the file cannot
 // be read whole (the list is then as it was).

@@ -2,6 +2,7 @@
 
 #include "shell/startup.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "console/attributes.h"
@@ -19,7 +20,9 @@
 #include "panes/layout.h"
 #include "panes/pane_state.h"
 #include "panes/pane_view.h"
+#include "platform/dos/drives.h"
 #include "platform/platform.h"
+#include "platform/text/cp932.h"
 #include "platform/text/cp932_literal.h"
 #include "shell/command_loop.h"
 #include "shell/resume_state.h"
@@ -54,6 +57,31 @@ static bool record_start() {
   return true;
 }
 
+// Where ZIZ.CFG was looked for and why it gave no selector, said on
+// standard error once the terminal is given back: the file's DOS name and
+// the host folder it lies in.
+static void say_config_unread(dos_error why) {
+  set_program_ending();
+  char name[START_DIR_MAX + 16];
+  if (!config_file_name(name, sizeof name)) return;
+  char host[4096], host_cp932[4096];
+  size_t len = 0;
+  if (dos_to_host_path(start_directory(), host, sizeof host) == 0) {
+    int n = utf8_to_cp932(host, strlen(host), host_cp932, sizeof host_cp932 - 1);
+    len = n > 0 ? (size_t)n : 0;
+  }
+  host_cp932[len] = '\0';
+  char where[sizeof name + sizeof host_cp932 + 8];
+  snprintf(where, sizeof where, len ? "%s (in %s)" : "%s", name, host_cp932);
+  if (config_unreadable()) return tell_failure(COULD_NOT_READ, where, why);
+  char line[sizeof where + 128];
+  snprintf(line, sizeof line,
+           "ziz: %s names no selector (line 1 the CAD program's directory, then a name line "
+           "and a path line for each; see ziz(1))",
+           where);
+  con_error_line(line);
+}
+
 int run_launcher() {
   set_cursor_pane(FILE_PANE);
   set_cursor_row(1);
@@ -74,12 +102,7 @@ int run_launcher() {
     dos_error why = dos_extended_error();
     con_write("\x1b[2J");
     con_write("ziz.cfgの読み込みに失敗しました。"_cp932);
-    // That one nobody could guess: said, once the terminal is given back.
-    if (why == DOS_ERR_TORN) {
-      set_program_ending();
-      char name[START_DIR_MAX + 16];
-      if (config_file_name(name, sizeof name)) tell_failure(COULD_NOT_READ, name, why);
-    }
+    say_config_unread(why);
     return 0;
   }
 

@@ -263,6 +263,35 @@ TEST(KeyDecode, KeysOfTheTerminalsDescription) {
   key_decode_byte(&d, '~');
   EXPECT_FALSE(key_decode_pending(&d));
   EXPECT_EQ(hex(drain(&d)), hex({KEY_WORD_PGDN}));
+
+  // Bytes in reads of their own: an ESC, then a key that a read later
+  // begins with ESC, is Escape and that key; the rest of a key split by a
+  // slow line is the key, also without learned keys.
+  const struct {
+    const char* what;
+    std::vector<std::string> reads;
+    bool learned;
+    words expect;
+  } gaps[] = {
+      {"Escape, then Up typed", {"\033", "\033OA"}, true, {ESC, KEY_WORD_UP}},
+      {"Escape, then Up, by the grammar", {"\033", "\033[A"}, false, {ESC, KEY_WORD_UP}},
+      {"Down split after its ESC", {"\033", "OB"}, true, {KEY_WORD_DOWN}},
+      {"Down split after its ESC, by the grammar", {"\033", "[B"}, false, {KEY_WORD_DOWN}},
+      {"PgDn split after its CSI", {"\033[", "6~"}, true, {KEY_WORD_PGDN}},
+      {"Alt+Up in one read", {"\033\033OA"}, true, {KEY_WORD_UP}},
+      {"Escape, then q typed", {"\033", "q"}, true, {ESC, 0x1071}},
+      {"Alt+q in one read", {"\033q"}, true, {0x1000}},
+  };
+  for (const auto& g : gaps) {
+    key_decode_reset(&d);
+    if (g.learned) key_decode_learn(&d, described);
+    for (const std::string& r : g.reads) {
+      key_decode_gap(&d, (uint8_t)r[0]);
+      for (char c : r) key_decode_byte(&d, (uint8_t)c);
+    }
+    key_decode_timeout(&d);
+    EXPECT_EQ(hex(drain(&d)), hex(g.expect)) << g.what;
+  }
 }
 
 // What the decoder made of some bytes: each key word in hex, each mouse

@@ -135,15 +135,18 @@ TEST(Startup, NotDosVWritesItsMessageAndDrawsNothing) {
   EXPECT_EQ(r.drive, 2);  // C:
 }
 
+// The screen shows the failure text, and standard error names the file and
+// the host folder it was looked for in, and why it gave no selector.
 TEST(Startup, AConfigurationWithoutASelectorEndsStartUp) {
   struct {
     const char* name;
     const char* cfg;  // nullptr: no file
+    const char* why;
   } cases[] = {
-      {"missing", nullptr},
-      {"empty", ""},
-      {"line 1 alone", "C:\\ZO_DUV\n"},
-      {"a name without its path", "C:\\ZO_DUV\nDATA\n"},
+      {"missing", nullptr, ": not found"},
+      {"empty", "", " names no selector (line 1 the CAD program's directory"},
+      {"line 1 alone", "C:\\ZO_DUV\n", " names no selector"},
+      {"a name without its path", "C:\\ZO_DUV\nDATA\n", " names no selector"},
   };
   for (const auto& c : cases) {
     small_drive d(c.cfg ? c.cfg : "");
@@ -155,6 +158,10 @@ TEST(Startup, AConfigurationWithoutASelectorEndsStartUp) {
     // The screen was cleared and the message stands at its top.
     EXPECT_SHOWS(r.last, cells_at(0, 0, 34), "ziz.cfgの読み込みに失敗しました。 ") << c.name;
     EXPECT_SHOWS(r.last, whole_row(1), rep(" ", 80)) << c.name;
+    std::string where = "C:\\ZIZ\\ZIZ.CFG (in " + d.start + ")";
+    EXPECT_EQ(r.err.rfind(c.cfg ? "ziz: " + where : "ziz: could not read " + where, 0), 0u)
+        << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(where + c.why), std::string::npos) << c.name << ": " << r.err;
   }
 }
 

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/terminal/key_decode.h"
 #include "tests/harness.h"
 
 // The terminal library keeps parts of every entry it reads until the end:
@@ -29,25 +31,12 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-// Last: the library's header names a macro for every capability.
+// Last: the library's headers name a macro for every capability, and for
+// much else.
+#include <curses.h>  // use_env
 #include <term.h>
 
 namespace {
-
-// The names the front end asks for, and the extended ones that entries
-// carry for modified keys and the like.
-const char* const strings_asked[] = {
-    "bel",   "csr",   "clear", "el",    "hpa",   "cup",   "civis", "cnorm", "cuf1",  "smacs",
-    "bold",  "smcup", "rev",   "smul",  "rmacs", "sgr0",  "rmcup", "rmir",  "flash", "kbs",
-    "kdch1", "kcud1", "kf1",   "kf2",   "kf9",   "kf10",  "kf11",  "kf12",  "kf24",  "kf63",
-    "khome", "kich1", "kcub1", "knp",   "kpp",   "kcuf1", "kind",  "kri",   "kcuu1", "rmkx",
-    "smkx",  "cuf",   "ka1",   "ka3",   "kc1",   "kc3",   "acsc",  "kcbt",  "smam",  "enacs",
-    "kend",  "kent",  "kfnd",  "kDC",   "kslt",  "kEND",  "kHOM",  "kIC",   "kLFT",  "kNXT",
-    "kPRV",  "kRIT",  "u7",    "setaf", "setab", "kUP",   "kDN",   "kUP3",  "kUP5",  "kDN5",
-    "kLFT5", "kRIT6", "kHOM5", "kEND3", "kDC5",  "kNXT5", "kPRV3", "Ms",    "Se",    "Ss",
-};
-const char* const flags_asked[] = {"am", "xenl", "bce", "AX", "XT", "Tc"};
-const char* const numbers_asked[] = {"colors", "RGB", "U8"};
 
 std::string shown(const char* s) {
   if (!s) return "(none)";
@@ -63,11 +52,6 @@ std::string shown(const char* s) {
     }
   }
   return out;
-}
-
-std::string library_string(const char* name) {
-  const char* s = tigetstr(name);
-  return shown(s == (const char*)-1 ? nullptr : s);
 }
 
 // Every entry file under the database folders, by terminal name.
@@ -90,29 +74,123 @@ std::vector<std::string> database_names() {
   return names;
 }
 
+// The table's standard capabilities are the library's, in its order; its
+// extended ones are none of them.
+TEST(Terminfo, TheTableIsTheLibrarys) {
+  struct table {
+    const char* what;
+    const char* const* library;
+    const char* const* ours;
+    int standard, count;
+  };
+  const table tables[] = {
+      {"flags", boolnames, flag_cap_names, flag_cap_standard, flag_cap_count},
+      {"numbers", numnames, number_cap_names, number_cap_standard, number_cap_count},
+      {"strings", strnames, string_cap_names, string_cap_standard, string_cap_count},
+  };
+  for (const table& t : tables) {
+    int n = 0;
+    while (t.library[n]) n++;
+    EXPECT_EQ(n, t.standard) << t.what << ": run tools/terminfo_caps";
+    for (int i = 0; i < n && i < t.standard; i++)
+      EXPECT_STREQ(t.ours[i], t.library[i]) << t.what << " " << i;
+    for (int i = t.standard; i < t.count; i++)
+      for (int k = 0; k < n; k++) EXPECT_STRNE(t.ours[i], t.library[k]) << t.what;
+  }
+  // Each name is found again by its name.
+  for (int i = 0; i < string_cap_count; i++) {
+    string_cap c;
+    ASSERT_TRUE(terminfo_string_named(string_cap_names[i], &c)) << string_cap_names[i];
+    EXPECT_EQ((int)c, i) << string_cap_names[i];
+  }
+  flag_cap f;
+  number_cap num;
+  EXPECT_TRUE(terminfo_flag_named("AX", &f) && f == flag_cap::AX);
+  EXPECT_TRUE(terminfo_number_named("colors", &num) && num == number_cap::colors);
+  string_cap c;
+  EXPECT_FALSE(terminfo_string_named("nosuchcap", &c));
+  EXPECT_FALSE(terminfo_string_named("", &c));
+}
+
+// The names the key decoder asks for (kcuu1, kmous, kUP5, ...).
+std::vector<std::string> asked_names;
+const char* record_name(const char* name) {
+  asked_names.push_back(name);
+  return nullptr;
+}
+
+std::vector<std::string> names_the_decoder_asks() {
+  key_decoder d;
+  key_decode_reset(&d);
+  asked_names.clear();
+  key_decode_learn(&d, record_name);
+  return asked_names;
+}
+
+// Every capability of every entry of the database on this machine, standard
+// and extended, read both ways; an extended one missing from the table is a
+// failure too (tools/terminfo_caps writes the table again).
 TEST(Terminfo, EveryEntryReadsAsTheLibraryReadsIt) {
   std::vector<std::string> names = database_names();
   ASSERT_GT(names.size(), 10u) << "no terminfo database on this machine";
+  std::vector<std::string> decoder_names = names_the_decoder_asks();
+  ASSERT_GT(decoder_names.size(), 60u);
+  ASSERT_NE(std::find(decoder_names.begin(), decoder_names.end(), "kmous"), decoder_names.end());
   int compared = 0;
 #ifdef LIBRARY_KEEPS_MEMORY
   __lsan_disable();
 #endif
+  // The entry's lines and columns, not the window's.
+  use_env(false);
   for (const std::string& name : names) {
     int err = 0;
     if (setupterm(name.c_str(), -1, &err) != 0) continue;  // the library cannot either
     ASSERT_TRUE(terminfo_load(name.c_str())) << name;
     compared++;
-    for (const char* cap : strings_asked)
-      EXPECT_EQ(shown(terminfo_get_string(cap)), library_string(cap)) << name << " " << cap;
-    for (const char* cap : flags_asked)
-      EXPECT_EQ(terminfo_get_flag(cap), tigetflag(cap) > 0) << name << " " << cap;
-    for (const char* cap : numbers_asked) {
-      int theirs = tigetnum(cap);
-      EXPECT_EQ(terminfo_get_number(cap), theirs < 0 ? -1 : theirs) << name << " " << cap;
+    for (int i = 0; i < string_cap_count; i++) {
+      const char* ours = terminfo_get_string((string_cap)i);
+      const char* theirs = tigetstr(string_cap_names[i]);
+      if (theirs == (const char*)-1) theirs = nullptr;
+      if (!ours || !theirs || strcmp(ours, theirs) != 0) {
+        EXPECT_EQ(shown(ours), shown(theirs)) << name << " " << string_cap_names[i];
+      }
+    }
+    for (int i = 0; i < flag_cap_count; i++)
+      EXPECT_EQ(terminfo_get_flag((flag_cap)i), tigetflag(flag_cap_names[i]) > 0)
+          << name << " " << flag_cap_names[i];
+    for (int i = 0; i < number_cap_count; i++) {
+      int theirs = tigetnum(number_cap_names[i]);
+      EXPECT_EQ(terminfo_get_number((number_cap)i), theirs < 0 ? -1 : theirs)
+          << name << " " << number_cap_names[i];
+    }
+    // The entry's extended capabilities, each of its kind in the table.
+    const TERMTYPE& t = cur_term->type;
+    int k = 0;
+    for (int i = 0; i < t.ext_Booleans; i++, k++) {
+      flag_cap f;
+      EXPECT_TRUE(terminfo_flag_named(t.ext_Names[k], &f)) << name << " " << t.ext_Names[k];
+    }
+    for (int i = 0; i < t.ext_Numbers; i++, k++) {
+      number_cap n;
+      EXPECT_TRUE(terminfo_number_named(t.ext_Names[k], &n)) << name << " " << t.ext_Names[k];
+    }
+    for (int i = 0; i < t.ext_Strings; i++, k++) {
+      string_cap c;
+      EXPECT_TRUE(terminfo_string_named(t.ext_Names[k], &c)) << name << " " << t.ext_Names[k];
+    }
+    // The keys, by name as the decoder asks for them: kmous too.
+    for (const std::string& key : decoder_names) {
+      const char* ours = terminfo_string_by_name(key.c_str());
+      const char* theirs = tigetstr(key.c_str());
+      if (theirs == (const char*)-1) theirs = nullptr;
+      if (!ours || !theirs || strcmp(ours, theirs) != 0) {
+        EXPECT_EQ(shown(ours), shown(theirs)) << name << " " << key;
+      }
     }
     // The parameter language, on the strings the screen is drawn with.
     const long param_sets[][2] = {{0, 0}, {23, 79}, {5, 300}, {199, 1}};
-    for (const char* cap : {"cup", "csr", "cuf", "hpa", "setaf", "setab"}) {
+    for (string_cap cap : {string_cap::cup, string_cap::csr, string_cap::cuf, string_cap::hpa,
+                           string_cap::setaf, string_cap::setab}) {
       const char* s = terminfo_get_string(cap);
       if (!s) continue;
       for (const long* p : param_sets) {
@@ -120,7 +198,8 @@ TEST(Terminfo, EveryEntryReadsAsTheLibraryReadsIt) {
         terminfo_format(s, p, 2, ours, sizeof ours);
         // The library's own function, not the capability macro.
         const char* theirs = (tiparm)(s, (int)p[0], (int)p[1]);
-        EXPECT_EQ(shown(ours), shown(theirs)) << name << " " << cap << " " << p[0] << "," << p[1];
+        EXPECT_EQ(shown(ours), shown(theirs))
+            << name << " " << string_cap_names[(int)cap] << " " << p[0] << "," << p[1];
       }
     }
     del_curterm(cur_term);
@@ -153,6 +232,14 @@ TEST(Terminfo, ParameterLanguage) {
       {"%i once only, as the library has it", "%i%i%p1%d", 1, 0, "2"},
       {"a plain percent", "100%%", 0, 0, "100%"},
       {"division by zero gives nothing", "%p1%p2%/%d", 5, 0, "0"},
+      {"a width and a precision that fit", "%p1%40.30d|", 7, 0,
+       "          000000000000000000000000000007|"},
+      {"flags", "%p1%:-4d|%p1%:+d|%p2%#x|%p1% d", 5, 255, "5   |+5|0xff| 5"},
+      // However large an entry makes them, never padded out: a start would
+      // wait for a gigabyte of blanks.
+      {"a width past the output", "\033[%i%p1%999999999d;%p2%dH", 1, 2, ""},
+      {"a precision past the output", "%p1%.2147483648d", 1, 0, ""},
+      {"a width of more digits than any int", "%p1%99999999999999999999999d", 1, 0, ""},
   };
   for (const format_case& c : cases) {
     char out[64];
@@ -209,23 +296,23 @@ TEST(Terminfo, FoundWhereTheLibraryLooks) {
   env_guard terminfo("TERMINFO", env_dir.c_str()), home_var("HOME", home.c_str()),
       dirs("TERMINFO_DIRS", (":" + list).c_str());
   ASSERT_TRUE(terminfo_load("ziz-test"));
-  EXPECT_EQ(terminfo_get_number("colors"), 8) << "$TERMINFO first";
+  EXPECT_EQ(terminfo_get_number(number_cap::colors), 8) << "$TERMINFO first";
   unsetenv("TERMINFO");
   ASSERT_TRUE(terminfo_load("ziz-test"));
-  EXPECT_EQ(terminfo_get_number("colors"), 16) << "then ~/.terminfo";
+  EXPECT_EQ(terminfo_get_number(number_cap::colors), 16) << "then ~/.terminfo";
   setenv("HOME", tmp.path.c_str(), 1);
   ASSERT_TRUE(terminfo_load("ziz-test"));
-  EXPECT_EQ(terminfo_get_number("colors"), 256) << "then $TERMINFO_DIRS";
+  EXPECT_EQ(terminfo_get_number(number_cap::colors), 256) << "then $TERMINFO_DIRS";
   ASSERT_TRUE(terminfo_load("ziz-test-direct"));
-  EXPECT_EQ(terminfo_get_number("colors"), 0x1000000);
-  EXPECT_TRUE(terminfo_get_flag("am"));
-  EXPECT_EQ(shown(terminfo_get_string("kUP5")), "\\x1b[1;5A");
+  EXPECT_EQ(terminfo_get_number(number_cap::colors), 0x1000000);
+  EXPECT_TRUE(terminfo_get_flag(flag_cap::am));
+  EXPECT_EQ(shown(terminfo_get_string(string_cap::kUP5)), "\\x1b[1;5A");
   ASSERT_TRUE(terminfo_load("xterm")) << "then the system's";
 
   // Names that would leave the database, and unknown ones, load nothing.
   for (const char* bad : {"../ziz-test", "x/../../etc/passwd", "", ".", "nosuchterm"}) {
     EXPECT_FALSE(terminfo_load(bad)) << bad;
-    EXPECT_EQ(terminfo_get_string("cup"), nullptr) << bad;
+    EXPECT_EQ(terminfo_get_string(string_cap::cup), nullptr) << bad;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -344,6 +345,121 @@ TEST(Vterm, MouseModesAreAskedForAndGivenBack) {
   EXPECT_EQ(plain.written.find("\033[?1006"), std::string::npos);
 }
 
+// The entry's kmous, where a mouse report begins, is learned from the
+// entry: xterm-sco's \E[>M is followed by the report's three bytes, which
+// are then a click and no keys.
+TEST(Vterm, TheEntrysMouseStartIsLearned) {
+  drawings_drive d;
+  run_result r = run_ziz(d.run()
+                             .then(keys("Up"))
+                             .then(scripted_mouse(MOUSE_PRESS, MOUSE_LEFT, 45, 5) +
+                                   scripted_mouse(MOUSE_RELEASE, MOUSE_LEFT, 45, 5))
+                             .then(keys("q")));
+  ASSERT_EQ(r.waits.size(), 3u);
+  vterm_terminal t(25, 80, ambiguous_cells::one);
+  start(t, d, {"TERM=xterm-sco", "LANG=C.UTF-8"});
+  std::string diff;
+  auto shows = [&](const screen_shot& s) {
+    diff = first_difference(t, s, TERM_COLOURS_8, COLOURS_READABLE, ambiguous_cells::one,
+                            lines_by::unicode);
+    return diff.empty();
+  };
+  ASSERT_TRUE(t.wait_for([&] { return shows(r.waits[0]); })) << diff;
+  t.key(VTERM_KEY_UP);
+  ASSERT_TRUE(t.wait_for([&] { return shows(r.waits[1]); })) << diff;
+  t.pump(60);
+  // The old form: 32 + the button (3: released), 33 + the column and row.
+  const char x = (char)(33 + 45), y = (char)(33 + 5);
+  t.send(std::string("\033[>M ") + x + y + "\033[>M#" + x + y);
+  EXPECT_TRUE(t.wait_for([&] { return shows(r.waits[2]); })) << "after the click: " << diff;
+  t.pump(60);
+  t.type('q');
+  EXPECT_EQ(t.wait_end(), 0);
+}
+
+// Entries made to be slow: widths and precisions of a gigabyte in the
+// strings every frame is drawn with, 200-deep stacks, 200 nested
+// conditions.  Each shows its first frame and ends within a second; a cursor
+// move that cannot be sent at all is a terminal that cannot place the
+// cursor, said at once.
+TEST(Vterm, NoEntryMakesAStartSlow) {
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; i++) out += s;
+    return out;
+  };
+  struct crafted {
+    const char* what;
+    std::string caps;
+    bool refused;
+  };
+  const crafted entries[] = {
+      {"huge widths",
+       "hpa=\\E[%i%p1%999999999dG, cuf=\\E[%p1%999999999dC, "
+       "setaf=\\E[3%p1%999999999dm, setab=\\E[4%p1%.999999999dm, "
+       "csr=\\E[%i%p1%2147483647d;%p2%dr,",
+       false},
+      {"a huge width in the cursor move", "cup=\\E[%i%p1%999999999d;%p2%dH,", true},
+      {"200-deep stacks",
+       "cup=\\E[%i" + repeat("%p1", 200) + "%d;%p2%dH, setaf=\\E[3" + repeat("%p1", 200) +
+           "%dm, setab=\\E[4" + repeat("%p1%p1%+", 200) + "%dm,",
+       false},
+      {"200 nested conditions",
+       "cup=\\E[%i" + repeat("%?%p1%t", 200) + "%p1%d" + repeat("%;", 200) + ";%p2%dH, " +
+           "setaf=\\E[3" + repeat("%?%p1%{1}%>%t", 200) + "%p1%d" + repeat("%e%p1%d%;", 200) + "m,",
+       false},
+  };
+  drawings_drive d;
+  temp_dir db;
+  for (const crafted& c : entries) {
+    std::string src = db.path + "/src.ti";
+    FILE* f = fopen(src.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "ziz-slow|%s,\n\t%s\n\tuse=xterm-256color,\n", c.what, c.caps.c_str());
+    fclose(f);
+    std::string cmd = "tic -x -o '" + db.path + "' '" + src + "' 2>/dev/null";
+    ASSERT_EQ(system(cmd.c_str()), 0) << c.what;
+
+    vterm_terminal t(25, 80, ambiguous_cells::one);
+    auto began = std::chrono::steady_clock::now();
+    start(t, d, {"TERM=ziz-slow", "TERMINFO=" + db.path, "LANG=C.UTF-8"});
+    if (c.refused) {
+      EXPECT_EQ(t.wait_end(1000), 0) << c.what;
+      EXPECT_NE(t.written.find("This is not dos/v"), std::string::npos) << c.what;
+    } else {
+      // The first frame goes out in one write, the last question behind it.
+      EXPECT_TRUE(t.wait_for([&] { return t.written.find("\033[c") != std::string::npos; }, 1000))
+          << c.what << ": no frame within a second";
+      t.type('q');
+      EXPECT_EQ(t.wait_end(1000), 0) << c.what;
+    }
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - began)
+                  .count();
+    EXPECT_LT(ms, 1000) << c.what;
+    EXPECT_LT(t.written.size(), 100000u) << c.what;
+  }
+}
+
+// The first double click of a fresh start is Enter: the first event's drop
+// of what was typed ahead leaves its press the first half of a double click.
+TEST(Vterm, AFreshStartsFirstDoubleClickLaunches) {
+  drawings_drive d;
+  std::vector<screen_shot> want = grids(d);
+  vterm_terminal t(25, 80, ambiguous_cells::one);
+  start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8"});
+  std::string diff;
+  ASSERT_TRUE(t.wait_for([&] { return shows_grid(t, want[0], &diff); })) << diff;
+  t.click(4, 45);
+  t.pump(60);
+  t.click(4, 45);
+  EXPECT_EQ(t.wait_end(), 1) << "the double click launches";
+  std::ifstream script(d.start + "/vaduzu.bat");
+  std::string line;
+  std::getline(script, line);
+  EXPECT_EQ(line.rfind("set zivedo=C:\\DATA\\", 0), 0u) << line;
+}
+
 // A terminal that cannot hide its cursor (no civis) shows it at the start
 // of the highlighted row, where the hidden cursor of the screen rests, and
 // not wherever the last cell was written.
@@ -478,6 +594,52 @@ TEST(Vterm, CtrlLRepaintsTheScreen) {
     t.type('q');
     EXPECT_EQ(t.wait_end(), 0) << f.what;
   }
+}
+
+// A key whose bytes a slow line keeps apart is still that key: Down split
+// after its ESC, Right after its CSI, each 90 ms later; Escape typed just
+// before End is both (the menu closes, the help opens).  ESCDELAY is
+// the user's: told 10 ms, the split Down is Escape, which ends the program.
+TEST(Vterm, AKeySplitByASlowLineIsOneKey) {
+  drawings_drive d;
+  std::vector<screen_shot> want = grids(d);
+  std::string diff;
+  {
+    vterm_terminal t(25, 80, ambiguous_cells::one);
+    start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8"});
+    auto shows = [&](const screen_shot& s) { return shows_grid(t, s, &diff); };
+    ASSERT_TRUE(t.wait_for([&] { return shows(want[0]); })) << diff;
+    const struct { const char *first, *rest; } split[] = {{"\033", "[B"}, {"\033[", "C"}};
+    for (size_t i = 0; i < std::size(split); i++) {
+      t.pump(60);
+      t.send(split[i].first);
+      t.pump(90);
+      t.send(split[i].rest);
+      ASSERT_TRUE(t.wait_for([&] { return shows(want[i + 1]); }))
+          << "after " << steps[i].what << " split: " << diff;
+    }
+    t.pump(60);
+    t.type('S');
+    t.pump(60);
+    t.type('M');
+    ASSERT_TRUE(t.wait_for([&] { return shows(want[4]); })) << "the menu: " << diff;
+    t.send("\033");
+    t.pump(20);
+    t.send("\033OF");
+    EXPECT_TRUE(t.wait_for([&] { return shows(want[6]); })) << "Escape, End: " << diff;
+    t.pump(60);
+    t.type('q');
+    t.pump(60);
+    t.type('q');
+    EXPECT_EQ(t.wait_end(), 0);
+  }
+  vterm_terminal t(25, 80, ambiguous_cells::one);
+  start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8", "ESCDELAY=10"});
+  ASSERT_TRUE(t.wait_for([&] { return shows_grid(t, want[0], &diff); })) << diff;
+  t.pump(60);
+  t.send("\033");
+  t.pump(90);
+  EXPECT_EQ(t.wait_end(1000), 0) << "ESCDELAY=10: the split Down is Escape";
 }
 
 // What the program sent while the terminal was in its line-drawing set

@@ -33,9 +33,14 @@ for name in "${targets[@]}"; do
   corpus="$build/corpus/$name"
   crashes="$build/crashes/$name"
   mkdir -p "$corpus" "$crashes" "$build/logs"
+  # One input that takes longer than this is a finding.  A terminfo entry is
+  # read at every start, and any of its strings is worked out in microseconds:
+  # a second is slow already (one padded conversion took 1.4 s).
+  timeout=10
+  case "$name" in terminfo) timeout=1 ;; esac
   # The first directory gains what the run finds; the seeds stay as they are.
   "$build/fuzz_$name" "$corpus" "fuzz/corpus/$name" \
-    -max_total_time="$seconds" -timeout=10 -max_len=8192 -rss_limit_mb=2048 \
+    -max_total_time="$seconds" -timeout="$timeout" -max_len=8192 -rss_limit_mb=2048 \
     -artifact_prefix="$crashes/" >"$build/logs/$name.log" 2>&1 &
   pids+=("$!")
 done

@@ -328,16 +328,20 @@ uint16_t bios_key_read() {
 
 void dos_flush_keys() {
   int dropped = 0;
+  bool press_dropped = false;
   while (bios_key_ready()) {
     // A mouse event goes with the word that stands for it.
     if (bios_key_read() == KEY_WORD_MOUSE) {
       mouse_event e;
-      mouse_read_event(&e);
+      if (mouse_read_event(&e) && e.action == MOUSE_PRESS) press_dropped = true;
     }
     dropped++;
   }
   if (dropped > 0 && frontend) frontend->keys_dropped(dropped);
-  forget_last_click();
+  // A press dropped is the first half of no double click.  The press read
+  // just before (the command loop's first event) still is: the second press
+  // of a double click comes after this flush.
+  if (press_dropped) forget_last_click();
 }
 
 // ---------------------------------------------------------------------------

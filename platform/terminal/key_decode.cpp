@@ -505,6 +505,15 @@ void key_decode_timeout(key_decoder* d) {
   d->state = GROUND;
 }
 
+void key_decode_gap(key_decoder* d, uint8_t next) {
+  bool lone_esc = d->state == GROUND ? d->held_len == 1 && d->held[0] == 0x1B
+                                     : d->state == AFTER_ESC && d->held_len == 0;
+  if (!lone_esc || next == '[' || next == 'O') return;
+  for (int i = 0; i < d->known_count; i++)
+    if (d->known[i].len > 1 && d->known[i].bytes[0] == 0x1B && d->known[i].bytes[1] == next) return;
+  key_decode_timeout(d);
+}
+
 bool key_decode_pending(const key_decoder* d) { return d->state != GROUND || d->held_len > 0; }
 
 bool key_decode_take(key_decoder* d, uint16_t* word) {

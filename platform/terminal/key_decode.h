@@ -88,6 +88,14 @@ void key_decode_byte(key_decoder* d, uint8_t b);
 // is still one report and not keys.
 void key_decode_timeout(key_decoder* d);
 
+// Bytes came in a read of their own, `next` the first: after a lone ESC
+// held from the read before, a byte that goes on no key's sequence (another
+// ESC, a letter) means that ESC was Escape itself, since a terminal sends
+// an Alt's ESC together with its key: Escape typed just before a key gives
+// both.  CSI's `[`, SS3's `O` or the next byte of a described key go on
+// with the ESC, as a key split by a slow line does.
+void key_decode_gap(key_decoder* d, uint8_t next);
+
 // A sequence or character is half received: the next input should be waited
 // for only as long as the escape delay.
 bool key_decode_pending(const key_decoder* d);

@@ -71,8 +71,8 @@ long long render_now_ms() {
 
 void render_init(int rows, int cols, colour_scheme scheme) {
   term_codes_from_terminfo(&codes, scheme);
-  cursor_on.len = (uint8_t)terminfo_code("cnorm", cursor_on.s, sizeof cursor_on.s);
-  cursor_off.len = (uint8_t)terminfo_code("civis", cursor_off.s, sizeof cursor_off.s);
+  cursor_on.len = (uint8_t)terminfo_code(string_cap::cnorm, cursor_on.s, sizeof cursor_on.s);
+  cursor_off.len = (uint8_t)terminfo_code(string_cap::civis, cursor_off.s, sizeof cursor_off.s);
   codes.park_hidden_cursor = cursor_off.len == 0;
   term_rows = rows;
   term_cols = cols;

@@ -51,7 +51,7 @@ static void take(const char* s, term_code* c) {
   c->len = (uint8_t)term_string(s, c->s, sizeof c->s);
 }
 
-static const char* cap(const char* name) { return terminfo_get_string(name); }
+static const char* cap(string_cap c) { return terminfo_get_string(c); }
 
 // A string with one or two numbers put in, as it comes out of the parameter
 // language (padding not yet taken out).
@@ -77,26 +77,27 @@ bool term_type_known(const char* term) {
 
 bool term_places_cursor(const char* term) {
   if (!term_type_known(term)) return false;
-  char cup[TERM_CODE_MAX];
-  return terminfo_code("cup", cup, sizeof cup) > 0;
+  // The move as it is sent, however long the entry spells it.
+  char cup[TERM_CODE_OUT];
+  return terminfo_code_with(string_cap::cup, 0, 0, cup, sizeof cup) > 0;
 }
 
-const char* terminfo_string(const char* name) { return loaded ? cap(name) : nullptr; }
+const char* terminfo_string(string_cap c) { return loaded ? cap(c) : nullptr; }
 
-bool terminfo_flag(const char* name) { return loaded && terminfo_get_flag(name); }
+bool terminfo_flag(flag_cap c) { return loaded && terminfo_get_flag(c); }
 
-size_t terminfo_code(const char* name, char* out, size_t size) {
-  return term_string(terminfo_string(name), out, size);
+size_t terminfo_code(string_cap c, char* out, size_t size) {
+  return term_string(terminfo_string(c), out, size);
 }
 
-size_t terminfo_code_with(const char* name, int a, int b, char* out, size_t size) {
-  const char* s = terminfo_string(name);
+size_t terminfo_code_with(string_cap c, int a, int b, char* out, size_t size) {
+  const char* s = terminfo_string(c);
   return term_string(s ? with_numbers(s, a, b) : nullptr, out, size);
 }
 
 void terminfo_line_set(char line_set[128]) {
   memset(line_set, 0, 128);
-  const char* acsc = cap("acsc");
+  const char* acsc = cap(string_cap::acsc);
   for (size_t i = 0; acsc && acsc[i] && acsc[i + 1]; i += 2) {
     unsigned char letter = (unsigned char)acsc[i], sent = (unsigned char)acsc[i + 1];
     if (letter < 128 && sent >= 0x20 && sent < 0x7F) line_set[letter] = (char)sent;
@@ -105,9 +106,10 @@ void terminfo_line_set(char line_set[128]) {
 
 void term_codes_from_terminfo(term_codes* tc, colour_scheme scheme) {
   memset(tc, 0, sizeof *tc);
-  int colours = terminfo_get_number("colors");
+  int colours = terminfo_get_number(number_cap::colors);
   const char* no_colour = getenv("NO_COLOR");
-  bool colour = cap("setaf") && cap("setab") && colours >= 8 && !(no_colour && *no_colour);
+  bool colour = cap(string_cap::setaf) && cap(string_cap::setab) && colours >= 8 &&
+                !(no_colour && *no_colour);
   // An entry of more than 256 colours (xterm-direct) takes a colour past the
   // first ones as red, green and blue, not as an index of the cube.
   tc->colours = !colour          ? TERM_MONO
@@ -115,30 +117,30 @@ void term_codes_from_terminfo(term_codes* tc, colour_scheme scheme) {
                 : colours >= 16  ? TERM_COLOURS_16
                                  : TERM_COLOURS_8;
   tc->scheme = scheme;
-  tc->auto_margin = terminfo_get_flag("am");
-  tc->wrap_glitch = terminfo_get_flag("xenl");
-  tc->back_colour_erase = terminfo_get_flag("bce");
-  tc->cup = cap("cup");
-  tc->cuf = cap("cuf");
-  tc->hpa = cap("hpa");
-  take(cap("cuf1"), &tc->cuf1);
-  take(cap("clear"), &tc->clear);
-  take(cap("sgr0"), &tc->sgr0);
-  take(cap("bold"), &tc->bold);
-  take(cap("rev"), &tc->rev);
-  take(cap("smul"), &tc->smul);
-  take(cap("smacs"), &tc->smacs);
-  take(cap("rmacs"), &tc->rmacs);
-  take(cap("enacs"), &tc->enacs);
+  tc->auto_margin = terminfo_get_flag(flag_cap::am);
+  tc->wrap_glitch = terminfo_get_flag(flag_cap::xenl);
+  tc->back_colour_erase = terminfo_get_flag(flag_cap::bce);
+  tc->cup = cap(string_cap::cup);
+  tc->cuf = cap(string_cap::cuf);
+  tc->hpa = cap(string_cap::hpa);
+  take(cap(string_cap::cuf1), &tc->cuf1);
+  take(cap(string_cap::clear), &tc->clear);
+  take(cap(string_cap::sgr0), &tc->sgr0);
+  take(cap(string_cap::bold), &tc->bold);
+  take(cap(string_cap::rev), &tc->rev);
+  take(cap(string_cap::smul), &tc->smul);
+  take(cap(string_cap::smacs), &tc->smacs);
+  take(cap(string_cap::rmacs), &tc->rmacs);
+  take(cap(string_cap::enacs), &tc->enacs);
   if (tc->smacs.len && tc->rmacs.len) terminfo_line_set(tc->line_set);
   int n = tc->colours == TERM_MONO ? 0 : tc->colours == TERM_COLOURS_8 ? 8 : 16;
   for (int i = 0; i < n; i++) {
-    take(with_numbers(cap("setaf"), i, 0), &tc->setaf[i]);
-    take(with_numbers(cap("setab"), i, 0), &tc->setab[i]);
+    take(with_numbers(cap(string_cap::setaf), i, 0), &tc->setaf[i]);
+    take(with_numbers(cap(string_cap::setab), i, 0), &tc->setab[i]);
   }
   if (tc->colours == TERM_COLOURS_256) {
-    tc->setaf_256 = cap("setaf");
-    tc->setab_256 = cap("setab");
+    tc->setaf_256 = cap(string_cap::setaf);
+    tc->setab_256 = cap(string_cap::setab);
   }
   // The moves are sent for every run of changed cells: where they are the
   // ANSI forms, they are built here without asking terminfo each time.

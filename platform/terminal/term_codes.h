@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/terminal/attr_colours.h"
+#include "platform/terminal/terminfo_caps.h"
 
 enum {
   TERM_CODE_MAX = 48,      // one capability string
@@ -74,16 +75,16 @@ void term_write(const char* s, size_t n);
 bool term_type_known(const char* term);
 bool term_places_cursor(const char* term);
 
-// A string capability of the entry loaded, by its terminfo name ("kcuu1"),
-// as it stands in the entry; nullptr where the terminal has none.
-const char* terminfo_string(const char* name);
+// A string capability of the entry loaded, as it stands in the entry;
+// nullptr where the terminal has none.
+const char* terminfo_string(string_cap c);
 // ... written as it is sent (term_string): its length, 0 when absent.
-size_t terminfo_code(const char* name, char* out, size_t size);
-// A flag capability ("am"): the terminal has it.
-bool terminfo_flag(const char* name);
+size_t terminfo_code(string_cap c, char* out, size_t size);
+// A flag capability: the terminal has it.
+bool terminfo_flag(flag_cap c);
 // A string's code with one or two numbers put in (row and column of a
 // cursor move).
-size_t terminfo_code_with(const char* name, int a, int b, char* out, size_t size);
+size_t terminfo_code_with(string_cap c, int a, int b, char* out, size_t size);
 
 // The terminal's line-drawing set as its acsc maps it: for each VT100
 // line letter ('q' the horizontal line...) the byte to send for it, 0 where

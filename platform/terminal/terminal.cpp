@@ -31,6 +31,7 @@
 #include "platform/terminal/key_decode.h"
 #include "platform/terminal/render.h"
 #include "platform/terminal/term_codes.h"
+#include "platform/terminal/terminfo.h"
 #include "platform/terminal/width_probe.h"
 #include "platform/text/cp932.h"
 
@@ -47,7 +48,11 @@ static const char DEVICE_QUESTION[] = "\033[c";
 static const int ANSWER_WAIT_MS = 200;
 static const char MOUSE_ON[] = "\033[?1000h\033[?1006h";
 static const char MOUSE_OFF[] = "\033[?1006l\033[?1000l";
-static const int DEFAULT_ESC_DELAY_MS = 25;
+// Every key's sequence begins with ESC, so only the wait after one tells a
+// lone Escape from a key whose bytes a slow line (ssh) keeps apart: a key
+// split by up to 100 ms is still one key.  Escape ends the program, so a
+// slower Escape costs little.  ESCDELAY sets it otherwise.
+static const int DEFAULT_ESC_DELAY_MS = 150;
 
 static volatile sig_atomic_t taken;       // the terminal is ours
 static volatile sig_atomic_t given_back;  // a signal handler restored it already
@@ -86,15 +91,15 @@ static void write_str(const char* s) { term_write(s, strlen(s)); }
 
 // A terminfo string as it is sent into out; its length, or 0 when the
 // terminal has none or it does not fit.
-static size_t capability(const char* cap, char* out, size_t size) {
+static size_t capability(string_cap cap, char* out, size_t size) {
   return terminfo_code(cap, out, size);
 }
 
-static void add_capability(const char* cap) {
+static void add_capability(string_cap cap) {
   restore_len += capability(cap, restore_seq + restore_len, sizeof restore_seq - restore_len);
 }
 
-static void add_retake(const char* cap) {
+static void add_retake(string_cap cap) {
   retake_len += capability(cap, retake_seq + retake_len, sizeof retake_seq - retake_len);
 }
 
@@ -108,9 +113,9 @@ static void add_bytes(char* seq, size_t size, size_t* len, const char* bytes) {
 // The modes set when the terminal was taken, and the key modes.
 static void build_retake_seq() {
   retake_len = 0;
-  add_retake("smcup");
-  add_retake("smkx");
-  add_retake("enacs");
+  add_retake(string_cap::smcup);
+  add_retake(string_cap::smkx);
+  add_retake(string_cap::enacs);
   add_bytes(retake_seq, sizeof retake_seq, &retake_len, MOK_ON);
   if (mouse_asked) add_bytes(retake_seq, sizeof retake_seq, &retake_len, MOUSE_ON);
 }
@@ -119,11 +124,11 @@ static void build_restore_seq() {
   restore_len = 0;
   if (mouse_asked) add_bytes(restore_seq, sizeof restore_seq, &restore_len, MOUSE_OFF);
   add_bytes(restore_seq, sizeof restore_seq, &restore_len, MOK_RESET);
-  add_capability("rmacs");
-  add_capability("sgr0");
-  add_capability("cnorm");
-  add_capability("rmkx");
-  add_capability("rmcup");
+  add_capability(string_cap::rmacs);
+  add_capability(string_cap::sgr0);
+  add_capability(string_cap::cnorm);
+  add_capability(string_cap::rmkx);
+  add_capability(string_cap::rmcup);
 }
 
 // Async-signal-safe: the precomputed strings and the saved terminal modes.
@@ -396,6 +401,7 @@ static read_result read_input(int wait_ms) {
   if (input_pos == input_len) {
     read_result r = fill_input(wait_ms);
     if (r != READ_SOME) return r;
+    key_decode_gap(&decoder, input[0]);
   }
   while (input_pos < input_len && decoder.count == 0) key_decode_byte(&decoder, input[input_pos++]);
   after_input();
@@ -518,7 +524,7 @@ struct terminal_frontend final : console_frontend {
 
   void bell() override {
     char code[TERM_CODE_MAX];
-    size_t n = capability("bel", code, sizeof code);
+    size_t n = capability(string_cap::bel, code, sizeof code);
     render_send(n ? code : "\a", n ? n : 1);
     render_flush();
   }
@@ -623,7 +629,7 @@ static int escape_delay() {
   return *end == '\0' && ms >= 0 && ms <= 10000 ? (int)ms : DEFAULT_ESC_DELAY_MS;
 }
 
-static void send_capability(const char* cap) {
+static void send_capability(string_cap cap) {
   char code[TERM_CODE_OUT];
   size_t n = capability(cap, code, sizeof code);
   if (n) render_send(code, n);
@@ -633,14 +639,14 @@ static void send_capability(const char* cap) {
 // no insert mode, wrapping at the margin as terminfo says, the keypad keys
 // in their application codes: sent with the first frame.
 static void send_take_seq(int rows) {
-  send_capability("smcup");
+  send_capability(string_cap::smcup);
   char code[TERM_CODE_OUT];
-  size_t n = terminfo_code_with("csr", 0, rows - 1, code, sizeof code);
+  size_t n = terminfo_code_with(string_cap::csr, 0, rows - 1, code, sizeof code);
   if (n) render_send(code, n);
-  send_capability("sgr0");
-  send_capability("rmir");
-  if (terminfo_flag("am")) send_capability("smam");
-  send_capability("smkx");
+  send_capability(string_cap::sgr0);
+  send_capability(string_cap::rmir);
+  if (terminfo_flag(flag_cap::am)) send_capability(string_cap::smam);
+  send_capability(string_cap::smkx);
 }
 
 console_frontend* terminal_open(const terminal_settings& settings) {
@@ -664,7 +670,7 @@ console_frontend* terminal_open(const terminal_settings& settings) {
   repaint_asked = 0;
   resize_asked = 0;
   key_decode_reset(&decoder);
-  key_decode_learn(&decoder, terminfo_string);
+  key_decode_learn(&decoder, terminfo_string_by_name);
   input_pos = input_len = 0;
   input_lost = false;
   close_asked = 0;
@@ -698,7 +704,7 @@ console_frontend* terminal_open(const terminal_settings& settings) {
   }
   memcpy(out + n, MOK_ON, sizeof MOK_ON - 1);
   n += sizeof MOK_ON - 1;
-  n += capability("sgr0", out + n, 64);
+  n += capability(string_cap::sgr0, out + n, 64);
   memcpy(out + n, CSI_U_QUERY, sizeof CSI_U_QUERY - 1);
   n += sizeof CSI_U_QUERY - 1;
   if (mouse_asked) {
@@ -723,12 +729,12 @@ static void send_give_back_seq() {
   int cols = 80, rows = 24;
   terminal_size(&cols, &rows);
   char code[TERM_CODE_OUT];
-  size_t n = terminfo_code_with("cup", rows - 1, 0, code, sizeof code);
+  size_t n = terminfo_code_with(string_cap::cup, rows - 1, 0, code, sizeof code);
   if (n) render_send(code, n);
-  send_capability("el");
-  send_capability("cnorm");
-  send_capability("rmcup");
-  send_capability("rmkx");
+  send_capability(string_cap::el);
+  send_capability(string_cap::cnorm);
+  send_capability(string_cap::rmcup);
+  send_capability(string_cap::rmkx);
   render_flush();
 }
 

@@ -27,49 +27,6 @@ enum {
   PATH_MAX_LEN = 1024,
 };
 
-// The standard capabilities by their place in an entry, for the names the
-// front end asks for.
-struct standard_cap {
-  const char* name;
-  short index;
-};
-
-static const standard_cap standard_flags[] = {{"am", 1}, {"xenl", 4}, {"bce", 28}};
-static const standard_cap standard_numbers[] = {{"colors", 13}};
-static const standard_cap standard_strings[] = {
-    {"bel", 1},    {"csr", 3},     {"clear", 5},  {"el", 6},      {"hpa", 8},     {"cup", 10},
-    {"civis", 13}, {"cnorm", 16},  {"cuf1", 17},  {"smacs", 25},  {"bold", 27},   {"smcup", 28},
-    {"rev", 34},   {"smul", 36},   {"rmacs", 38}, {"sgr0", 39},   {"rmcup", 40},  {"rmir", 42},
-    {"flash", 45}, {"kbs", 55},    {"kdch1", 59}, {"kcud1", 61},  {"kf1", 66},    {"kf10", 67},
-    {"khome", 76}, {"kich1", 77},  {"kcub1", 79}, {"knp", 81},    {"kpp", 82},    {"kcuf1", 83},
-    {"kind", 84},  {"kri", 85},    {"kcuu1", 87}, {"rmkx", 88},   {"smkx", 89},   {"cuf", 112},
-    {"ka1", 139},  {"ka3", 140},   {"kc1", 142},  {"kc3", 143},   {"acsc", 146},  {"kcbt", 148},
-    {"smam", 151}, {"enacs", 155}, {"kend", 164}, {"kent", 165},  {"kfnd", 167},  {"kDC", 191},
-    {"kslt", 193}, {"kEND", 194},  {"kHOM", 199}, {"kIC", 200},   {"kLFT", 201},  {"kNXT", 204},
-    {"kPRV", 206}, {"kRIT", 210},  {"u7", 294},   {"setaf", 359}, {"setab", 360},
-};
-
-// The place of a standard string; -1 for a name the table does not hold.
-// F2 to F9 follow F10, F11 to F63 lie together further on.
-static int standard_string_index(const char* name) {
-  for (const standard_cap& c : standard_strings)
-    if (strcmp(c.name, name) == 0) return c.index;
-  if (name[0] == 'k' && name[1] == 'f' && name[2] >= '1' && name[2] <= '9') {
-    char* end = nullptr;
-    long n = strtol(name + 2, &end, 10);
-    if (*end != '\0') return -1;
-    if (n >= 2 && n <= 9) return (int)(66 + n);
-    if (n >= 11 && n <= 63) return (int)(205 + n);
-  }
-  return -1;
-}
-
-static int index_of(const standard_cap* caps, size_t n, const char* name) {
-  for (size_t i = 0; i < n; i++)
-    if (strcmp(caps[i].name, name) == 0) return caps[i].index;
-  return -1;
-}
-
 // The entry loaded: its bytes and where each part lies in them.
 static uint8_t entry[ENTRY_MAX];
 static size_t entry_len;
@@ -235,41 +192,85 @@ bool terminfo_load(const char* term) {
   return false;
 }
 
-const char* terminfo_get_string(const char* name) {
+// A standard capability at its place in the base part (-1: the entry is too
+// short to hold it), else an extended one by its name.
+static int place_in(int standard, int count, int place, const char* name, int ext_first,
+                    int ext_count, const part** p) {
+  *p = &base;
+  if (place < standard) return place < count ? place : -1;
+  *p = &ext;
+  return ext_index(name, ext_first, ext_count);
+}
+
+const char* terminfo_get_string(string_cap c) {
   if (!loaded) return nullptr;
-  const part* p = &base;
-  int i = standard_string_index(name);
-  if (i < 0 || i >= base.string_count) {
-    i = ext_index(name, ext.flag_count + ext.number_count, ext.string_count);
-    if (i < 0) return nullptr;
-    p = &ext;
-  }
+  const part* p;
+  int i = place_in(string_cap_standard, base.string_count, (int)c, string_cap_names[(int)c],
+                   ext.flag_count + ext.number_count, ext.string_count, &p);
+  if (i < 0) return nullptr;
   return string_in(p->table, p->table_size, short_at(p->offsets + (size_t)i * 2));
 }
 
-int terminfo_get_number(const char* name) {
+int terminfo_get_number(number_cap c) {
   if (!loaded) return -1;
-  const part* p = &base;
-  int i = index_of(standard_numbers, sizeof standard_numbers / sizeof standard_numbers[0], name);
-  if (i < 0 || i >= base.number_count) {
-    i = ext_index(name, ext.flag_count, ext.number_count);
-    if (i < 0) return -1;
-    p = &ext;
-  }
+  const part* p;
+  int i = place_in(number_cap_standard, base.number_count, (int)c, number_cap_names[(int)c],
+                   ext.flag_count, ext.number_count, &p);
+  if (i < 0) return -1;
   long n = number_at(*p, i);
   return n < 0 ? -1 : (int)n;
 }
 
-bool terminfo_get_flag(const char* name) {
+bool terminfo_get_flag(flag_cap c) {
   if (!loaded) return false;
-  const part* p = &base;
-  int i = index_of(standard_flags, sizeof standard_flags / sizeof standard_flags[0], name);
-  if (i < 0 || i >= base.flag_count) {
-    i = ext_index(name, 0, ext.flag_count);
-    if (i < 0) return false;
-    p = &ext;
-  }
+  const part* p;
+  int i = place_in(flag_cap_standard, base.flag_count, (int)c, flag_cap_names[(int)c], 0,
+                   ext.flag_count, &p);
+  if (i < 0) return false;
   return entry[p->flags + (size_t)i] == 1;
+}
+
+// The place of `name` among `count` names, by their order `by_name`; -1 for
+// none.
+static int named(const char* name, const char* const* names, const short* by_name, int count) {
+  int lo = 0, hi = count;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    int cmp = strcmp(names[by_name[mid]], name);
+    if (cmp == 0) return by_name[mid];
+    if (cmp < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return -1;
+}
+
+bool terminfo_flag_named(const char* name, flag_cap* c) {
+  int i = named(name, flag_cap_names, flag_cap_by_name, flag_cap_count);
+  if (i >= 0) *c = (flag_cap)i;
+  return i >= 0;
+}
+
+bool terminfo_number_named(const char* name, number_cap* c) {
+  int i = named(name, number_cap_names, number_cap_by_name, number_cap_count);
+  if (i >= 0) *c = (number_cap)i;
+  return i >= 0;
+}
+
+bool terminfo_string_named(const char* name, string_cap* c) {
+  int i = named(name, string_cap_names, string_cap_by_name, string_cap_count);
+  if (i >= 0) *c = (string_cap)i;
+  return i >= 0;
+}
+
+const char* terminfo_string_by_name(const char* name) {
+  string_cap c;
+  if (terminfo_string_named(name, &c)) return terminfo_get_string(c);
+  if (!loaded) return nullptr;
+  int i = ext_index(name, ext.flag_count + ext.number_count, ext.string_count);
+  return i < 0 ? nullptr
+               : string_in(ext.table, ext.table_size, short_at(ext.offsets + (size_t)i * 2));
 }
 
 // ---------------------------------------------------------------------------
@@ -323,27 +324,56 @@ static const char* skip_part(const char* s, bool else_too) {
   return s;
 }
 
-// A printf conversion: %[flags][width][.precision] and d, o, x, X, s or c.
+// The digits at *s as a number, no more than `most`; *s moves past them all.
+static int bounded_number(const char** s, int most) {
+  int v = 0;
+  while (**s >= '0' && **s <= '9') {
+    v = v > most ? most + 1 : v * 10 + (**s - '0');
+    (*s)++;
+  }
+  return v > most ? most + 1 : v;
+}
+
+// A printf conversion: %[flags][width][.precision] and d, o, x, X or s.  A
+// width or precision that cannot fit in what is left of the output makes
+// the output not fit at once: it is never padded out first, however large
+// the entry makes it.
 static const char* conversion(formatter* f, const char* s) {
-  char printf_format[24] = "%";
+  char printf_format[32] = "%";
   size_t n = 1;
   if (*s == ':') s++;
-  while (*s && strchr("-+# ", *s) && n < 8) printf_format[n++] = *s++;
-  while (*s >= '0' && *s <= '9' && n < 16) printf_format[n++] = *s++;
-  if (*s == '.') {
-    printf_format[n++] = *s++;
-    while (*s >= '0' && *s <= '9' && n < 20) printf_format[n++] = *s++;
+  // The flags, a leading 0 of the width among them.
+  while (*s && strchr("-+# 0", *s)) {
+    if (n < 8) printf_format[n++] = *s;
+    s++;
+  }
+  int room = f->size - f->len > (size_t)INT_MAX ? INT_MAX : (int)(f->size - f->len);
+  int width = bounded_number(&s, room), precision = 0;
+  bool has_precision = *s == '.';
+  if (has_precision) {
+    s++;
+    precision = bounded_number(&s, room);
   }
   char kind = *s ? *s++ : 'd';
   if (!strchr("doxXs", kind)) return s;
-  char buf[64];
-  int w;
+  int value = f->pop();
+  if (width >= room || precision >= room) {
+    f->overflow = true;
+    return s;
+  }
   // Numbers are printed as ints, as the terminal library does; there are no
   // string parameters here, so a number stands in for one.
+  if (width) n += (size_t)snprintf(printf_format + n, sizeof printf_format - n, "%d", width);
+  if (has_precision)
+    n += (size_t)snprintf(printf_format + n, sizeof printf_format - n, ".%d", precision);
   printf_format[n++] = kind == 's' ? 'd' : kind;
   printf_format[n] = '\0';
-  w = snprintf(buf, sizeof buf, printf_format, (int)f->pop());
-  if (w > 0) f->put(buf, (size_t)w < sizeof buf ? (size_t)w : sizeof buf - 1);
+  int w = snprintf(f->out + f->len, (size_t)room, printf_format, value);
+  if (w < 0 || w >= room) {
+    f->overflow = true;
+    return s;
+  }
+  f->len += (size_t)w;
   return s;
 }
 

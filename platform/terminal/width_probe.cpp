@@ -13,13 +13,14 @@
 bool line_set_usable() {
   char code[TERM_CODE_MAX], line_set[128];
   terminfo_line_set(line_set);
-  return terminfo_code("smacs", code, sizeof code) && terminfo_code("rmacs", code, sizeof code) &&
-         line_set['q'] && line_set['x'] && line_set['l'];
+  return terminfo_code(string_cap::smacs, code, sizeof code) &&
+         terminfo_code(string_cap::rmacs, code, sizeof code) && line_set['q'] && line_set['x'] &&
+         line_set['l'];
 }
 
 // Where the cursor stands: u7, or the ANSI question.
 static size_t ask_position(char* out) {
-  size_t n = terminfo_code("u7", out, TERM_CODE_OUT);
+  size_t n = terminfo_code(string_cap::u7, out, TERM_CODE_OUT);
   if (n) return n;
   memcpy(out, "\033[6n", 4);
   return 4;
@@ -27,19 +28,19 @@ static size_t ask_position(char* out) {
 
 size_t ambiguous_width_question(char* out, size_t size) {
   if (size < WIDTH_QUESTION_MAX) return 0;
-  size_t n = terminfo_code_with("cup", WIDTH_PROBE_ROW - 1, 0, out, TERM_CODE_OUT);
+  size_t n = terminfo_code_with(string_cap::cup, WIDTH_PROBE_ROW - 1, 0, out, TERM_CODE_OUT);
   if (n == 0) return 0;
   memcpy(out + n, "\xE2\x94\x80", 3);
   n += 3;
   n += ask_position(out + n);
   if (!line_set_usable()) return n;
-  n += terminfo_code_with("cup", LINE_SET_PROBE_ROW - 1, 0, out + n, TERM_CODE_OUT);
-  n += terminfo_code("enacs", out + n, TERM_CODE_OUT);
-  n += terminfo_code("smacs", out + n, TERM_CODE_OUT);
+  n += terminfo_code_with(string_cap::cup, LINE_SET_PROBE_ROW - 1, 0, out + n, TERM_CODE_OUT);
+  n += terminfo_code(string_cap::enacs, out + n, TERM_CODE_OUT);
+  n += terminfo_code(string_cap::smacs, out + n, TERM_CODE_OUT);
   char line_set[128];
   terminfo_line_set(line_set);
   out[n++] = line_set['q'];
-  n += terminfo_code("rmacs", out + n, TERM_CODE_OUT);
+  n += terminfo_code(string_cap::rmacs, out + n, TERM_CODE_OUT);
   n += ask_position(out + n);
   return n;
 }
