@@ -1,7 +1,7 @@
 // The real program under strace: how many system calls each step costs.  On
 // a network drive every file call is a round trip, so the count is the time.
-// A step's calls are those from the read of its last key to the write of the
-// frame that shows its end; the cost of each drawing (or directory) is the
+// A step's calls are the file calls from the read of its last key to the
+// read of the next; the cost of each drawing (or directory) is the
 // difference between a folder of n and one of 3n, over 2n, so that what a
 // step costs once (the frame, the rows shown) falls out.
 
@@ -129,8 +129,15 @@ std::vector<std::pair<std::string, std::string>> step_calls(const traced_drive& 
   size_t from = all.size();
   for (size_t i = 0; i < all.size(); i++)
     if (all[i].second.find(read_of_key) != std::string::npos) from = i;
+  // Up to the read of the next key; the terminal's part left out (the
+  // frames, a progress window shown more or less often, the key wait).
+  static const std::set<std::string> terminal = {
+      "write", "poll", "ppoll", "rt_sigprocmask", "ioctl", "rt_sigaction", "clock_gettime"};
   std::vector<std::pair<std::string, std::string>> step;
-  for (size_t i = from + 1; i < all.size() && all[i].first != "write"; i++) step.push_back(all[i]);
+  for (size_t i = from + 1; i < all.size(); i++) {
+    if (all[i].second.find("read(0,") != std::string::npos) break;
+    if (!terminal.count(all[i].first)) step.push_back(all[i]);
+  }
   EXPECT_LT(from, all.size()) << "no read of the key " << last;
   return step;
 }
@@ -195,7 +202,7 @@ TEST_F(FileCalls, EachDrawingAndDirectoryCostsWhatItMust) {
   } cases[] = {
       {"S", {"s"}, false, 1.0, true},
       {"F", {"f", "ZZ", "\r"}, false, 4.0, false},
-      {"T", {"t"}, true, 2 * 4.25, false},  // each folder holds one more
+      {"T", {"t"}, true, 2 * 5.0, false},  // each folder holds one more
   };
   const int n = 30;
   for (const auto& c : cases) {
