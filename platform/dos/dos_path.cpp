@@ -78,6 +78,8 @@ static bool lookup(const std::string& dir, const std::string& want, std::string*
     return true;
   }
   if (!as_searched && found_in(last.get(), dir, upper, host_name, dos_name, st)) return true;
+  // A whole read made since the last key has said it is not there.
+  if (last && folder_names_fresh(dir)) return false;
   std::shared_ptr<const folder_names> now = folder_names_read(dir);
   return found_in(now.get(), dir, upper, host_name, dos_name, st);
 }
@@ -105,7 +107,10 @@ static known_dir known[KNOWN_DIRS];
 static unsigned long known_clock;
 static unsigned long keys_read;
 
-void dos_path_key_read() { keys_read++; }
+void dos_path_key_read() {
+  keys_read++;
+  folder_names_key_read();
+}
 
 // The key of the whole path; ends[k] is the length of the key of its first
 // k names.
@@ -310,6 +315,8 @@ static int resolve(int drive, const char* root, const std::vector<std::string>& 
       if (cp932_to_utf8(names[i].data(), names[i].size(), utf8, sizeof utf8) < 0) return -1;
       host_name = utf8;
       dos_name = names[i];
+      // The caller may make it: the folder's last read no longer says all.
+      folder_names_stale(out->host);
       out->exists = false;
       out->is_dir = false;
       out->identity = 0;

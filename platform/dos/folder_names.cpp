@@ -87,6 +87,9 @@ enum { KEPT = 8 };
 static std::shared_ptr<const folder_names> kept[KEPT];
 static unsigned long kept_used[KEPT];
 static unsigned long kept_clock;
+// The key count when each was read; 0 once it is old.
+static unsigned long kept_keys[KEPT];
+static unsigned long keys_read = 1;
 
 static void keep(const std::shared_ptr<const folder_names>& n) {
   int slot = 0;
@@ -99,6 +102,7 @@ static void keep(const std::shared_ptr<const folder_names>& n) {
   }
   kept[slot] = n;
   kept_used[slot] = ++kept_clock;
+  kept_keys[slot] = n->partial ? 0 : keys_read;
 }
 
 // What one entry of the folder is; false for a broken link or an entry that
@@ -262,6 +266,19 @@ std::shared_ptr<const folder_names> folder_names_kept(const std::string& host_di
     }
   }
   return nullptr;
+}
+
+bool folder_names_fresh(const std::string& host_dir) {
+  for (int i = 0; i < KEPT; i++)
+    if (kept[i] && kept[i]->host_dir == host_dir) return kept_keys[i] == keys_read;
+  return false;
+}
+
+void folder_names_key_read() { keys_read++; }
+
+void folder_names_stale(const std::string& host_dir) {
+  for (int i = 0; i < KEPT; i++)
+    if (kept[i] && kept[i]->host_dir == host_dir) kept_keys[i] = 0;
 }
 
 void folder_names_forget() {

@@ -64,3 +64,12 @@ std::shared_ptr<const folder_names> folder_names_read(const std::string& host_di
 std::shared_ptr<const folder_names> folder_names_kept(const std::string& host_dir);
 // Forgets every read kept.
 void folder_names_forget();
+
+// Whether the folder's last read was made since the last key was read, and
+// holds the whole folder: a name it does not hold is not there, as far as
+// the program can tell without another read.  A key read makes every read
+// old (folder_names_key_read); a name about to be made in the folder makes
+// its read old at once (folder_names_stale).
+bool folder_names_fresh(const std::string& host_dir);
+void folder_names_key_read();
+void folder_names_stale(const std::string& host_dir);
