@@ -48,6 +48,7 @@ struct search_slot {
   uint64_t identity = 0;  // the folder's, as its resolution saw it
   dos_pattern pattern = {};
   unsigned attrib = 0;
+  bool bounded = false;
   stage next = STAGE_ENTRIES;
 };
 
@@ -166,7 +167,8 @@ static int next_entry(search_slot* s, dos_find* f) {
     // Of the host names that are one DOS name, the one that an open finds.
     if (!e.named || e.kind == FOLDER_OTHER) continue;
     if (e.kind == FOLDER_DIR && !(s->attrib & DOS_A_SUBDIR)) continue;
-    if (!dos_pattern_match(&s->pattern, e.dos)) continue;
+    // A bounded read holds only names the pattern matches.
+    if (!s->bounded && !dos_pattern_match(&s->pattern, e.dos)) continue;
     const char* host_name = names.host_name(e);
     if ((s->attrib & DOS_FIND_NAMES_ONLY) && !e.link) {
       name_only(f, e.dos, e.kind == FOLDER_DIR ? DOS_A_SUBDIR : DOS_A_ARCH);
@@ -231,6 +233,7 @@ static int find_first(const char* path, unsigned attrib, size_t most, dos_find* 
   folder_bound bound = {
       &pattern, (1u << FOLDER_FILE) | ((attrib & DOS_A_SUBDIR) ? 1u << FOLDER_DIR : 0u), most};
   s->names = folder_names_read(dir.host, d, most > 0 ? &bound : nullptr);
+  s->bounded = most > 0;
   s->next_name = 0;
   s->generation = generation;
   s->owner = f;

@@ -182,18 +182,27 @@ std::shared_ptr<const folder_names> folder_names_read(const std::string& host_di
                                                       const folder_bound* bound) {
   auto n = std::make_shared<folder_names>();
   n->host_dir = host_dir;
-  // With a bound, the DOS names held so far, to tell a later spelling of one
-  // of them from a name that is not held.
-  // Once it holds all it may, an ASCII host name that is no other spelling
-  // of a name held (its ascii_hash is not among theirs) is passed over.
+  // With a bound: until the read holds `most` entries it takes what the bound
+  // lets in as it comes; from then on it tells the DOS names it holds (their
+  // hash, built then) from new ones, and takes another spelling of a name
+  // held alone.  An ASCII host name that is no other spelling of a name held
+  // (its ascii_hash is not among theirs) is then passed over unconverted.
   std::vector<uint32_t> seen, ascii_hashes;
   size_t held = 0;
-  if (bound) {
+  bool telling = false;  // the hashes are built
+  auto tell_apart = [&] {
     size_t size = 16;
     while (size < 2 * bound->most) size *= 2;
     seen.assign(size, 0);
     ascii_hashes.assign(size, 0);
-  }
+    for (size_t i = 0; i < n->entries.size(); i++) {
+      if (held_as(*n, seen, n->entries[i].dos) != 0) continue;
+      hold(n.get(), &seen, (uint32_t)i);
+      if (uint32_t h = ascii_hash(n->entries[i].dos)) add_hash(&ascii_hashes, h);
+      held++;
+    }
+    telling = true;
+  };
   // The entries straight from the kernel, a buffer at a time: the C
   // library's directory stream would ask the host about the folder first.
   alignas(struct dirent64) static char buf[32768];
@@ -204,7 +213,10 @@ std::shared_ptr<const folder_names> folder_names_read(const std::string& host_di
     for (ssize_t at = 0; at < got;) {
       const struct dirent64* e = reinterpret_cast<const struct dirent64*>(buf + at);
       at += e->d_reclen;
-      if (bound && held == bound->most) {
+      // One more name than the bound holds: the names held are told apart now.
+      if (bound && !telling && n->entries.size() >= bound->most) tell_apart();
+      bool full = telling && held == bound->most;
+      if (full) {
         uint32_t h = ascii_hash(e->d_name);
         if (h != 0 && !has_hash(ascii_hashes, h)) {
           n->partial = true;
@@ -219,10 +231,12 @@ std::shared_ptr<const folder_names> folder_names_read(const std::string& host_di
           n->partial = true;
           continue;
         }
-        first_spelling = held_as(*n, seen, fe.dos) == 0;
-        if (first_spelling && held == bound->most) {
-          n->partial = true;
-          continue;
+        if (telling) {
+          first_spelling = held_as(*n, seen, fe.dos) == 0;
+          if (first_spelling && full) {
+            n->partial = true;
+            continue;
+          }
         }
       }
       if (!kind_of(dir_fd, e, &fe)) continue;
@@ -243,8 +257,6 @@ std::shared_ptr<const folder_names> folder_names_read(const std::string& host_di
   }
   seen = std::vector<uint32_t>();
   ascii_hashes = std::vector<uint32_t>();
-  n->entries.shrink_to_fit();
-  n->host_text.shrink_to_fit();
   index_names(n.get());
   keep(n);
   return n;
