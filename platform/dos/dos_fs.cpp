@@ -134,7 +134,10 @@ int dos_recover_file(const char* path) {
     lock_file_shared(fd, LOCK_WAIT_MS);
     if (marked_by_another(fd, &who)) result = dos_fail(DOS_ERR_TORN);
   }
-  close(fd);
+  if (result == 0)
+    keep_checked_file(r.host, fd);  // for the read that follows
+  else
+    close(fd);
   return result;
 }
 

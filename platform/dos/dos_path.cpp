@@ -107,6 +107,8 @@ static known_dir known[KNOWN_DIRS];
 static unsigned long known_clock;
 static unsigned long keys_read;
 
+unsigned long dos_path_key_count() { return keys_read; }
+
 void dos_path_key_read() {
   keys_read++;
   folder_names_key_read();

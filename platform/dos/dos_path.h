@@ -65,6 +65,8 @@ bool host_mode_allows(const struct stat& st, unsigned owner_bit);
 void dos_path_forget();
 // A key was read: the directories seen before are looked at again.
 void dos_path_key_read();
+// The keys read so far: what is looked at between two keys is taken as seen.
+unsigned long dos_path_key_count();
 
 // Splits `path` before its last name: "C:\CAD\*.RUD" gives "C:\CAD\" and
 // "*.RUD"; "C:X" gives "C:" and "X"; a path ending in a backslash gives an

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
 #include "platform/saves/drive_bounds.h"
 
 // Keeps `fd` when it is a plain file.
@@ -59,5 +60,28 @@ int open_plain_file_to_change(const std::string& dir, const std::string& name, i
     fd = plain_only(fd);
   }
   close(dfd);
+  return fd;
+}
+
+static struct {
+  std::string host;
+  int fd = -1;
+  unsigned long keys = 0;
+} checked;
+
+void keep_checked_file(const std::string& host_path, int fd) {
+  if (checked.fd >= 0) close(checked.fd);
+  checked.host = host_path;
+  checked.fd = fd;
+  checked.keys = dos_path_key_count();
+}
+
+int take_checked_file(const std::string& host_path) {
+  int fd = checked.fd;
+  checked.fd = -1;
+  if (fd >= 0 && (checked.host != host_path || checked.keys != dos_path_key_count())) {
+    close(fd);
+    fd = -1;
+  }
   return fd;
 }
