@@ -233,7 +233,7 @@ TEST_F(FileCalls, EachDrawingAndDirectoryCostsWhatItMust) {
 // The start up to the first frame's one write: what it costs beyond the
 // process's own start (the runtime's, the same for ziz --version in the C
 // locale, which makes no file call before its write).  The benchmark's
-// build made 189 calls in all before it (14 of them its start), with 119
+// build made 187 calls in all before it (14 of them its start), with 119
 // drawings and 20 rows of them; a change that adds to them fails here.
 TEST_F(FileCalls, TheFirstFrameKeepsToItsCalls) {
   traced_drive d(119, 0);
@@ -241,7 +241,7 @@ TEST_F(FileCalls, TheFirstFrameKeepsToItsCalls) {
   size_t frame = calls_before_first_write(d.start, {"--drive", "C=" + d.root.path},
                                           {"TERM=xterm-256color", "LANG=C.UTF-8"});
   ASSERT_GT(frame, start);
-  EXPECT_LE(frame - start, 171u) << frame << " calls, of which " << start << " the start's";
+  EXPECT_LE(frame - start, 169u) << frame << " calls, of which " << start << " the start's";
 }
 
 }  // namespace

@@ -86,6 +86,15 @@ DOSFILE* dos_fopen(const char* path, const char* mode) {
     dos_fail(DOS_ERR_GENERAL);
     return nullptr;
   }
+  // The file the check for a half-written file has just opened.
+  if (kind == 'r' && !update && path != nullptr) {
+    int fd = take_checked_file(path);
+    if (fd >= 0) {
+      DOSFILE* f = adopt(fd, "r", text);
+      if (f == nullptr) dos_fail(DOS_ERR_GENERAL);
+      return f;
+    }
+  }
   dos_resolved r;
   if (dos_path_resolve(path, kind != 'r', &r) != 0 || (kind == 'r' && !r.exists)) {
     dos_fail(DOS_ERR_NOT_FOUND);
@@ -100,9 +109,8 @@ DOSFILE* dos_fopen(const char* path, const char* mode) {
   if (kind == 'a') flags |= O_APPEND;
   // A file that is written must lie in a mapped folder; one that is only
   // read may be anywhere a link leads.
-  int fd = flags != O_RDONLY ? open_plain_file_to_change(r.host_parent, r.host_name, flags)
-                             : take_checked_file(r.host);
-  if (flags == O_RDONLY && fd < 0) fd = open_plain_file(r.host.c_str(), flags);
+  int fd = flags == O_RDONLY ? open_plain_file(r.host.c_str(), flags)
+                             : open_plain_file_to_change(r.host_parent, r.host_name, flags);
   if (fd < 0) return nullptr;
   // "w" empties the file only now that it is known to be a plain one.
   if (kind == 'w' && ftruncate(fd, 0) != 0) {

@@ -135,7 +135,7 @@ int dos_recover_file(const char* path) {
     if (marked_by_another(fd, &who)) result = dos_fail(DOS_ERR_TORN);
   }
   if (result == 0)
-    keep_checked_file(r.host, fd);  // for the read that follows
+    keep_checked_file(path, fd);  // for the read that follows
   else
     close(fd);
   return result;

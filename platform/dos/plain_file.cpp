@@ -10,6 +10,7 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/drive_table.h"
 #include "platform/saves/drive_bounds.h"
 
 // Keeps `fd` when it is a plain file.
@@ -64,22 +65,35 @@ int open_plain_file_to_change(const std::string& dir, const std::string& name, i
 }
 
 static struct {
-  std::string host;
+  std::string key;
   int fd = -1;
   unsigned long keys = 0;
 } checked;
 
-void keep_checked_file(const std::string& host_path, int fd) {
+// The path with what a relative one is relative to: its drive's current
+// directory, and the current drive.
+static std::string checked_key(const char* dos_path) {
+  int drive = drive_table_current();
+  if (((dos_path[0] | 0x20) >= 'a' && (dos_path[0] | 0x20) <= 'z') && dos_path[1] == ':')
+    drive = (dos_path[0] | 0x20) - 'a';
+  std::string key(dos_path);
+  key += '\0';
+  key += (char)('A' + drive_table_current());
+  key += drive_table_cwd(drive);
+  return key;
+}
+
+void keep_checked_file(const char* dos_path, int fd) {
   if (checked.fd >= 0) close(checked.fd);
-  checked.host = host_path;
+  checked.key = checked_key(dos_path);
   checked.fd = fd;
   checked.keys = dos_path_key_count();
 }
 
-int take_checked_file(const std::string& host_path) {
+int take_checked_file(const char* dos_path) {
   int fd = checked.fd;
   checked.fd = -1;
-  if (fd >= 0 && (checked.host != host_path || checked.keys != dos_path_key_count())) {
+  if (fd >= 0 && (checked.key != checked_key(dos_path) || checked.keys != dos_path_key_count())) {
     close(fd);
     fd = -1;
   }

@@ -25,8 +25,9 @@ int open_plain_file_to_change(const std::string& dir, const std::string& name, i
                               unsigned mode = 0666);
 
 // A plain file just opened for reading and checked (dos_recover_file), kept
-// for the read that follows it (dos_fopen): one open of it, not two.  The
-// descriptor passes to the one who takes it; taking it for another file, or
-// after a key was read, closes it and gives -1.
-void keep_checked_file(const std::string& host_path, int fd);
-int take_checked_file(const std::string& host_path);
+// for the read that follows it (dos_fopen of the same DOS path): one look
+// and one open of it, not two.  The descriptor passes to the one who takes
+// it; taking it for another path, or after a key was read or a directory
+// changed, closes it and gives -1.
+void keep_checked_file(const char* dos_path, int fd);
+int take_checked_file(const char* dos_path);
