@@ -21,7 +21,7 @@ static int count;                                   // path `count` is the top
 
 void clear_stack() { count = 0; }
 
-static void push(const char* path) {
+static void push_index_path(const char* path) {
   count++;
   snprintf(paths[count], sizeof paths[count], "%s", path);
 }
@@ -59,7 +59,7 @@ static void push_drawing() {
   // A path too long for an index entry is not taken, never stored cut.
   if (strlen(path) >= INDEX_LINE_SIZE - 1) return;
   mark_index_changed();
-  push(path);
+  push_index_path(path);
 }
 
 // The index entry under the cursor, moved.
@@ -69,7 +69,7 @@ static void push_index_entry() {
   int p = cursor_entry();
   char taken[INDEX_LINE_SIZE];
   take_index_entry(p, taken, sizeof taken);
-  push(taken);
+  push_index_path(taken);
   redraw_from_cursor();
   blank_pane_row(INDEX_PANE, cursor_row());
   // After the last entry the cursor moves up onto the new last one, so that

@@ -42,7 +42,7 @@ static void show_new_list() {
 // then what the file holds, as the pane shows it.
 static void save_or_tell() {
   if (save_index() == 0) return;
-  tell_failure(COULD_NOT_SAVE, index_path(), dos_extended_error());
+  tell_failure(COULD_NOT_SAVE, index_file_path(), dos_extended_error());
   reread_index();
   if (!index_pane_shows_tree()) show_new_list();
 }
@@ -72,7 +72,7 @@ static void offer_new_index(const char* name) {
 int switch_index() {
   if (index_changed()) {
     char question[300];
-    snprintf(question, sizeof question, "%s%s", index_path(), "を保存しますか？"_cp932);
+    snprintf(question, sizeof question, "%s%s", index_file_path(), "を保存しますか？"_cp932);
     // A launcher told to end while it asks keeps the changes, as it does
     // at its end.
     if (confirm(question) || con_closing()) save_or_tell();

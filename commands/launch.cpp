@@ -16,9 +16,14 @@
 #include "platform/text/double_byte.h"
 
 static int8_t section = '0';
+static char section_title[MENU_TITLE_LEN + 3];
 
 int8_t selected_section() { return section; }
-void select_section(int8_t number) { section = number; }
+const char* selected_section_title() { return section_title; }
+void select_section(int8_t number, const char* title) {
+  section = number;
+  snprintf(section_title, sizeof section_title, "%s", title);
+}
 
 enum {
   // The longest drawing path: an index entry and ".rud"; a data directory
@@ -85,8 +90,9 @@ static bool file_pane_drawing(int i, char* path, size_t size) {
   DOSFILE* f = dos_fopen(source, "rb");
   bool readable = f != nullptr;
   if (readable) dos_fclose(f);
+  // A lock on the copy is another launcher's, whose CAD program has it open.
   if (readable)
-    tell_failure(COULD_NOT_SAVE, path, why);
+    tell_failure(why == DOS_ERR_LOCKED ? COULD_NOT_LAUNCH_BACKUP : COULD_NOT_SAVE, path, why);
   else
     tell_failure(COULD_NOT_LAUNCH_WITHOUT, source, dos_extended_error());
   return false;

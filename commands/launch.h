@@ -7,9 +7,11 @@
 #include "panes/layout.h"
 
 // The section whose body lines a launch from a pane puts behind the set
-// line: '0' at start; the menus choose another.
+// line: '0' at start; the menus choose another.  Its title, as the menu
+// entry chosen gave it ("" at start), names it on the bottom border.
 int8_t selected_section();
-void select_section(int8_t number);
+const char* selected_section_title();
+void select_section(int8_t number, const char* title);
 
 enum launch_result {
   NOT_LAUNCHED = 0,         // the launch script could not be written whole

@@ -77,23 +77,23 @@ static void menu_up(int last_row) {
   }
 }
 
-void draw_menu_choice(const menu_entry& e) {
+void draw_menu_choice(const char* title) {
   int border = bottom_border_row();
   blank_area(MENU_CHOICE_COL - 1, border, MENU_CHOICE_END, border, ATTR_FRAME);
-  int len = (int)strlen(e.title);
-  if (len > 0 && e.title[len - 1] == '\n') len--;
-  char title[MENU_TITLE_LEN + 1];
-  snprintf(title, sizeof title, "%.*s", len, e.title);
-  draw_field(MENU_CHOICE_COL, border, ATTR_NAME, title, MENU_TITLE_LEN);
+  int len = (int)strlen(title);
+  if (len > 0 && title[len - 1] == '\n') len--;
+  char shown[MENU_TITLE_LEN + 1];
+  snprintf(shown, sizeof shown, "%.*s", len, title);
+  draw_field(MENU_CHOICE_COL, border, ATTR_NAME, shown, MENU_TITLE_LEN);
 }
 
-static menu_result carry_out(int entry) {
+static menu_result carry_out_entry(int entry) {
   const menu_entry* e = &menu.entries[entry];
   // The choice stays named on the bottom border.
-  draw_menu_choice(*e);
+  draw_menu_choice(e->title);
 
   if (e->kind == LAUNCH_BATCH) {
-    select_section(e->number);
+    select_section(e->number, e->title);
     if (e->pattern[0] == 0) return MENU_DONE;
     char pattern[sizeof e->pattern + 1];
     memcpy(pattern, e->pattern, sizeof e->pattern);
@@ -102,8 +102,15 @@ static menu_result carry_out(int entry) {
     return MENU_NEW_PATTERN;
   }
   if (e->kind == APPLICATION) {
-    select_section(e->number);
-    return write_launch_script(nullptr) == LAUNCHED ? MENU_LAUNCHED : MENU_DONE;
+    int8_t chosen = selected_section();
+    char chosen_title[sizeof e->title];
+    snprintf(chosen_title, sizeof chosen_title, "%s", selected_section_title());
+    select_section(e->number, e->title);
+    if (write_launch_script(nullptr) != LAUNCHED) return MENU_DONE;
+    // The application's launch is its own: the start after it comes back
+    // to the launch batch the user had chosen.
+    select_section(chosen, chosen_title);
+    return MENU_LAUNCHED;
   }
   return MENU_DONE;
 }
@@ -169,7 +176,7 @@ static menu_result menu_keys(int last_row) {
     }
   }
   close_window();
-  return chosen >= 0 ? carry_out(chosen) : MENU_DONE;
+  return chosen >= 0 ? carry_out_entry(chosen) : MENU_DONE;
 }
 
 // A window of `last_row` + 3 rows lies on the screen.

@@ -18,7 +18,6 @@ int choose_launch_batch();
 // M: the application menu, the applications alone.
 int application_menu();
 
-struct menu_entry;
-// Names the entry on the bottom border, as a choice in a menu leaves it
-// there (without its line feed).
-void draw_menu_choice(const menu_entry& e);
+// Names the entry of `title` on the bottom border, as a choice in a menu
+// leaves it there (without its line feed).
+void draw_menu_choice(const char* title);

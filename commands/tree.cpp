@@ -3,6 +3,7 @@
 
 #include "commands/tree.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "commands/command_result.h"
@@ -16,19 +17,31 @@
 #include "platform/platform.h"
 #include "platform/text/cp932_literal.h"
 
+// The drives whose root took no new listing, a bit each (A: bit 0): said
+// the first time, quiet after, as the tree itself works.
+static uint32_t quiet_drives;
+
+uint32_t drives_without_listing() { return quiet_drives; }
+
+void set_drives_without_listing(uint32_t drives) { quiet_drives = drives; }
+
 // The plain listing, one line per entry, in the root of the current drive;
 // nothing reads it back.  It is the program's own: a link planted in its
-// place is replaced, not followed.  A listing that cannot be written (a
-// drive that takes no file, a full disk, where the old listing stays whole)
-// is said.
+// place is replaced, not followed.  A listing that cannot be written (a full
+// disk, where the old listing stays whole) is said; a root that takes no new
+// file is said once for its drive.
 static void write_listing() {
+  int drive = dos_get_drive();
+  uint32_t bit = drive >= 0 && drive < 26 ? 1u << drive : 0;
   char name[16];
-  snprintf(name, sizeof name, "%c:\\dd.dd", 'A' + dos_get_drive());
+  snprintf(name, sizeof name, "%c:\\dd.dd", 'A' + drive);
   dos_rewrite w;
   if (dos_rewrite_begin(name, "w", DOS_REWRITE_OWN, &w) != 0) {
-    tell_failure(COULD_NOT_SAVE, name, dos_extended_error());
+    if (!(quiet_drives & bit)) tell_failure(COULD_NOT_SAVE, name, dos_extended_error());
+    quiet_drives |= bit;
     return;
   }
+  quiet_drives &= ~bit;
   bool ok = true;
   for (int i = 1; i <= tree_count() && ok; i++) {
     char line[32 + sizeof tree_entry::name];

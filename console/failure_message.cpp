@@ -31,6 +31,8 @@ static const char* heading(failed_action action) {
       return "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。"_cp932;
     case COULD_NOT_READ:
       return "次のファイルを読めませんでした。"_cp932;
+    case COULD_NOT_LAUNCH_BACKUP:
+      return "バックアップを次のファイルへ写せないため起動できません。"_cp932;
   }
   return "";
 }
@@ -47,6 +49,8 @@ static const char* english_heading(failed_action action) {
       return "could not make the directory";
     case COULD_NOT_READ:
       return "could not read";
+    case COULD_NOT_LAUNCH_BACKUP:
+      return "could not launch the backup through";
   }
   return "";
 }
@@ -129,15 +133,16 @@ static const char* english_reason(dos_error why) {
 static int width_of(const char* text) { return (int)strlen(text); }
 
 void tell_failure(failed_action action, const char* dos_path, dos_error why) {
+  bool held_open = action == COULD_NOT_LAUNCH_BACKUP && why == DOS_ERR_LOCKED;
   if (ending || con_closing()) {
     char line[512];
     snprintf(line, sizeof line, "ziz: %s %s: %s", english_heading(action), dos_path,
-             english_reason(why));
+             held_open ? "another launcher's CAD program has it open" : english_reason(why));
     con_error_line(line);
     return;
   }
   const char* first = heading(action);
-  const char* third = reason(why);
+  const char* third = held_open ? "（他のランチャーのCADが開いています）"_cp932 : reason(why);
   // As wide as the longest row, within the screen; a long path loses its
   // beginning, so that the file's own name still shows.
   int widest = screen_cols() - 4;

@@ -13,10 +13,12 @@ enum failed_action {
   COULD_NOT_SET_TIME,        // the drawing's time stamp
   COULD_NOT_MAKE_DIRECTORY,  // the new directory
   COULD_NOT_READ,            // a file the program needs
+  COULD_NOT_LAUNCH_BACKUP,   // the backup's copy, to be written over, for a launch
 };
 
 // Tells that `action` failed on `dos_path` (CP932), for the reason the DOS
-// extended error `why` gives.
+// extended error `why` gives.  The backup's copy that is locked is open in
+// another launcher's CAD program (its ziz-run holds it while it runs).
 void tell_failure(failed_action action, const char* dos_path, dos_error why);
 
 // The program is ending: what fails from now on is told on standard error.

@@ -5,14 +5,8 @@
 #include "platform/bios/key_names.h"
 #include "platform/platform.h"
 
-// The input method (a front-end processor) could be switched off before each
-// look at the keyboard; no input method is known to the system, so there is
-// nothing to switch off.
-static void release_input_method() {}
-
 uint16_t read_key_or_mouse(mouse_event* e) {
   for (;;) {
-    release_input_method();
     uint16_t key = bios_key_read();
     if (key != KEY_WORD_MOUSE || mouse_read_event(e)) return key;
   }
@@ -26,10 +20,7 @@ uint16_t read_key() {
   return key;
 }
 
-void flush_keys() {
-  release_input_method();
-  dos_flush_keys();
-}
+void flush_keys() { dos_flush_keys(); }
 
 void place_text_cursor(int col, int row) { bios_set_cursor_pos((uint8_t)col, (uint8_t)row); }
 

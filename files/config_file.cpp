@@ -144,7 +144,7 @@ struct cfg_copy {
   bool failed;
 };
 
-static void put(cfg_copy* c, const char* s, size_t len) {
+static void cfg_copy_append(cfg_copy* c, const char* s, size_t len) {
   if (dos_fwrite(s, len, c->out) < 0) c->failed = true;
 }
 
@@ -154,7 +154,7 @@ static void put_selector(cfg_copy* c, const char* name, const char* dir, bool la
                          bool seen) {
   char lines[2 * CONFIG_LINE_SIZE + 8];
   int n = snprintf(lines, sizeof lines, "%s%s\r\n%s\\\r\n", last_ended ? "" : "\r\n", name, dir);
-  put(c, lines, n < (int)sizeof lines ? (size_t)n : sizeof lines - 1);
+  cfg_copy_append(c, lines, n < (int)sizeof lines ? (size_t)n : sizeof lines - 1);
   if (!seen) return;
   char path[CONFIG_LINE_SIZE];
   snprintf(path, sizeof path, "%s\\", dir);

@@ -96,7 +96,7 @@ int index_count() { return count; }
 
 const char* index_entry(int i) { return i >= 1 && i <= count ? entries[i] : ""; }
 
-const char* index_path() { return file_name; }
+const char* index_file_path() { return file_name; }
 
 index_kind index_in_use() { return kind_in_use; }
 
@@ -154,7 +154,7 @@ static unsigned text_hash(const char* s) {
 }
 
 // The slot of `text`: the one that holds it, or the free one where it goes.
-static unsigned slot_of(const merge* m, const char* text) {
+static unsigned merge_slot_of(const merge* m, const char* text) {
   unsigned h = text_hash(text) % HASH_SLOTS;
   while (m->slot[h] != 0 && strcmp(base_path[m->slot[h]], text) != 0) h = (h + 1) % HASH_SLOTS;
   return h;
@@ -180,7 +180,7 @@ static void plan(merge* m) {
   }
   int16_t tail[INDEX_MAX + 1] = {};  // first base entry of a text -> its last
   for (int i = 1; i <= base_count; i++) {
-    unsigned h = slot_of(m, base_path[i]);
+    unsigned h = merge_slot_of(m, base_path[i]);
     int first = m->slot[h];
     if (first == 0) {
       m->slot[h] = (int16_t)i;
@@ -196,7 +196,7 @@ static void plan(merge* m) {
 // The base entry that a line of the file with this text is: the n-th line
 // of a text is its n-th base entry.  0 when the base has none such.
 static int base_entry_of(merge* m, const char* text) {
-  int first = m->slot[slot_of(m, text)];
+  int first = m->slot[merge_slot_of(m, text)];
   if (first == 0 || m->exhausted[first]) return 0;
   int b = m->at[first];
   if (m->next_same[b] == 0)
@@ -206,14 +206,14 @@ static int base_entry_of(merge* m, const char* text) {
   return b;
 }
 
-static void put(merge* m, const char* s, size_t len) {
+static void merge_append(merge* m, const char* s, size_t len) {
   if (dos_fwrite(s, len, m->out) != 0) m->failed = true;
 }
 
 static void put_entry(merge* m, int j) {
-  if (!m->last_ended) put(m, "\r\n", 2);
-  put(m, entries[j], strlen(entries[j]));
-  put(m, "\r\n", 2);
+  if (!m->last_ended) merge_append(m, "\r\n", 2);
+  merge_append(m, entries[j], strlen(entries[j]));
+  merge_append(m, "\r\n", 2);
   m->last_ended = true;
   m->written[j] = true;
 }
@@ -267,7 +267,7 @@ static void merge_into(merge* m, line_reader* r) {
       }
       continue;
     }
-    put(m, line.head, z);
+    merge_append(m, line.head, z);
     if (z < line.head_len) {
       over = true;
       m->last_ended = false;

@@ -37,7 +37,7 @@ int index_count();
 // Entry i (from 1), "" past the list.
 const char* index_entry(int i);
 // The index file in use, and which index it is.
-const char* index_path();
+const char* index_file_path();
 index_kind index_in_use();
 
 // The list may differ from the file: set when the index stack takes an

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   console_attach(&vc, 80, 25);
   read_screen_size();
   set_base_pattern("*.rud");
-  select_section('0');
+  select_section('0', "");
   try {
     run_menu(mode == 1);
   } catch (const script_ended&) {

@@ -11,6 +11,8 @@
 
 #include "fuzz/support.h"
 
+static terminfo_entry entry;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::string dir;
   if (dir.empty()) {
@@ -18,12 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setenv("TERMINFO", dir.c_str(), 1);
   }
   fuzz_write("terminfo/z/zz", std::string((const char*)data, size));
-  if (!terminfo_load("zz")) return 0;
+  if (!terminfo_load(&entry, "zz")) return 0;
   const long params[9] = {23, 79, -1, 0, 65535, 7, 1, 2, 3};
-  for (int i = 0; i < flag_cap_count; i++) terminfo_get_flag((flag_cap)i);
-  for (int i = 0; i < number_cap_count; i++) terminfo_get_number((number_cap)i);
+  for (int i = 0; i < flag_cap_count; i++) terminfo_get_flag(&entry, (flag_cap)i);
+  for (int i = 0; i < number_cap_count; i++) terminfo_get_number(&entry, (number_cap)i);
   for (int i = 0; i < string_cap_count; i++) {
-    const char* s = terminfo_get_string((string_cap)i);
+    const char* s = terminfo_get_string(&entry, (string_cap)i);
     if (!s) continue;
     char out[256];
     size_t n = terminfo_format(s, params, 9, out, sizeof out);

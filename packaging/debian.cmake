@@ -13,6 +13,24 @@ if(NOT changelog_top MATCHES "^ziz \\(${PROJECT_VERSION}\\) ")
   message(WARNING "packaging/changelog has no entry for ${PROJECT_VERSION} at its top")
 endif()
 
+# The package's time is the changelog's newest date, as Debian's reproducible
+# builds take it (SOURCE_DATE_EPOCH, which CPack's DEB generator honours for
+# the times of the package's members): cpack reads it from the project's
+# CPack configuration unless the caller set it.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog changelog_dates REGEX "^ -- .*>  ")
+list(GET changelog_dates 0 changelog_date)
+string(REGEX REPLACE "^ -- .*>  " "" changelog_date "${changelog_date}")
+execute_process(COMMAND date -u -d "${changelog_date}" +%s
+                OUTPUT_VARIABLE ZIZ_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE date_failed)
+if(date_failed OR NOT ZIZ_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(WARNING "packaging/changelog's newest date '${changelog_date}' could not be read")
+  set(ZIZ_SOURCE_DATE_EPOCH "")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack_options.cmake.in
+               ${CMAKE_BINARY_DIR}/packaging/cpack_options.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/cpack_options.cmake)
+
 # Debian keeps a native package's changelog compressed, without a time stamp.
 set(changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 add_custom_command(OUTPUT ${changelog_gz}
@@ -42,4 +60,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# ziz-run's DOS mode (--dos=dosbox) runs the launch in DOSBox.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS dosbox)
 include(CPack)

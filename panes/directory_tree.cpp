@@ -47,7 +47,7 @@ static void (*walking)(const char* dir);
 // `count`.  A bare drive ("D:") is completed to its root in the buffer, which
 // holds TREE_PATH_SIZE bytes.  False when the directory cannot be entered
 // (or named), and its entry is left unused.
-static bool walk(uint8_t level, char* dir) {
+static bool walk_tree(uint8_t level, char* dir) {
   int e = count;
   if (e < 1 || e > TREE_MAX) return false;
   if (level == 1) walked_count = 0;
@@ -89,7 +89,7 @@ static bool walk(uint8_t level, char* dir) {
     int len = snprintf(child, sizeof child, "%s%s", name, ff.name);
     if (len + 1 > TREE_NAME_MAX) continue;
     count++;
-    if (!walk((uint8_t)(level + 1), child)) count--;
+    if (!walk_tree((uint8_t)(level + 1), child)) count--;
   }
   return true;
 }
@@ -114,7 +114,7 @@ void read_tree(char* start, int size, void (*each_directory)(const char* dir)) {
   }
   snprintf(start_dir, sizeof start_dir, "%s\\", from);
 
-  walk(1, from);
+  walk_tree(1, from);
 
   int kept = 0;
   for (int i = 1; i <= count; i++)

@@ -44,12 +44,12 @@ static void scanned_path(const char* name, char* path, size_t size) {
     snprintf(path, size, "%s", name);
 }
 
-static const file_record* record(int i) {
+static const file_record* file_record_at(int i) {
   static const file_record none = {};
   return i >= 1 && i <= count ? &records[i] : &none;
 }
 
-const char* file_name(int i) { return record(i)->name; }
+const char* file_name(int i) { return file_record_at(i)->name; }
 
 const char* file_comment_line(int i) {
   if (i < 1 || i > count) return "";
@@ -62,7 +62,7 @@ const char* file_comment_line(int i) {
   return r->comment_line;
 }
 
-static unsigned name_hash(const char* name) {
+static unsigned file_name_hash(const char* name) {
   unsigned h = 2166136261u;
   for (; *name; name++) h = (h ^ (uint8_t)*name) * 16777619u;
   return h;
@@ -78,7 +78,7 @@ static void read_times() {
   static int16_t slot[SLOTS];
   memset(slot, 0, sizeof slot);
   for (int i = 1; i <= count; i++) {
-    unsigned h = name_hash(records[i].name) % SLOTS;
+    unsigned h = file_name_hash(records[i].name) % SLOTS;
     while (slot[h]) h = (h + 1) % SLOTS;
     slot[h] = (int16_t)i;
   }
@@ -87,7 +87,7 @@ static void read_times() {
   dos_find ff{};
   for (int r = dos_findfirst_bounded(pattern, 0, FILE_LIST_MAX, &ff); r == 0;
        r = dos_findnext(&ff)) {
-    for (unsigned h = name_hash(ff.name) % SLOTS; slot[h]; h = (h + 1) % SLOTS) {
+    for (unsigned h = file_name_hash(ff.name) % SLOTS; slot[h]; h = (h + 1) % SLOTS) {
       file_record* rec = &records[slot[h]];
       if (strcmp(rec->name, ff.name) != 0) continue;
       rec->time = ff.write_time;
@@ -99,12 +99,12 @@ static void read_times() {
 
 uint16_t file_date(int i) {
   read_times();
-  return record(i)->date;
+  return file_record_at(i)->date;
 }
 
 uint16_t file_time(int i) {
   read_times();
-  return record(i)->time;
+  return file_record_at(i)->time;
 }
 
 void set_file_stamp(int i, uint16_t date, uint16_t time) {

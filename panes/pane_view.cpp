@@ -181,8 +181,8 @@ void draw_index_name() {
   int border = bottom_border_row();
   blank_area(INDEX_NAME_COL + 1, border, INDEX_NAME_COL + INDEX_NAME_SHOWN, border, ATTR_FRAME);
   char shown[INDEX_NAME_SHOWN + 1];
-  snprintf(shown, sizeof shown, "%.*s", whole_chars_length(index_path(), INDEX_NAME_SHOWN),
-           index_path());
+  snprintf(shown, sizeof shown, "%.*s", whole_chars_length(index_file_path(), INDEX_NAME_SHOWN),
+           index_file_path());
   draw_text(INDEX_NAME_COL, border, ATTR_NAME, shown);
 }
 

@@ -14,7 +14,7 @@
 #include "platform/bios/key_names.h"
 #include "platform/platform.h"
 
-static int carry_out(uint16_t key) {
+static int carry_out_key(uint16_t key) {
   uint16_t folded = key_word_folded(key);
   int count = 0;
   const key_binding* table = key_table(&count);
@@ -37,13 +37,13 @@ int run_command_loop() {
   // Keys typed ahead of the first are dropped.
   flush_keys();
   for (;;) {
-    result = key == KEY_WORD_MOUSE ? pane_mouse(mouse) : carry_out(key);
+    result = key == KEY_WORD_MOUSE ? pane_mouse(mouse) : carry_out_key(key);
     if (result != GO_ON) break;
     key = next_key(&mouse);
   }
   // What fails from here on is said once the terminal is given back.
   set_program_ending();
   if (index_changed() && save_index() != 0)
-    tell_failure(COULD_NOT_SAVE, index_path(), dos_extended_error());
+    tell_failure(COULD_NOT_SAVE, index_file_path(), dos_extended_error());
   return result == QUIT ? 0 : result;
 }

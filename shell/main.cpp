@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
   setlocale(LC_CTYPE, "");
   char err[512];
   bool c_mapped = false;
+  const char* first_mapping[26] = {};  // the --drive argument of each letter
   bool options = true;
   const char* host_path_of = nullptr;
   const char* state_file = nullptr;
@@ -192,6 +193,14 @@ int main(int argc, char** argv) {
       fprintf(stderr, "ziz: --drive needs X=DIR, X a drive letter: '%s'\n", mapping);
       return 2;
     }
+    // A letter mapped twice would leave one folder silently unused.
+    int up = letter & ~0x20;
+    if (first_mapping[up - 'A']) {
+      fprintf(stderr, "ziz: --drive %c= is given twice: '%s' and '%s'\n", up,
+              first_mapping[up - 'A'], mapping);
+      return 2;
+    }
+    first_mapping[up - 'A'] = mapping;
     if (drive_map(letter, mapping + 2, err, sizeof err) != 0) {
       fprintf(stderr, "ziz: %s\n", err);
       return 2;
@@ -238,6 +247,21 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (print_drives) {
+    // A line a drive: a folder whose name holds a line end (or any control
+    // character) would read as more drives than there are, so the table is
+    // refused whole rather than printed so.
+    for (char letter = 'A'; letter <= 'Z'; letter++) {
+      const char* host = drive_host_folder(letter);
+      if (host == nullptr) continue;
+      for (const char* c = host; *c; c++)
+        if ((unsigned char)*c < 0x20 || *c == 0x7f) {
+          fprintf(stderr,
+                  "ziz: the folder of drive %c: has a control character in its name; "
+                  "--drives prints no table that it would break\n",
+                  letter);
+          return 1;
+        }
+    }
     for (char letter = 'A'; letter <= 'Z'; letter++)
       if (const char* host = drive_host_folder(letter)) printf("%c=%s\n", letter, host);
     return 0;

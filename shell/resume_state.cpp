@@ -35,40 +35,110 @@ enum { STATE_SIZE = 4096, VALUE_SIZE = 300 };
 
 enum index_view { VIEW_LIST, VIEW_TREE, VIEW_NARROWED_TREE };
 
+// The state read back.  Each piece is named once, in the table below, with
+// the field that holds it and what it is now; a new piece is a field, a
+// row and its use in resume_where_left.
 struct resume_state {
   char dir[VALUE_SIZE];
-  int selector;
+  int selector;  // -1 when none is named
   char selector_name[VALUE_SIZE];
   char selector_path[VALUE_SIZE];
   char index[VALUE_SIZE];
-  index_view view;
+  int view;  // an index_view
   char base[VALUE_SIZE];
   char pattern[VALUE_SIZE];
-  bool backups;
+  int backups;
   int section;  // -1 when none is named
-  file_order order;
-  bool reversed;
+  int order;    // a file_order
+  int reversed;
   int pane;
   int row;
-  int scroll[4];
+  int scroll[FILE_PANE + 1];
   char drawing[VALUE_SIZE];
+  char no_listing[VALUE_SIZE];  // the drives whose root took no tree listing, said once
 };
 
-void put(char* out, size_t size, size_t* len, const char* key, const char* value) {
+int index_view_now() {
+  return !index_pane_shows_tree() ? VIEW_LIST : tree_shown_whole() ? VIEW_TREE : VIEW_NARROWED_TREE;
+}
+
+// A number: its key, its field, the range it is taken in (else
+// `otherwise`), and what it is now.
+struct number_piece {
+  const char* key;
+  int resume_state::*field;
+  int low, high, otherwise;
+  int (*now)();
+};
+const number_piece number_pieces[] = {
+    {"selector", &resume_state::selector, 0, SELECTOR_MAX, -1, directory_selector},
+    {"index_pane", &resume_state::view, VIEW_LIST, VIEW_NARROWED_TREE, VIEW_LIST, index_view_now},
+    {"backups", &resume_state::backups, 0, 1, 0, [] { return showing_backups() ? 1 : 0; }},
+    {"section", &resume_state::section, 1, 255, -1,
+     [] { return (int)(uint8_t)selected_section(); }},
+    {"order", &resume_state::order, ORDER_AS_SCANNED, ORDER_NAME_DESCENDING, ORDER_AS_SCANNED,
+     [] { return (int)files_order(); }},
+    {"reversed", &resume_state::reversed, 0, 1, 0, [] { return files_reversed() ? 1 : 0; }},
+    {"pane", &resume_state::pane, SELECTOR_PANE, FILE_PANE, FILE_PANE,
+     [] { return (int)cursor_pane(); }},
+    {"row", &resume_state::row, 1, 255, 1, cursor_row},
+};
+
+// The letters of the drives whose root took no tree listing.
+const char* drives_without_listing_now() {
+  static char letters[27];
+  size_t n = 0;
+  for (int d = 0; d < 26; d++)
+    if (drives_without_listing() & (1u << d)) letters[n++] = (char)('A' + d);
+  letters[n] = '\0';
+  return letters;
+}
+
+uint32_t drives_of_letters(const char* letters) {
+  uint32_t drives = 0;
+  for (const char* c = letters; *c; c++)
+    if (*c >= 'A' && *c <= 'Z') drives |= 1u << (*c - 'A');
+  return drives;
+}
+
+// A text: its key, its field, and what it is now.
+struct text_piece {
+  const char* key;
+  char (resume_state::*field)[VALUE_SIZE];
+  const char* (*now)();
+};
+const text_piece text_pieces[] = {
+    {"dir", &resume_state::dir, current_directory},
+    {"selector_name", &resume_state::selector_name,
+     [] { return selector_name(directory_selector()); }},
+    {"selector_path", &resume_state::selector_path,
+     [] { return selector_path(directory_selector()); }},
+    {"index", &resume_state::index, index_file_path},
+    {"base", &resume_state::base, base_pattern},
+    {"pattern", &resume_state::pattern, search_pattern},
+    {"drawing", &resume_state::drawing,
+     [] { return file_name(pane_scroll(FILE_PANE) + cursor_row()); }},
+    {"no_listing", &resume_state::no_listing, drives_without_listing_now},
+};
+
+// Each pane's scroll, keyed by the pane's number.
+void scroll_key(int pane, char key[16]) { snprintf(key, 16, "scroll%d", pane); }
+
+void put_state_text(char* out, size_t size, size_t* len, const char* key, const char* value) {
   if (*len >= size) return;
   int n = snprintf(out + *len, size - *len, "%s=%s\n", key, value);
   if (n > 0) *len += (size_t)n;
 }
 
-void put_int(char* out, size_t size, size_t* len, const char* key, int value) {
+void put_state_number(char* out, size_t size, size_t* len, const char* key, int value) {
   char text[16];
   snprintf(text, sizeof text, "%d", value);
-  put(out, size, len, key, text);
+  put_state_text(out, size, len, key, text);
 }
 
 // The value of `key` in the state text, into value[VALUE_SIZE]; false when
 // it is not there or too long for a value.
-bool get(const char* text, const char* key, char* value) {
+bool state_value(const char* text, const char* key, char* value) {
   size_t key_len = strlen(key);
   for (const char* line = text; *line != '\0';) {
     const char* end = strchr(line, '\n');
@@ -88,9 +158,9 @@ bool get(const char* text, const char* key, char* value) {
 
 // A number of the state, or `otherwise` when it is missing or no number in
 // the range.
-int get_int(const char* text, const char* key, int low, int high, int otherwise) {
+int state_number(const char* text, const char* key, int low, int high, int otherwise) {
   char value[VALUE_SIZE];
-  if (!get(text, key, value) || value[0] == '\0') return otherwise;
+  if (!state_value(text, key, value) || value[0] == '\0') return otherwise;
   char* end;
   long n = strtol(value, &end, 10);
   if (*end != '\0' || n < low || n > high) return otherwise;
@@ -103,26 +173,16 @@ bool read_state(resume_state* s) {
   if (n < (int)sizeof MAGIC - 1 || strncmp(text, MAGIC, sizeof MAGIC - 1) != 0) return false;
   if (memchr(text, '\0', (size_t)n) != nullptr) return false;
   memset(s, 0, sizeof *s);
-  get(text, "dir", s->dir);
-  s->selector = get_int(text, "selector", 0, SELECTOR_MAX, -1);
-  get(text, "selector_name", s->selector_name);
-  get(text, "selector_path", s->selector_path);
-  get(text, "index", s->index);
-  s->view = (index_view)get_int(text, "index_pane", VIEW_LIST, VIEW_NARROWED_TREE, VIEW_LIST);
-  if (!get(text, "base", s->base) || !get(text, "pattern", s->pattern)) s->base[0] = '\0';
-  s->backups = get_int(text, "backups", 0, 1, 0) == 1;
-  s->section = get_int(text, "section", 1, 255, -1);
-  s->order =
-      (file_order)get_int(text, "order", ORDER_AS_SCANNED, ORDER_NAME_DESCENDING, ORDER_AS_SCANNED);
-  s->reversed = get_int(text, "reversed", 0, 1, 0) == 1;
-  s->pane = get_int(text, "pane", SELECTOR_PANE, FILE_PANE, FILE_PANE);
-  s->row = get_int(text, "row", 1, 255, 1);
+  for (const text_piece& p : text_pieces) state_value(text, p.key, s->*p.field);
+  for (const number_piece& p : number_pieces)
+    s->*p.field = state_number(text, p.key, p.low, p.high, p.otherwise);
+  // The patterns go together.
+  if (s->pattern[0] == '\0') s->base[0] = '\0';
   for (int p = SELECTOR_PANE; p <= FILE_PANE; p++) {
     char key[16];
-    snprintf(key, sizeof key, "scroll%d", p);
-    s->scroll[p] = get_int(text, key, 0, 9999, 0);
+    scroll_key(p, key);
+    s->scroll[p] = state_number(text, key, 0, 9999, 0);
   }
-  get(text, "drawing", s->drawing);
   return true;
 }
 
@@ -181,17 +241,20 @@ void restore_section(const resume_state& s) {
   read_menu_entries(false, &list);
   for (int i = 0; i < list.count; i++)
     if ((uint8_t)list.entries[i].number == s.section && list.entries[i].kind == LAUNCH_BATCH) {
-      select_section((int8_t)s.section);
+      select_section((int8_t)s.section, list.entries[i].title);
       return;
     }
 }
 
-// The drawing of the state, by name, under the cursor row of the file pane.
-void place_drawing(const resume_state& s, int row) {
+// The drawing of the state, by name, under the cursor row of the file pane;
+// one that is now on the first page takes the cursor up to its row, when
+// the cursor is in the file pane (the other panes share its row).
+void place_drawing(const resume_state& s) {
   int found = 0;
   for (int i = 1; i <= file_count() && !found; i++)
     if (strcmp(file_name(i), s.drawing) == 0) found = i;
-  int scroll = found ? found - row : s.scroll[FILE_PANE];
+  int scroll = found ? found - cursor_row() : s.scroll[FILE_PANE];
+  if (scroll < 0 && found && cursor_pane() == FILE_PANE) set_cursor_row(found);
   set_pane_scroll(FILE_PANE, scroll < 0 ? 0 : scroll);
 }
 
@@ -203,30 +266,14 @@ void save_resume_state() {
   size_t len = 0;
   snprintf(out, sizeof out, "%s", MAGIC);
   len = strlen(out);
-  put(out, sizeof out, &len, "dir", current_directory());
-  int k = directory_selector();
-  put_int(out, sizeof out, &len, "selector", k);
-  put(out, sizeof out, &len, "selector_name", selector_name(k));
-  put(out, sizeof out, &len, "selector_path", selector_path(k));
-  put(out, sizeof out, &len, "index", index_path());
-  put_int(out, sizeof out, &len, "index_pane",
-          !index_pane_shows_tree() ? VIEW_LIST
-          : tree_shown_whole()     ? VIEW_TREE
-                                   : VIEW_NARROWED_TREE);
-  put(out, sizeof out, &len, "base", base_pattern());
-  put(out, sizeof out, &len, "pattern", search_pattern());
-  put_int(out, sizeof out, &len, "backups", showing_backups() ? 1 : 0);
-  put_int(out, sizeof out, &len, "section", (uint8_t)selected_section());
-  put_int(out, sizeof out, &len, "order", files_order());
-  put_int(out, sizeof out, &len, "reversed", files_reversed() ? 1 : 0);
-  put_int(out, sizeof out, &len, "pane", cursor_pane());
-  put_int(out, sizeof out, &len, "row", cursor_row());
+  for (const text_piece& p : text_pieces) put_state_text(out, sizeof out, &len, p.key, p.now());
+  for (const number_piece& p : number_pieces)
+    put_state_number(out, sizeof out, &len, p.key, p.now());
   for (int p = SELECTOR_PANE; p <= FILE_PANE; p++) {
     char key[16];
-    snprintf(key, sizeof key, "scroll%d", p);
-    put_int(out, sizeof out, &len, key, pane_scroll((pane_id)p));
+    scroll_key(p, key);
+    put_state_number(out, sizeof out, &len, key, pane_scroll((pane_id)p));
   }
-  put(out, sizeof out, &len, "drawing", file_name(pane_scroll(FILE_PANE) + cursor_row()));
   // Cut short, it would be no state at all.
   if (len >= sizeof out) return;
   dos_write_state(out, len);
@@ -235,9 +282,10 @@ void save_resume_state() {
 bool resume_where_left() {
   static resume_state s;
   if (!read_state(&s)) return false;
+  set_drives_without_listing(drives_of_letters(s.no_listing));
   bool entered = enter_directory(s.dir);
   restore_selector(s, entered);
-  if (s.base[0] != '\0') set_patterns(s.base, s.pattern, s.backups);
+  if (s.base[0] != '\0') set_patterns(s.base, s.pattern, s.backups == 1);
   scan_files(search_pattern());
   restore_order(s);
   restore_index(s);
@@ -255,7 +303,7 @@ bool resume_where_left() {
   set_cursor_row(s.row > pane_rows() ? pane_rows() : s.row);
   set_pane_scroll(SELECTOR_PANE, s.scroll[SELECTOR_PANE]);
   set_pane_scroll(INDEX_PANE, s.scroll[INDEX_PANE]);
-  place_drawing(s, cursor_row());
+  place_drawing(s);
   for (pane_id pane : {SELECTOR_PANE, INDEX_PANE, FILE_PANE})
     if (pane != cursor_pane()) keep_pane_on_list(pane);
   keep_pane_on_list(cursor_pane());

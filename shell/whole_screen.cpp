@@ -4,7 +4,6 @@
 
 #include <initializer_list>
 
-#include "commands/batch_template.h"
 #include "commands/launch.h"
 #include "commands/menu.h"
 #include "files/index_file.h"
@@ -15,12 +14,8 @@
 void draw_whole_screen() {
   draw_frame();
   if (index_in_use() != CAD_PROGRAMS_INDEX) draw_index_name();
-  if (selected_section() != '0') {
-    static menu_list list;
-    read_menu_entries(false, &list);
-    for (int i = 0; i < list.count; i++)
-      if (list.entries[i].number == selected_section()) draw_menu_choice(list.entries[i]);
-  }
+  if (selected_section() != '0' && selected_section_title()[0] != '\0')
+    draw_menu_choice(selected_section_title());
   blank_header();
   draw_selector_in_header(directory_selector());
   draw_directory_in_header();

@@ -70,7 +70,7 @@ TEST_F(IndexFile, ReadsEntriesWholeAndSkipsEmptyLines) {
   EXPECT_STREQ(index_entry(2), "C:\\DATA\\TWO");
   EXPECT_EQ(std::string(index_entry(3)), long_entry);
   EXPECT_STREQ(index_entry(4), "C:\\DATA\\LAST");  // no line end: nothing dropped
-  EXPECT_STREQ(index_path(), "C:\\IDX\\ZE_RADA0.000");
+  EXPECT_STREQ(index_file_path(), "C:\\IDX\\ZE_RADA0.000");
 
   // Written back unchanged: the file stays as it is, byte for byte.
   std::string before = d.read("IDX/ZE_RADA0.000");
@@ -117,7 +117,7 @@ TEST_F(IndexFile, WhichIndexIsInUseGoesWithTheList) {
   EXPECT_EQ(index_in_use(), CAD_PROGRAMS_INDEX);
   start_new_index("C:\\NEW\\ZE_RADA0.000");
   EXPECT_EQ(index_in_use(), DIRECTORY_INDEX);
-  EXPECT_STREQ(index_path(), "C:\\NEW\\ZE_RADA0.000");
+  EXPECT_STREQ(index_file_path(), "C:\\NEW\\ZE_RADA0.000");
 }
 
 TEST_F(IndexFile, AFileLargerThanTheListKeepsWhatTheListCannotHold) {

@@ -17,6 +17,16 @@ std::string shell_word(const std::string& s) {
 
 }  // namespace
 
+const char headless_dosbox_conf[] =
+    "[sdl]\n"
+    "output=surface\n"
+    "waitonerror=false\n"
+    "[mixer]\n"
+    "nosound=true\n"
+    "[midi]\n"
+    "mpu401=none\n"
+    "mididevice=none\n";
+
 dosbox_result run_in_dosbox(const std::vector<dos_drive>& drives,
                             const std::vector<std::string>& commands, unsigned seconds) {
   dosbox_result r;
@@ -30,16 +40,7 @@ dosbox_result run_in_dosbox(const std::vector<dos_drive>& drives,
   // found there.  No screen (SDL's dummy drivers) and no sound or MIDI
   // device, which a machine without them would only complain about.
   temp_dir run;
-  std::string conf =
-      "[sdl]\n"
-      "output=surface\n"
-      "waitonerror=false\n"
-      "[mixer]\n"
-      "nosound=true\n"
-      "[midi]\n"
-      "mpu401=none\n"
-      "mididevice=none\n"
-      "[autoexec]\n";
+  std::string conf = std::string(headless_dosbox_conf) + "[autoexec]\n";
   for (const dos_drive& d : drives)
     conf += std::string("mount ") + d.letter + " \"" + d.host_dir + "\"\n";
   for (const std::string& c : commands) conf += c + "\n";

@@ -22,5 +22,10 @@ struct dosbox_result {
 // that waits for a key would wait for ever, with a configuration, a home
 // and a working folder of its own, so that it reads and writes nothing of
 // the user's.  Without dosbox installed the test that called it fails.
+// The lines of a DOSBox configuration that run it with no window, sound or
+// MIDI device (with SDL's dummy drivers), which a machine without them would
+// only complain about.
+extern const char headless_dosbox_conf[];
+
 dosbox_result run_in_dosbox(const std::vector<dos_drive>& drives,
                             const std::vector<std::string>& commands, unsigned seconds = 30);

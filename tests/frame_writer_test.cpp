@@ -21,10 +21,32 @@
 namespace {
 
 std::string sent;
-void to_string(const char* s, size_t n) { sent.append(s, n); }
+void to_string(void*, const char* s, size_t n) { sent.append(s, n); }
+
+// What VT100's line-drawing set shows for a letter.
+uint32_t line_glyph(uint32_t letter) {
+  switch (letter) {
+    case 'l':
+      return 0x250C;
+    case 'k':
+      return 0x2510;
+    case 'm':
+      return 0x2514;
+    case 'j':
+      return 0x2518;
+    case 'x':
+      return 0x2502;
+    case 'q':
+      return 0x2500;
+    default:
+      return letter;
+  }
+}
 
 // An ANSI terminal that knows what the writer may send: CUP, CUF, HPA, SGR,
-// ESC ( B, clear, and UTF-8 text with wide characters.
+// ESC ( 0 and ESC ( B (VT100's line-drawing set and back), clear, and UTF-8
+// text with wide characters.  Without bce a clear leaves the terminal's own
+// blanks, which no attribute's paper is.
 struct terminal {
   struct cell {
     uint32_t cp = ' ';
@@ -36,6 +58,8 @@ struct terminal {
   std::vector<cell> cells;
   int y = 0, x = 0;
   attr_look pen;
+  bool line_set = false;  // ESC ( 0 is in force
+  bool bce = true;
 
   terminal(int r, int c, term_colours colours)
       : rows(r),
@@ -74,7 +98,8 @@ struct terminal {
 
   void play(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
-      if (s[i] == '\033' && i + 1 < s.size() && s[i + 1] == '(') {
+      if (s[i] == '\033' && i + 2 < s.size() && s[i + 1] == '(') {
+        line_set = s[i + 2] == '0';
         i += 3;
         continue;
       }
@@ -102,7 +127,9 @@ struct terminal {
         } else if (f == 'm') {
           sgr(ps);
         } else if (f == 'J') {
-          for (cell& c : cells) c = cell{' ', false, {pen.fg, pen.bg, false, pen.reverse, false}};
+          attr_look blank = bce ? attr_look{pen.fg, pen.bg, false, pen.reverse, false}
+                                : attr_look{-2, -2, false, false, false};
+          for (cell& c : cells) c = cell{' ', false, blank};
         } else {
           ADD_FAILURE() << "sequence ending in " << f;
         }
@@ -113,6 +140,7 @@ struct terminal {
       int n = utf8_decode((const uint8_t*)s.data() + i, s.size() - i, &cp);
       ASSERT_GT(n, 0) << "bad UTF-8 at " << i;
       i += (size_t)n;
+      if (line_set) cp = line_glyph(cp);
       int w = wcwidth((wchar_t)cp);
       ASSERT_TRUE(w == 1 || w == 2) << std::hex << cp;
       ASSERT_TRUE(y >= 0 && y < rows && x >= 0 && x + w <= cols)
@@ -130,6 +158,7 @@ struct terminal {
 
 struct grid_fixture : ::testing::Test {
   std::unique_ptr<screen_grid> g = std::make_unique<screen_grid>();
+  std::unique_ptr<frame_writer> writer = std::make_unique<frame_writer>();
   term_codes tc{};
   std::string old_locale;
 
@@ -159,7 +188,7 @@ struct grid_fixture : ::testing::Test {
   }
   std::string write() {
     sent.clear();
-    frame_write(tc, *g, g->rows, g->cols, to_string);
+    frame_write(writer.get(), tc, *g, g->rows, g->cols, to_string, nullptr);
     return sent;
   }
 
@@ -202,7 +231,7 @@ TEST_F(grid_fixture, TerminalShowsTheGridAfterEveryFrame) {
     std::mt19937 rnd(7);
     fill(0x13);
     terminal t(g->rows, g->cols, tc.colours);
-    frame_reset(g->rows, g->cols, 0x07);
+    frame_reset(writer.get(), g->rows, g->cols, 0x07);
     for (int frame = 0; frame < 60; frame++) {
       int changes = frame == 0 ? 0 : 1 + (int)(rnd() % 12);
       for (int i = 0; i < changes; i++) {
@@ -228,7 +257,7 @@ TEST_F(grid_fixture, CursorRowMoveSendsTheTwoRowsAndNoMore) {
   };
   row(3, 0x9b, "SAMPLE  ", "PLAN/FLOOR 2");
   row(4, 0x1b, "B       ", "\x8a\xbf/x");
-  frame_reset(g->rows, g->cols, 0x07);
+  frame_reset(writer.get(), g->rows, g->cols, 0x07);
   write();
   row(3, 0x1b, "SAMPLE  ", "PLAN/FLOOR 2");
   row(4, 0x9b, "B       ", "\x8a\xbf/x");
@@ -245,7 +274,7 @@ TEST_F(grid_fixture, ColoursOfTheCubeGoOnlyWhereTheyChange) {
   text(5, 2, 0x9a, "DATA    ");
   text(6, 2, 0x1c, "PLANS   ");
   text(6, 12, 0x1c, "SITE");
-  frame_reset(g->rows, g->cols, 0x07);
+  frame_reset(writer.get(), g->rows, g->cols, 0x07);
   terminal t(g->rows, g->cols, tc.colours);
   t.play(write());
   text(5, 2, 0x1a, "DATA    ");
@@ -266,7 +295,7 @@ TEST_F(grid_fixture, ColoursOfTheCubeGoOnlyWhereTheyChange) {
 TEST_F(grid_fixture, BottomRightCellIsLeftAloneWhereItWouldScroll) {
   tc.wrap_glitch = false;
   text(24, 70, 0x1b, "0123456789");
-  frame_reset(g->rows, g->cols, 0x07);
+  frame_reset(writer.get(), g->rows, g->cols, 0x07);
   terminal t(g->rows, g->cols, tc.colours);
   t.play(write());
   EXPECT_EQ(t.at(24, 78).cp, (uint32_t)'8');
@@ -277,7 +306,7 @@ TEST_F(grid_fixture, BottomRightCellIsLeftAloneWhereItWouldScroll) {
 // the terminal paints a clear in the present background.
 TEST_F(grid_fixture, FirstFrameClearsInTheFrameColour) {
   text(0, 0, 0x13, "\x01\x06\x06\x02");
-  frame_reset(g->rows, g->cols, 0x07);
+  frame_reset(writer.get(), g->rows, g->cols, 0x07);
   std::string s = write();
   EXPECT_EQ(s.rfind("\033(B\033[0;36;44m\033[H\033[2J", 0), 0u) << s;
   EXPECT_LT(s.size(), 60u) << "the blanks of the frame are not sent one by one";
@@ -286,9 +315,9 @@ TEST_F(grid_fixture, FirstFrameClearsInTheFrameColour) {
   expect_shows(t, "cleared frame");
 
   // A terminal larger than the grid keeps its outside grey on black.
-  frame_reset(g->rows + 5, g->cols + 10, 0x07);
+  frame_reset(writer.get(), g->rows + 5, g->cols + 10, 0x07);
   sent.clear();
-  frame_write(tc, *g, g->rows + 5, g->cols + 10, to_string);
+  frame_write(writer.get(), tc, *g, g->rows + 5, g->cols + 10, to_string, nullptr);
   EXPECT_EQ(sent.find("\033[2J"), std::string::npos) << "no clear in the grid's colour";
   terminal wide(g->rows, g->cols, tc.colours);
   wide.play(sent);
@@ -299,17 +328,80 @@ TEST_F(grid_fixture, FirstFrameClearsInTheFrameColour) {
 // a row: forgotten, they are written again, and nothing else is.
 TEST_F(grid_fixture, ForgottenCellsAreWrittenAgain) {
   text(1, 0, 0x1b, "AB");
-  frame_reset(g->rows, g->cols, 0x07);
+  frame_reset(writer.get(), g->rows, g->cols, 0x07);
   terminal t(g->rows, g->cols, tc.colours);
   t.play(write());
   for (const char* stray : {"\xe6\xbc\xa2", "-"}) {  // drawn in two cells, or one
     t.play(std::string("\033[2;1H") + stray);
-    frame_forget(1, 0, 2);
+    frame_forget(writer.get(), 1, 0, 2);
     std::string s = write();
     t.play(s);
     expect_shows(t, stray);
     EXPECT_EQ(s.find("AB"), s.size() - 2) << "only the two cells: " << s;
     EXPECT_LT(s.size(), 30u) << s;
+  }
+}
+
+// Frames drawn in the terminal's line-drawing set: a change of attribute
+// that resets them (xterm's sgr0 ends in ESC ( B) leaves the set, and the
+// next line enters it again.
+TEST_F(grid_fixture, LinesAfterAnAttributeResetAreInTheLineDrawingSetAgain) {
+  term_codes_ansi(&tc, TERM_COLOURS_8, COLOURS_READABLE);
+  tc.lines = FRAME_LINE_SET;
+  tc.smacs = {"\033(0", 3};
+  tc.rmacs = {"\033(B", 3};
+  for (char c : std::string("lkmjxq")) tc.line_set[(int)c] = c;
+  // Bold (bright) lines, then plain ones: the plain ones need the reset.
+  text(2, 10, 0x1f, "\x01\x06\x06\x02");
+  text(2, 14, 0x17, "\x01\x06\x06\x02");
+  text(3, 10, 0x1f, "\x05");
+  text(3, 11, 0x17, "AB\x05");
+  frame_reset(writer.get(), g->rows, g->cols, 0x07);
+  terminal t(g->rows, g->cols, tc.colours);
+  std::string s = write();
+  t.play(s);
+  expect_shows(t, "lines in the line-drawing set");
+  EXPECT_NE(s.find("\033(0lqqk"), std::string::npos) << s;
+}
+
+// A terminal whose clear paints no colour (no bce) shows its own blanks:
+// every blank of the first frame is written in its paper, also those in the
+// attribute the clear was sent in.
+TEST_F(grid_fixture, WithoutBackgroundColourEraseEveryBlankIsWritten) {
+  tc.back_colour_erase = false;
+  // Blanks in grey on black, what the clear is sent in, as well as blue ones.
+  fill(0x07);
+  for (int y = 10; y < 20; y++) text(y, 0, 0x17, std::string(80, ' '));
+  text(0, 0, 0x1b, "TITLE");
+  frame_reset_unknown(writer.get(), g->rows, g->cols, 0x07);
+  terminal t(g->rows, g->cols, tc.colours);
+  t.bce = false;
+  std::string s = write();
+  t.play(s);
+  expect_shows(t, "first frame without bce");
+  EXPECT_NE(s.find("\033[H\033[2J"), std::string::npos) << "the screen is cleared first";
+}
+
+// The terminal's cursor ends where the grid has it when it shows, and where
+// a terminal that cannot hide its cursor keeps it (on the grid's cursor),
+// after a frame that wrote elsewhere last.
+TEST_F(grid_fixture, TheCursorEndsWhereTheGridHasIt) {
+  const struct { bool visible, park; } cases[] = {{true, false}, {false, true}};
+  for (const auto& c : cases) {
+    g->cursor_visible = c.visible;
+    g->cursor_row = 5;
+    g->cursor_col = 30;
+    tc.park_hidden_cursor = c.park;
+    frame_reset(writer.get(), g->rows, g->cols, 0x07);
+    text(20, 60, 0x1b, "LAST");
+    terminal t(g->rows, g->cols, tc.colours);
+    t.play(write());
+    EXPECT_EQ(t.y, 5) << c.visible;
+    EXPECT_EQ(t.x, 30) << c.visible;
+    text(21, 60, 0x1b, "MORE");
+    t.play(write());
+    EXPECT_EQ(t.y, 5) << c.visible << ", after a change";
+    EXPECT_EQ(t.x, 30) << c.visible << ", after a change";
   }
 }
 

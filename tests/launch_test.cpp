@@ -2,8 +2,10 @@
 // directory, byte for byte, and the exit status that tells the calling batch
 // file to run it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -93,19 +95,49 @@ TEST(Launch, TheSetLineNamesWhatEnterLaunches) {
   }
 }
 
+// An older copy, or another launcher's, must not be opened in its place:
+// neither what stands in the copy's place, nor the copy another launcher's
+// CAD program has open (its ziz-run holds a lock on it while it runs,
+// which the copy waits 3 s for).
 TEST(Launch, BackupThatCannotBeCopiedIsNotLaunched) {
-  // An older copy must not be opened in its place.
-  launch_drive d;
-  write_drawing(d.root, "DATA/OLD.BAK", "", "");
-  d.root.mkdir("ZIZ/tmp.rud");
-  run_result r = run_ziz(
-      d.run().then(keys("B")).then("told", keys("Enter")).then(keys("Space")).then(keys("q")));
-  ASSERT_EQ(r.crash, "");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.waits.size(), 4u);
-  EXPECT_TRUE(shows_failure(r.screen("told"), "次のファイルを保存できませんでした。",
-                            "C:\\ZIZ\\tmp.rud", "（普通のファイルではありません）"));
-  EXPECT_FALSE(d.has_script());
+  struct {
+    const char* what;
+    bool held;
+    const char* heading;
+    const char* reason;
+  } cases[] = {
+      {"a directory in the copy's place", false, "次のファイルを保存できませんでした。",
+       "（普通のファイルではありません）"},
+      {"the copy held by another launcher", true,
+       "バックアップを次のファイルへ写せないため起動できません。",
+       "（他のランチャーのCADが開いています）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    launch_drive d;
+    write_drawing(d.root, "DATA/OLD.BAK", "", "");
+    int fd = -1;
+    if (c.held) {
+      d.root.write("ZIZ/tmp.rud", "theirs", true);
+      fd = open((d.start + "/tmp.rud").c_str(), O_RDONLY);
+      struct flock fl = {};
+      fl.l_type = F_RDLCK;
+      ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
+    } else {
+      d.root.mkdir("ZIZ/tmp.rud");
+    }
+    run_result r = run_ziz(
+        d.run().then(keys("B")).then("told", keys("Enter")).then(keys("Space")).then(keys("q")));
+    if (fd >= 0) close(fd);
+    ASSERT_EQ(r.crash, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.waits.size(), 4u);
+    EXPECT_TRUE(shows_failure(r.screen("told"), c.heading, "C:\\ZIZ\\tmp.rud", c.reason));
+    EXPECT_FALSE(d.has_script());
+    if (c.held) {
+      EXPECT_EQ(d.root.read("ZIZ/tmp.rud"), "theirs");
+    }
+  }
 }
 
 TEST(Launch, PercentSignsInThePathAreDoubled) {

@@ -191,6 +191,82 @@ TEST(Resume, WhatNoLongerFitsFallsBackToTheStart) {
   }
 }
 
+// The drawing under the file pane's cursor (its highlight, 9Bh) and its row;
+// "" when none is lit.
+std::pair<std::string, int> drawing_at_cursor(const screen_shot& s) {
+  for (int row = 3; row < s.rows - 2; row++)
+    if (s.attr(41, row) == 0x9B) return {text_at(s, 41, row, 3), row - 2};
+  return {"", 0};
+}
+
+std::vector<uint16_t> downs(int n) {
+  std::vector<uint16_t> k;
+  for (int i = 0; i < n; i++) k.push_back(keys("Down")[0]);
+  return k;
+}
+
+// Back on the same drawing by name, in both directions: drawings removed
+// or added above it, on a scrolled page or now on the first, and in a
+// terminal with fewer rows than the cursor's.
+TEST(Resume, BackOnTheSameDrawingByName) {
+  struct {
+    const char* what;
+    int downs;        // from P01, by name
+    int remove, add;  // P01 on, and A00 on, between the runs
+    int rows;         // of the next start's terminal
+    int row;          // of the cursor then
+  } cases[] = {
+      {"removed above, now on the first page", 24, 22, 0, 25, 3},
+      {"removed above, on a scrolled page", 24, 2, 0, 25, 20},
+      {"added above", 24, 0, 10, 25, 20},
+      {"on the first page, fewer above", 4, 3, 0, 25, 2},
+      {"a smaller terminal", 29, 0, 0, 25, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    resume_drive d;
+    scenario first = d.with_state();
+    first.rows = 40;
+    run_result r1 =
+        run_ziz(first.then(keys("A")).then("there", downs(c.downs)).then(keys("Enter")));
+    ASSERT_EQ(r1.crash, "");
+    ASSERT_EQ(r1.status, 1);
+    std::string name = drawing_at_cursor(r1.screen("there")).first;
+    ASSERT_EQ(name, "P" + std::string(c.downs < 9 ? "0" : "") + std::to_string(c.downs + 1));
+    for (int i = 1; i <= c.remove; i++) {
+      char n[32];
+      snprintf(n, sizeof n, "/DATA/P%02d.RUD", i);
+      fs::remove(d.root.path + n);
+    }
+    for (int i = 0; i < c.add; i++)
+      write_drawing(d.root, "DATA/A0" + std::to_string(i) + ".RUD", "", "");
+    scenario next = d.with_state();
+    next.rows = c.rows;
+    run_result r2 = run_ziz(next.then(keys("q")));
+    ASSERT_EQ(r2.crash, "");
+    auto [now, row] = drawing_at_cursor(r2.screen("start"));
+    EXPECT_EQ(now, name) << screen_text(r2.screen("start"));
+    EXPECT_EQ(row, c.row);
+  }
+}
+
+// An application launched with M runs its own section; the next start
+// comes back to the launch batch chosen with Ctrl+M before it.
+TEST(Resume, TheChosenBatchOutlivesAnApplication) {
+  resume_drive d;
+  run_result r1 =
+      run_ziz(d.with_state().then(keys("Ctrl+M")).then(keys("1")).then(keys("M")).then(keys("2")));
+  ASSERT_EQ(r1.crash, "");
+  ASSERT_EQ(r1.status, 1);
+  EXPECT_EQ(d.root.read("ZIZ/vaduzu.bat"), dos_lines({"x"}));
+  run_result r2 = run_ziz(d.with_state().then(keys("Enter")));
+  ASSERT_EQ(r2.crash, "");
+  ASSERT_EQ(r2.status, 1);
+  EXPECT_SHOWS(r2.screen("start"), cells_at(43, 23, 7), " other ");
+  std::string script = d.root.read("ZIZ/vaduzu.bat");
+  EXPECT_EQ(script.substr(script.find('\n') + 1), dos_lines({"run2 %zivedo%"})) << script;
+}
+
 // Without a state file the start is the same as ever; one that names
 // nothing yet (ziz-run's first start) changes nothing either.
 TEST(Resume, WithoutAStateTheStartIsAsEver) {

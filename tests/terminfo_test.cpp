@@ -38,6 +38,9 @@
 
 namespace {
 
+// The entry read, as the front end holds it.
+terminfo_entry entry;
+
 std::string shown(const char* s) {
   if (!s) return "(none)";
   std::string out;
@@ -145,10 +148,10 @@ TEST(Terminfo, EveryEntryReadsAsTheLibraryReadsIt) {
   for (const std::string& name : names) {
     int err = 0;
     if (setupterm(name.c_str(), -1, &err) != 0) continue;  // the library cannot either
-    ASSERT_TRUE(terminfo_load(name.c_str())) << name;
+    ASSERT_TRUE(terminfo_load(&entry, name.c_str())) << name;
     compared++;
     for (int i = 0; i < string_cap_count; i++) {
-      const char* ours = terminfo_get_string((string_cap)i);
+      const char* ours = terminfo_get_string(&entry, (string_cap)i);
       const char* theirs = tigetstr(string_cap_names[i]);
       if (theirs == (const char*)-1) theirs = nullptr;
       if (!ours || !theirs || strcmp(ours, theirs) != 0) {
@@ -156,11 +159,11 @@ TEST(Terminfo, EveryEntryReadsAsTheLibraryReadsIt) {
       }
     }
     for (int i = 0; i < flag_cap_count; i++)
-      EXPECT_EQ(terminfo_get_flag((flag_cap)i), tigetflag(flag_cap_names[i]) > 0)
+      EXPECT_EQ(terminfo_get_flag(&entry, (flag_cap)i), tigetflag(flag_cap_names[i]) > 0)
           << name << " " << flag_cap_names[i];
     for (int i = 0; i < number_cap_count; i++) {
       int theirs = tigetnum(number_cap_names[i]);
-      EXPECT_EQ(terminfo_get_number((number_cap)i), theirs < 0 ? -1 : theirs)
+      EXPECT_EQ(terminfo_get_number(&entry, (number_cap)i), theirs < 0 ? -1 : theirs)
           << name << " " << number_cap_names[i];
     }
     // The entry's extended capabilities, each of its kind in the table.
@@ -180,7 +183,7 @@ TEST(Terminfo, EveryEntryReadsAsTheLibraryReadsIt) {
     }
     // The keys, by name as the decoder asks for them: kmous too.
     for (const std::string& key : decoder_names) {
-      const char* ours = terminfo_string_by_name(key.c_str());
+      const char* ours = terminfo_string_by_name(&entry, key.c_str());
       const char* theirs = tigetstr(key.c_str());
       if (theirs == (const char*)-1) theirs = nullptr;
       if (!ours || !theirs || strcmp(ours, theirs) != 0) {
@@ -191,7 +194,7 @@ TEST(Terminfo, EveryEntryReadsAsTheLibraryReadsIt) {
     const long param_sets[][2] = {{0, 0}, {23, 79}, {5, 300}, {199, 1}};
     for (string_cap cap : {string_cap::cup, string_cap::csr, string_cap::cuf, string_cap::hpa,
                            string_cap::setaf, string_cap::setab}) {
-      const char* s = terminfo_get_string(cap);
+      const char* s = terminfo_get_string(&entry, cap);
       if (!s) continue;
       for (const long* p : param_sets) {
         char ours[256];
@@ -295,25 +298,50 @@ TEST(Terminfo, FoundWhereTheLibraryLooks) {
 
   env_guard terminfo("TERMINFO", env_dir.c_str()), home_var("HOME", home.c_str()),
       dirs("TERMINFO_DIRS", (":" + list).c_str());
-  ASSERT_TRUE(terminfo_load("ziz-test"));
-  EXPECT_EQ(terminfo_get_number(number_cap::colors), 8) << "$TERMINFO first";
+  ASSERT_TRUE(terminfo_load(&entry, "ziz-test"));
+  EXPECT_EQ(terminfo_get_number(&entry, number_cap::colors), 8) << "$TERMINFO first";
   unsetenv("TERMINFO");
-  ASSERT_TRUE(terminfo_load("ziz-test"));
-  EXPECT_EQ(terminfo_get_number(number_cap::colors), 16) << "then ~/.terminfo";
+  ASSERT_TRUE(terminfo_load(&entry, "ziz-test"));
+  EXPECT_EQ(terminfo_get_number(&entry, number_cap::colors), 16) << "then ~/.terminfo";
   setenv("HOME", tmp.path.c_str(), 1);
-  ASSERT_TRUE(terminfo_load("ziz-test"));
-  EXPECT_EQ(terminfo_get_number(number_cap::colors), 256) << "then $TERMINFO_DIRS";
-  ASSERT_TRUE(terminfo_load("ziz-test-direct"));
-  EXPECT_EQ(terminfo_get_number(number_cap::colors), 0x1000000);
-  EXPECT_TRUE(terminfo_get_flag(flag_cap::am));
-  EXPECT_EQ(shown(terminfo_get_string(string_cap::kUP5)), "\\x1b[1;5A");
-  ASSERT_TRUE(terminfo_load("xterm")) << "then the system's";
+  ASSERT_TRUE(terminfo_load(&entry, "ziz-test"));
+  EXPECT_EQ(terminfo_get_number(&entry, number_cap::colors), 256) << "then $TERMINFO_DIRS";
+  ASSERT_TRUE(terminfo_load(&entry, "ziz-test-direct"));
+  EXPECT_EQ(terminfo_get_number(&entry, number_cap::colors), 0x1000000);
+  EXPECT_TRUE(terminfo_get_flag(&entry, flag_cap::am));
+  EXPECT_EQ(shown(terminfo_get_string(&entry, string_cap::kUP5)), "\\x1b[1;5A");
+  ASSERT_TRUE(terminfo_load(&entry, "xterm")) << "then the system's";
 
   // Names that would leave the database, and unknown ones, load nothing.
   for (const char* bad : {"../ziz-test", "x/../../etc/passwd", "", ".", "nosuchterm"}) {
-    EXPECT_FALSE(terminfo_load(bad)) << bad;
-    EXPECT_EQ(terminfo_get_string(string_cap::cup), nullptr) << bad;
+    EXPECT_FALSE(terminfo_load(&entry, bad)) << bad;
+    EXPECT_EQ(terminfo_get_string(&entry, string_cap::cup), nullptr) << bad;
   }
+}
+
+// A terminal type with a / is no name in the database, as the library has
+// it, even where a file lies at the path it would spell.
+TEST(Terminfo, ATypeWithASlashIsRefused) {
+  temp_dir tmp;
+  std::string db = tmp.path + "/db";
+  mkdir(db.c_str(), 0755);
+  compile_entry(db, "ziz-test", 8);
+  std::string below = db + "/z/zz";
+  mkdir(below.c_str(), 0755);
+  std::string cmd = "cp '" + db + "/z/ziz-test' '" + below + "/ziz-test'";
+  ASSERT_EQ(system(cmd.c_str()), 0);
+  env_guard terminfo("TERMINFO", db.c_str());
+  ASSERT_TRUE(terminfo_load(&entry, "ziz-test"));
+#ifdef LIBRARY_KEEPS_MEMORY
+  __lsan_disable();
+#endif
+  int err = 0;
+  EXPECT_NE(setupterm("zz/ziz-test", -1, &err), 0) << "the library refuses it";
+#ifdef LIBRARY_KEEPS_MEMORY
+  __lsan_enable();
+#endif
+  EXPECT_FALSE(terminfo_load(&entry, "zz/ziz-test"));
+  EXPECT_EQ(terminfo_get_string(&entry, string_cap::cup), nullptr);
 }
 
 }  // namespace

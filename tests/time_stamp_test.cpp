@@ -92,22 +92,37 @@ TEST(TimeStamp, KCreatesASubdirectory) {
   }
 }
 
-TEST(TimeStamp, KRefusesAnExistingName) {
-  small_drive d("C:\\ZO_DUV\nROOT\nC:\\\n");
-  run_result r = run_ziz(d.run()
-                             .then(keys("K"))
-                             .then("refused", typed("WORK") + keys("Enter"))
-                             .then("closed", keys("Space"))
-                             .then(keys("q")));
-  ASSERT_EQ(r.crash, "");
-  ASSERT_EQ(r.waits.size(), 4u);
-  const screen_shot& s = r.screen("refused");
-  EXPECT_TRUE(shows_failure(s, "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。", "C:\\WORK",
-                            "（同じ名前がすでにあります）"));
-  EXPECT_SHOWS(s, cells_at(25, 11, 30), "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。");
-  EXPECT_ATTR(s, cell_at(25, 11), 0x71);
-  EXPECT_ATTR(s, cell_at(24, 11), 0x79);
-  EXPECT_SAME_SCREEN(r.screen("closed"), r.screen("start"));
+// K's refusals, each with its reason: a name taken, a name DOS cannot have
+// (in a folder that is there), a folder on the way that is not.
+TEST(TimeStamp, KRefusesWithItsReason) {
+  const struct {
+    const char* typed;
+    const char* path;
+    const char* reason;
+  } cases[] = {
+      {"WORK", "C:\\WORK", "（同じ名前がすでにあります）"},
+      {"A*B", "C:\\A*B", "（使えない名前です）"},
+      {"TOOLONGNA", "C:\\TOOLONGNA", "（使えない名前です）"},
+      {"NONE\\X", "C:\\NONE\\X", "（見つかりません）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    small_drive d("C:\\ZO_DUV\nROOT\nC:\\\n");
+    run_result r = run_ziz(d.run()
+                               .then(keys("K"))
+                               .then("refused", typed(c.typed) + keys("Enter"))
+                               .then("closed", keys("Space"))
+                               .then(keys("q")));
+    ASSERT_EQ(r.crash, "");
+    ASSERT_EQ(r.waits.size(), 4u);
+    const screen_shot& s = r.screen("refused");
+    EXPECT_TRUE(shows_failure(s, "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。", c.path, c.reason))
+        << screen_text(s);
+    EXPECT_SHOWS(s, cells_at(25, 11, 30), "ｻﾌﾞﾃﾞｨﾚｸﾄﾘ作成に失敗しました。");
+    EXPECT_ATTR(s, cell_at(25, 11), 0x71);
+    EXPECT_ATTR(s, cell_at(24, 11), 0x79);
+    EXPECT_SAME_SCREEN(r.screen("closed"), r.screen("start"));
+  }
 }
 
 }  // namespace

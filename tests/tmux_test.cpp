@@ -742,7 +742,7 @@ TEST(Tmux, ALaunchGoesToDosAndComesBackToTheSameDrawing) {
       << "#0% std\r\necho %zivedo%> D:\\OUT.TXT\r\n##\r\n";
   fs::create_directory(t.dir + "/ZO_DUV");
   std::ofstream(t.dir + "/ZO_DUV/ZE_RADA0.000", std::ios::binary) << "C:\\DATA\\P01\r\n";
-  fs::copy_file(std::string(ZIZ_SOURCE_DIR) + "/bin/ziz-run", bin.path + "/ziz-run");
+  fs::copy_file(ZIZ_RUN_BINARY, bin.path + "/ziz-run");
   fs::create_symlink(ZIZ_BINARY, bin.path + "/ziz");
   std::ofstream(home.path + "/dosbox.conf")
       << "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[midi]\nmpu401=none\nmididevice=none\n";
@@ -767,6 +767,91 @@ TEST(Tmux, ALaunchGoesToDosAndComesBackToTheSameDrawing) {
   t.keys({"q"});
   ASSERT_TRUE(t.ended()) << t.capture();
   EXPECT_EQ(t.status(), "0");
+  // Nothing of DOSBox's own messages is left in the shell.
+  for (const char* said : {"CONFIG:", "MIXER:", "ALSA", "DOSBox version"})
+    EXPECT_EQ(t.capture().find(said), std::string::npos) << said << "\n" << t.capture();
+}
+
+// Two launchers on one start directory, each launching a backup of its own
+// (B, then Enter in both at once or 0.1 to 0.3 s apart), round after round,
+// in DOSBox: the CAD program (a copy of what it opened to a drive of each
+// user's own) opens its own user's backup, or the launch is refused and
+// said, never the other's.
+TEST(Tmux, TwoLaunchersBackupsNeverCross) {
+  SKIP_WITHOUT_TMUX();
+  ASSERT_EQ(system("command -v dosbox >/dev/null 2>&1"), 0)
+      << "dosbox is not installed; tools/test.sh installs it";
+  tmux_run one, two;
+  tmux_run* users[] = {&one, &two};
+  temp_dir home, bin, got[2];
+  const std::string header = std::string(40, 'h') + "c\r\nd\r\n";
+  std::ofstream(one.dir + "/DATA/A.BAK", std::ios::binary) << header << "the first user's";
+  std::ofstream(one.dir + "/DATA/B.BAK", std::ios::binary) << header << "the second user's";
+  std::ofstream(one.dir + "/ROZERE.DAT", std::ios::binary)
+      << "#0% std\r\ncopy %zivedo% D:\\GOT.RUD\r\n##\r\n";
+  fs::create_directory(one.dir + "/ZO_DUV");
+  std::ofstream(one.dir + "/ZO_DUV/ZE_RADA0.000", std::ios::binary) << "C:\\DATA\\A\r\n";
+  fs::copy_file(ZIZ_RUN_BINARY, bin.path + "/ziz-run");
+  // Each start of ziz noted, for the rounds to wait for.
+  std::ofstream(bin.path + "/ziz")
+      << "#!/bin/sh\necho >> \"$ZIZ_TEST_STARTS\"\nexec " ZIZ_BINARY " \"$@\"\n";
+  fs::permissions(bin.path + "/ziz", fs::perms::owner_all);
+  std::ofstream(home.path + "/dosbox.conf")
+      << "[sdl]\noutput=surface\n[mixer]\nnosound=true\n[midi]\nmpu401=none\nmididevice=none\n";
+  for (int u = 0; u < 2; u++)
+    users[u]->start_command(
+        "cd '" + one.dir + "' && ZIZ_TEST_STARTS='" + got[u].path + "/starts' HOME='" + home.path +
+        "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + bin.path +
+        "/ziz-run' --dos=dosbox --dos-conf '" + home.path + "/dosbox.conf' --drive C='" + one.dir +
+        "' --drive D='" + got[u].path + "'");
+  auto starts = [&](int u) {
+    std::string s = slurp(got[u].path + "/starts");
+    return (int)std::count(s.begin(), s.end(), '\n');
+  };
+  // Each user's own backup alone in the list.
+  for (int u = 0; u < 2; u++) {
+    ASSERT_TRUE(users[u]->frame_shown()) << users[u]->capture();
+    users[u]->keys({"B", "x", u == 0 ? "A" : "B", "Enter"});
+  }
+  const char* own[] = {"the first user's", "the second user's"};
+  int launched = 0, refused = 0;
+  for (int delay_ms : {0, 100, 300, 0, 200}) {
+    SCOPED_TRACE("Enter " + std::to_string(delay_ms) + " ms apart");
+    int before[2] = {starts(0), starts(1)};
+    for (int u = 0; u < 2; u++) fs::remove(got[u].path + "/GOT.RUD");
+    one.keys({"Enter"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    two.keys({"Enter"});
+    for (int u = 0; u < 2; u++) {
+      tmux_run& t = *users[u];
+      // Back in a new ziz, or a refusal said: by ziz (a window, closed by a
+      // key) or by ziz-run (a key brings ziz back).
+      bool settled = t.wait_for(
+          [&] {
+            std::string screen = t.capture();
+            return starts(u) > before[u] || screen.find("写せない") != std::string::npos;
+          },
+          30000);
+      ASSERT_TRUE(settled) << t.capture();
+      if (starts(u) == before[u]) {
+        refused++;
+        t.keys({"Space"});
+      } else if (fs::exists(got[u].path + "/GOT.RUD")) {
+        launched++;
+        EXPECT_EQ(slurp(got[u].path + "/GOT.RUD"), header + own[u]) << "user " << u + 1;
+      } else {
+        refused++;
+        EXPECT_NE(t.capture().find("Press any key"), std::string::npos) << t.capture();
+        t.keys({"Space"});
+      }
+      ASSERT_TRUE(t.wait_for([&] { return t.line(0).find("Vantro") != std::string::npos; }))
+          << t.capture();
+    }
+    // Both settled in their ziz before the next round.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  EXPECT_GT(launched, 0) << "refused " << refused;
+  for (tmux_run* t : users) t->keys({"q"});
 }
 
 // An index that cannot be saved as the program ends (another launcher holds

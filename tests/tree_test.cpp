@@ -349,6 +349,58 @@ TEST(Tree, PathsBeyondAnEntryAreLeftOutAndTheWindowKeepsItsBorder) {
     EXPECT_SHOWS(r.screen("tree"), cells_at(59, row, 20), std::string(20, ' ')) << row;
 }
 
+// A root that takes no new file: T says so the first time for its drive,
+// then not again in that run, nor after a launch in the next start that
+// the state file leads (ziz-run's); a start without it says it again.  The
+// tree works each time.
+TEST(Tree, ARootThatTakesNoListingIsSaidOnce) {
+  cad_drive c;
+  c.root.write("ZIZ/ROZERE.DAT", "#0% std\nrun %zivedo%\n#2! app\nx\n##\n");
+  temp_dir state_dir;
+  open_to_all(c.root.path);
+  open_to_all(c.d.path);
+  open_to_all(state_dir.path);
+  namespace fs = std::filesystem;
+  fs::permissions(c.d.path,
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const std::string failed = "次のファイルを保存できませんでした。";
+  auto start = [&](bool with_state) {
+    scenario s = c.run();
+    s.as_nobody = true;
+    if (with_state) s.state_file = state_dir.path + "/state";
+    return s;
+  };
+  run_result r = run_ziz(start(true)
+                             .then("first", keys("T"))
+                             .then("closed", keys("Space"))
+                             .then("again", keys("T"))
+                             .then("third", keys("T"))
+                             .then(keys("M"))
+                             .then(keys("2")));
+  ASSERT_EQ(r.crash, "");
+  EXPECT_EQ(r.status, 1) << "the application launched";
+  EXPECT_TRUE(
+      shows_failure(r.screen("first"), failed, "D:\\dd.dd", "（アクセスが許可されていません）"));
+  for (const char* later : {"again", "third"}) {
+    EXPECT_FALSE(screen_has(r.screen(later), failed)) << later << "\n"
+                                                      << screen_text(r.screen(later));
+    EXPECT_EQ(tree_paths(r.screen(later)).empty(), false) << later;
+  }
+  EXPECT_FALSE(fs::exists(c.d.path + "/dd.dd"));
+
+  // Back in the tree it left, read anew, then read again with T T.
+  r = run_ziz(start(true).then(keys("T")).then("tree", keys("T")).then(keys("q")));
+  for (const char* s : {"start", "tree"}) {
+    EXPECT_FALSE(screen_has(r.screen(s), failed)) << "the next start of the same run\n"
+                                                  << screen_text(r.screen(s));
+    EXPECT_EQ(tree_paths(r.screen(s)).size(), 4u) << screen_text(r.screen(s));
+  }
+
+  r = run_ziz(start(false).then("tree", keys("T")).then(keys("q")));
+  EXPECT_TRUE(screen_has(r.screen("tree"), failed)) << "a start of its own";
+}
+
 TEST(Tree, TakesAtMost399Entries) {
   cad_drive c;
   for (int i = 0; i < 420; i++) c.d.mkdir("CAD/MANY/D" + std::to_string(i));

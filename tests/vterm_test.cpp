@@ -377,6 +377,34 @@ TEST(Vterm, TheEntrysMouseStartIsLearned) {
   EXPECT_EQ(t.wait_end(), 0);
 }
 
+// ESCDELAY is how long an Escape waits for the rest of a sequence: with two
+// seconds, the rest of Down arriving 300 ms after its ESC is still Down;
+// with 20 ms, the same ESC alone is Escape, which ends the program.
+TEST(Vterm, EscapeDelayIsTheEnvironments) {
+  drawings_drive d;
+  run_result r = run_ziz(d.run().then(keys("Down")).then(keys("q")));
+  ASSERT_EQ(r.waits.size(), 2u);
+  for (const char* delay : {"2000", "20"}) {
+    vterm_terminal t(25, 80, ambiguous_cells::one);
+    start(t, d, {"TERM=xterm-256color", "LANG=C.UTF-8", std::string("ESCDELAY=") + delay});
+    std::string diff;
+    auto shows = [&](const screen_shot& s) { return shows_grid(t, s, &diff); };
+    ASSERT_TRUE(t.wait_for([&] { return shows(r.waits[0]); })) << diff;
+    t.pump(60);
+    t.send("\033");
+    t.pump(300);
+    if (std::string(delay) == "20") {
+      EXPECT_EQ(t.wait_end(2000), 0) << "a lone Escape after " << delay << " ms";
+      continue;
+    }
+    t.send("OB");
+    EXPECT_TRUE(t.wait_for([&] { return shows(r.waits[1]); })) << "ESCDELAY=" << delay << diff;
+    t.pump(60);
+    t.type('q');
+    EXPECT_EQ(t.wait_end(), 0);
+  }
+}
+
 // Entries made to be slow: widths and precisions of a gigabyte in the
 // strings every frame is drawn with, 200-deep stacks, 200 nested
 // conditions.  Each shows its first frame and ends within a second; a cursor

@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/dosbox.h"
 #include "tests/fixtures.h"
 #include "tests/harness.h"
 
@@ -41,6 +45,16 @@ struct outcome {
   std::string out, err;
 };
 
+// Bash that notes each `mount X "DIR"` line of the text `lines` as
+// X=FOLDER in the file `mounted` of the tree, FOLDER the one DIR leads to.
+std::string note_mounts(const std::string& lines, const std::string& mounted) {
+  return "while IFS= read -r l; do l=${l%$'\\r'}\n"
+         "  [[ $l =~ ^mount\\ (.)\\ \\\"(.*)\\\"$ ]] && printf '%s=%s\\n' \"${BASH_REMATCH[1]}\" "
+         "\"$(readlink -f \"${BASH_REMATCH[2]}\")\"\n"
+         "done <<< \"" +
+         lines + "\" > " + q(mounted) + "\n";
+}
+
 // A tree with bin/ziz-run, bin/ziz (the stand-in), bin/show (the recorder),
 // the drive folder drive/ with the start directory drive/ZIZ and drive/DATA,
 // and a second drive folder other/.
@@ -53,7 +67,7 @@ struct run_tree {
   run_tree() {
     t.mkdir("drive/DATA");
     t.mkdir("bin");
-    fs::copy_file(std::string(ZIZ_SOURCE_DIR) + "/bin/ziz-run", t.path + "/bin/ziz-run");
+    fs::copy_file(ZIZ_RUN_BINARY, t.path + "/bin/ziz-run");
     // The stand-in notes each start (folder and arguments, but the state
     // file ziz-run gives) and ends with the status on the line of its run in
     // `statuses`; at a launch (status 1) it records the launch script of the
@@ -103,13 +117,15 @@ struct run_tree {
   // PATH and `input` on standard input; a wrapper that loops for ever is
   // stopped.
   std::string input;
+  // More of the environment, NAME=VALUE words already quoted.
+  std::string env;
   outcome run(const std::string& args) const {
     t.write("in", input, true);
     // No display: what ziz-run says of one does not hang on the machine's.
-    std::string cmd =
-        "cd " + q(start) + " && PATH=" + q(t.path + "/bin") +
-        ":\"$PATH\" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 " + args +
-        " >" + q(t.path + "/out") + " 2>" + q(t.path + "/err") + " <" + q(t.path + "/in");
+    std::string cmd = "cd " + q(start) + " && PATH=" + q(t.path + "/bin") +
+                      ":\"$PATH\" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env +
+                      " timeout 30 " + args + " >" + q(t.path + "/out") + " 2>" +
+                      q(t.path + "/err") + " <" + q(t.path + "/in");
     int w = std::system(cmd.c_str());
     outcome o;
     o.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
@@ -353,12 +369,83 @@ TEST(ZizRun, RunsWhatItsOwnZizWrote) {
       << o.err;
 }
 
-// In DOS mode, what DOSBox is given: every drive of ziz mounted at its
-// letter, any mount of the user's configuration given up first; the start
-// directory current; the recorded launch script called from a drive of its
-// own; DOSBox ended.  And what is said before it starts: no display, names
-// DOSBox cannot show, a % it would drop.  A stand-in dosbox notes its
-// arguments and the script it was given.
+// The backup's copy that ziz recorded is held under a lock from the check
+// until the launch has ended, so that another launcher's copy over it
+// waits; the next launch, which records no backup, is not held to the
+// copy's old record, though the CAD program changed the copy meanwhile.
+TEST(ZizRun, TheBackupsCopyIsHeldForItsLaunchOnly) {
+  run_tree r;
+  r.launch_script(
+      "grep -q \"OFDLCK.*READ.*:$(stat -c %%i tmp.rud) \" /proc/locks && show held || show free\n"
+      "echo edited >> tmp.rud\n");
+  r.t.write("drive/ZIZ/tmp.rud", "the backup", true);
+  std::string z = r.t.read("bin/ziz");
+  r.script("bin/ziz",
+           z.substr(0, z.rfind("exit")) +
+               "if [ -n \"$state\" ] && [ \"$n\" = 1 ]; then\n"
+               "  f=" +
+               q(r.start + "/tmp.rud") +
+               "\n"
+               "  printf '%s\\t%s\\n' \"$f\" \"$(stat -c '%d:%i:%s:%.9Y:%.9Z' \"$f\")\" > "
+               "\"$state.files\"\n"
+               "fi\n"
+               "exit \"${s:-0}\"\n");
+  r.statuses({1, 1, 0});
+  outcome o = r.wrapper();
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(r.got(), "[held]\n[free]\n") << o.err;
+  EXPECT_EQ(o.err, "");
+}
+
+// SIGHUP (the terminal closed) and SIGTERM while ziz runs: passed on to it,
+// and ziz-run ends by the same signal once it has ended, its run folder
+// gone.
+TEST(ZizRun, TheRunFolderGoesHoweverItEnds) {
+  for (int sig : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(strsignal(sig));
+    run_tree r;
+    std::string state = r.t.mkdir("state");
+    r.script("bin/ziz", "#!/bin/sh\necho \"$2\" > " + q(r.t.path + "/state-file.new") + "\nmv " +
+                            q(r.t.path + "/state-file.new") + " " + q(r.t.path + "/state-file") +
+                            "\nexec sleep 30\n");
+    std::string program = r.t.path + "/bin/ziz-run";
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(r.start.c_str()) != 0) _exit(126);
+      setenv("XDG_STATE_HOME", state.c_str(), 1);
+      execl(program.c_str(), "ziz-run", (char*)nullptr);
+      _exit(127);
+    }
+    for (int i = 0; i < 1000 && !fs::exists(r.t.path + "/state-file"); i++) usleep(10000);
+    std::string file = r.t.read("state-file");
+    ASSERT_NE(file, "");
+    std::string folder = file.substr(0, file.rfind('/'));
+    EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    kill(pid, sig);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 500 && ended == 0; i++) {
+      ended = waitpid(pid, &status, WNOHANG);
+      if (ended == 0) usleep(10000);
+    }
+    if (ended == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "ziz-run did not end within 5 s of the signal";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_FALSE(fs::exists(folder)) << folder;
+  }
+}
+
+// In DOS mode, what DOSBox is given: a configuration of the run's own after
+// the user's, whose [autoexec] gives up any mount of ziz's letters, mounts
+// every drive through a link of the run, the recorded launch script's
+// folder at a free letter, makes the start directory current, calls the
+// script and ends DOSBox.  Without --dos-conf, DOSBox's own choice of
+// configuration is kept.  And what is said before it starts: no display,
+// names DOSBox cannot show.  A stand-in dosbox notes its arguments, its
+// configuration and the script it was given.
 TEST(ZizRun, DosBoxIsGivenTheDrivesTheStartAndTheScript) {
   run_tree r;
   r.script("bin/dosbox",
@@ -366,86 +453,212 @@ TEST(ZizRun, DosBoxIsGivenTheDrivesTheStartAndTheScript) {
            "printf '%s\\n' \"$@\" > " +
                q(r.t.path + "/dosbox-args") +
                "\n"
-               "for a; do [[ $a =~ ^mount\\ Y\\ \\\"(.*)\\\"$ ]] && cp "
-               "\"${BASH_REMATCH[1]}/VADUZU.BAT\" " +
-               q(r.t.path + "/called.bat") +
-               "; done\n"
-               "exit 0\n");
+               "conf=${@: -1}\n"
+               "cp \"$conf\" " +
+               q(r.t.path + "/run.conf") + "\ncp \"${conf%/*}/VADUZU.BAT\" " +
+               q(r.t.path + "/called.bat") + "\n" +
+               note_mounts("$(cat \"$conf\")", r.t.path + "/mounted") + "exit 0\n");
   r.t.write("drive/DATA/PLAN01.RUD", "x", true);
-  r.launch_script("set zivedo=C:\\DATA\\PLAN01.RUD\nzo_duv %zivedo%\n");
-  r.statuses({1, 0});
+  r.launch_script("set zivedo=C:\\DATA\\50%%OFF.RUD\nzo_duv %zivedo% 100%%\n");
+  r.statuses({1, 1, 0});
   r.t.write("my.conf", "[sdl]\n", true);
   outcome o = r.wrapper("--dos=dosbox --dos-conf " + q(r.t.path + "/my.conf") + " --drive " +
                         q("D=" + r.other));
   EXPECT_EQ(o.status, 0) << o.err;
   std::string args = r.t.read("dosbox-args");
-  std::string want = "-conf\n" + r.t.path + "/my.conf\n" + "-c\nmount -u C\n-c\nmount C \"" +
-                     r.drive + "\"\n" + "-c\nmount -u D\n-c\nmount D \"" + r.other + "\"\n" +
-                     "-c\nmount -u Y\n";
-  EXPECT_EQ(args.substr(0, want.size()), want) << args;
-  EXPECT_NE(args.find("-c\nC:\n-c\nCD \\ZIZ\n-c\nCALL Y:\\VADUZU.BAT\n-c\nexit\n"),
-            std::string::npos)
-      << args;
-  EXPECT_EQ(r.t.read("called.bat"), r.t.read("drive/ZIZ/vaduzu.bat"));
+  std::string conf_arg = args.substr(args.rfind("-conf\n") + 6);
+  conf_arg.pop_back();
+  EXPECT_EQ(args, "-conf\n" + r.t.path + "/my.conf\n-conf\n" + conf_arg + "\n");
+  std::string conf = r.t.read("run.conf");
+  std::string links = conf.substr(conf.find("mount C \"") + 9);
+  links = links.substr(0, links.find("/C\""));
+  EXPECT_EQ(conf, "[autoexec]\r\nmount -u C\r\nmount C \"" + links +
+                      "/C\"\r\nmount -u D\r\nmount D \"" + links +
+                      "/D\"\r\nmount -u Y\r\nmount Y \"" + links +
+                      "/Y\"\r\nC:\r\nCD \\ZIZ\r\nCALL Y:\\VADUZU.BAT\r\nexit\r\n");
+  std::string mounted = r.t.read("mounted");
+  EXPECT_EQ(mounted.substr(0, mounted.find("\nY=")), "C=" + r.drive + "\nD=" + r.other);
+  // The drawing's % as DOSBox's SET needs it; the other lines as they are.
+  EXPECT_EQ(r.t.read("called.bat"),
+            "set zivedo=C:\\DATA\\50%%%%OFF.RUD\r\nzo_duv %zivedo% 100%%\r\n");
   // No display here, and no SDL driver named.
   EXPECT_NE(o.err.find("no display for DOSBox's window"), std::string::npos) << o.err;
   // ziz is started again with its own arguments only.
   EXPECT_EQ(r.log().find("--dos"), std::string::npos) << r.log();
 
+  // Without --dos-conf: the user's configuration, and the start
+  // directory's dosbox.conf, as DOSBox itself would read them.
+  r.t.write("runs", "", true);
+  o = r.wrapper("--dos=dosbox");
+  EXPECT_EQ(o.status, 0) << o.err;
+  args = r.t.read("dosbox-args");
+  EXPECT_EQ(args.rfind("-userconf\n-conf\n", 0), 0u) << args;
+  r.t.write("drive/ZIZ/dosbox.conf", "[sdl]\n", true);
+  r.t.write("runs", "", true);
+  o = r.wrapper("--dos=dosbox");
+  args = r.t.read("dosbox-args");
+  EXPECT_EQ(args.rfind("-userconf\n-conf\ndosbox.conf\n-conf\n", 0), 0u) << args;
+
   // Names that DOSBox cannot show as ziz does, said before it starts.
   run_tree n;
   n.script("bin/dosbox", "#!/bin/sh\nexit 0\n");
   n.t.write("drive/DATA/図面.RUD", "x", true);
-  n.t.write("drive/DATA/50%OFF.RUD", "x", true);
   n.launch_script("set zivedo=C:\\DATA\\図面.RUD\n");
-  n.statuses({1, 1, 0});
-  // The second launch names the other drawing.
-  std::string z = n.t.read("bin/ziz");
-  n.script("bin/ziz",
-           "#!/bin/bash\n[ \"$(cat " + q(n.t.path + "/runs") +
-               " 2>/dev/null)\" = 1 ] && printf 'set zivedo=C:\\\\DATA\\\\50%%%%OFF.RUD\\r\\n' > " +
-               q(n.start + "/vaduzu.bat") + "\n" + z.substr(z.find('\n') + 1));
+  n.statuses({1, 0});
   o = n.wrapper("--dos=dosbox");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.err.find("DOSBox cannot open C:\\DATA\\図面.RUD: the host name \"図面.RUD\" is "
                        "not ASCII"),
             std::string::npos)
       << o.err;
-  EXPECT_NE(o.err.find("DOSBox's SET drops the % of C:\\DATA\\50%OFF.RUD"), std::string::npos)
-      << o.err;
 }
 
 // Another DOS through a template: its words as the user wrote them, the
-// placeholders filled in as data.
+// placeholders filled in as data, each a word whatever a folder's name
+// holds.
 TEST(ZizRun, ATemplateNamesAnotherDos) {
   run_tree r;
-  r.script("bin/fake-dos", "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > " + q(r.t.path + "/fake-args") +
+  std::string odd = r.t.mkdir("odd 100% \"q\"\nC=" + r.other);
+  r.script("bin/fake-dos", "#!/bin/bash\nprintf '[%s]\\n' \"$@\" > " + q(r.t.path + "/fake-args") +
                                "\nfor a; do case $a in */VADUZU.BAT) cp \"$a\" " +
-                               q(r.t.path + "/called.bat") + ";; esac; done\n");
-  r.launch_script("echo hello\n");
+                               q(r.t.path + "/called.bat") + ";; esac; done\n" +
+                               note_mounts("$(printf '%s\\n' \"$@\")", r.t.path + "/mounted"));
+  r.launch_script("set zivedo=C:\\A%%B.RUD\necho hello\n");
   r.statuses({1, 0});
-  outcome o = r.wrapper("--dos-command " + q("fake-dos --mount {drives} -- 'start here: {start}' "
-                                             "{commands} -b {batch} at {batch_drive}"));
+  std::string mounted;
+  outcome o = r.wrapper("--drive " + q("E=" + odd) + " --dos-command " +
+                        q("fake-dos --mount {drives} -- 'start here: {start}' \"$NOSUCH\"x "
+                          "{commands} -b {batch} at {batch_drive}"));
   EXPECT_EQ(o.status, 0) << o.err;
   std::string args = r.t.read("fake-args");
   EXPECT_EQ(args.substr(0, args.find("[-b]")),
-            "[--mount]\n[C=" + r.drive +
-                "]\n[--]\n[start here: C:\\ZIZ]\n[C:]\n[CD \\ZIZ]\n"
+            "[--mount]\n[C=" + r.drive + "]\n[E=" + odd +
+                "]\n[--]\n[start here: C:\\ZIZ]\n[x]\n[C:]\n[CD \\ZIZ]\n"
                 "[CALL Y:\\VADUZU.BAT]\n")
       << args;
   EXPECT_NE(args.find("\n[at]\n[Y]\n"), std::string::npos) << args;
+  // COMMAND.COM's form, as ziz wrote it.
   EXPECT_EQ(r.t.read("called.bat"), r.t.read("drive/ZIZ/vaduzu.bat"));
 
-  // DOSBox-X's words, made for it.
+  // DOSBox-X's words, made for it: the folders through links.
   r.t.write("runs", "", true);
-  o = r.wrapper("--dos-command " + q("fake-dos {dosbox_mounts} {dosbox_commands}"));
+  o = r.wrapper("--drive " + q("E=" + odd) + " --dos-command " +
+                q("fake-dos {dosbox_mounts} {dosbox_commands}"));
   EXPECT_EQ(o.status, 0) << o.err;
   args = r.t.read("fake-args");
-  EXPECT_EQ(args.substr(0, args.find("[-c]\n[mount Y")), "[-c]\n[mount C \"" + r.drive + "\"]\n")
-      << args;
+  mounted = r.t.read("mounted");
+  EXPECT_EQ(mounted.substr(0, mounted.find("\nY=")), "C=" + r.drive + "\nE=" + odd) << mounted;
   EXPECT_NE(args.find("[-c]\n[C:]\n[-c]\n[CD \\ZIZ]\n[-c]\n[CALL Y:\\VADUZU.BAT]\n[-c]\n[exit]\n"),
             std::string::npos)
       << args;
+
+  // A template that would run a command of its own is refused.
+  r.t.write("runs", "", true);
+  o = r.wrapper("--dos-command " + q("fake-dos $(touch pwned)"));
+  EXPECT_NE(o.err.find("--dos-command is not a command line"), std::string::npos) << o.err;
+  EXPECT_EQ(r.found("pwned"), std::vector<std::string>{});
+}
+
+// The same in DOSBox itself, headless, with a home and a state directory of
+// the test's own.  The launch script stands in for the CAD program.
+struct dosbox_tree : run_tree {
+  std::string state = t.mkdir("state 100% ;'x");
+  dosbox_tree() {
+    t.mkdir("home");
+    t.write("headless.conf", headless_dosbox_conf, true);
+    env = "HOME=" + q(t.path + "/home") + " XDG_STATE_HOME=" + q(state) +
+          " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+  }
+  outcome dosbox(const std::string& args = "") {
+    return wrapper("--dos=dosbox --dos-conf " + q(t.path + "/headless.conf") + " " + args);
+  }
+};
+
+// Any number of drives, each mounted whatever its folder's name holds, and
+// the script's folder in a state directory whose name DOS could not take:
+// every drive is written to, DOSBox ends, ziz comes back.  The drawing's %
+// arrives whole.
+TEST(ZizRunInDosBox, EveryDriveMountsAndDosBoxEnds) {
+  const char* names[] = {"a 100% b",  "q'\"uote",  "semi;colon", "カタカナ",
+                         "line\nend", "tab\there", "plain"};
+  for (int drives : {2, 4, 8}) {
+    SCOPED_TRACE(std::to_string(drives) + " drives");
+    dosbox_tree r;
+    std::string args, script = "set zivedo=C:\\DATA\\%%X%%.RUD\necho %zivedo%> C:\\NAME.TXT\n";
+    std::vector<std::string> folders = {r.drive};
+    for (int i = 1; i < drives; i++) {
+      folders.push_back(r.t.mkdir(names[i - 1]));
+      args += " --drive " + q(std::string(1, (char)('C' + i)) + "=" + folders.back());
+    }
+    for (int i = 0; i < drives; i++)
+      script += std::string("echo ") + (char)('C' + i) + "> " + (char)('C' + i) + ":\\OUT.TXT\n";
+    r.launch_script(script);
+    r.statuses({1, 0});
+    outcome o = r.dosbox(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(r.t.read("runs"), "2\n") << o.err;
+    for (int i = 0; i < drives; i++)
+      EXPECT_EQ(slurp(folders[i] + "/OUT.TXT"), std::string(1, (char)('C' + i)) + "\r\n")
+          << folders[i] << "\n"
+          << o.err;
+    EXPECT_EQ(r.t.read("drive/NAME.TXT"), "C:\\DATA\\%X%.RUD\r\n");
+  }
+}
+
+// A folder whose name holds a line end and a drive table's line: without
+// --drive, C: is that folder, and nothing lands in the folder the name
+// names.
+TEST(ZizRunInDosBox, ALineEndInAFolderNameAddsNoDrive) {
+  dosbox_tree r;
+  std::string victim = r.t.mkdir("victim");
+  r.start = r.t.mkdir("proj\nC=" + victim);
+  r.t.write("proj\nC=" + victim + "/vaduzu.bat", dos_lines({"echo owned> C:\\OWNED.TXT"}), true);
+  r.statuses({1, 0});
+  outcome o = r.run(q(r.t.path + "/bin/ziz-run") + " --dos=dosbox --dos-conf " +
+                    q(r.t.path + "/headless.conf"));
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(slurp(r.start + "/OWNED.TXT"), "owned\r\n") << o.err;
+  EXPECT_FALSE(fs::exists(victim + "/OWNED.TXT"));
+}
+
+// DOSBox's messages go to the last run's log in the state directory, kept;
+// its standard output stays on the terminal where SDL draws DOS there; a
+// failure shows the log's end.
+TEST(ZizRun, DosBoxsOwnLogStaysOutOfTheTerminal) {
+  struct {
+    const char* what;
+    const char* env;
+    int status;
+    bool output_shown, log_shown;
+  } cases[] = {
+      {"ended well", "", 0, false, false},
+      {"failed", "", 3, false, true},
+      {"killed", "", -9, false, true},
+      {"DOS in the terminal", "SDL_VIDEODRIVER=caca", 0, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_tree r;
+    std::string state = r.t.mkdir("state");
+    r.env = "XDG_STATE_HOME=" + q(state) + " " + c.env;
+    r.script("bin/dosbox",
+             "#!/bin/sh\necho 'CONFIG:Loading the screen'\necho 'ALSA:no sound' >&2\n" +
+                 std::string(c.status < 0 ? "kill -9 $$\n" : "") + "exit " +
+                 std::to_string(c.status < 0 ? 0 : c.status) + "\n");
+    r.launch_script("echo hello\n");
+    r.statuses({1, 0});
+    outcome o = r.wrapper("--dos=dosbox");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.find("CONFIG:") != std::string::npos, c.output_shown) << o.out;
+    EXPECT_EQ(o.err.find("ALSA:no sound") != std::string::npos, c.log_shown) << o.err;
+    EXPECT_EQ(o.err.find("dosbox ended with status 3") != std::string::npos, c.status == 3)
+        << o.err;
+    EXPECT_EQ(o.err.find("dosbox was ended by signal 9") != std::string::npos, c.status < 0)
+        << o.err;
+    std::string log = r.t.read("state/ziz/dosbox.log");
+    EXPECT_NE(log.find("ALSA:no sound"), std::string::npos) << log;
+    EXPECT_EQ(log.find("CONFIG:") != std::string::npos, !c.output_shown) << log;
+  }
 }
 
 // Without DOSBox, ziz-run says how to have it, and ziz comes back.
@@ -512,6 +725,9 @@ TEST(ZizArguments, ErrorsSayWhatIsWrong) {
       {"--drive", 2, "", "ziz: --drive needs X=DIR\n"},
       {"--drive C", 2, "", "ziz: --drive needs X=DIR, X a drive letter: 'C'\n"},
       {"--drive=1=/tmp", 2, "", "ziz: --drive needs X=DIR, X a drive letter: '1=/tmp'\n"},
+      {"--drive C=/tmp --drive=c=/var --version", 2, "",
+       "ziz: --drive C= is given twice: 'C=/tmp' and 'c=/var'\n"},
+      {"--drive C=/tmp --drive D=/tmp --version", 0, "ziz " ZIZ_VERSION "\n", ""},
       {"--host-path", 2, "", "ziz: --host-path needs DOSPATH\n"},
       {"--colour", 2, "", "ziz: unknown option '--colour' (see ziz --help)\n"},
       {"--colours=blue", 2, "", "ziz: --colours takes readable or pc: 'blue'\n"},
@@ -522,6 +738,32 @@ TEST(ZizArguments, ErrorsSayWhatIsWrong) {
       {"-- --help", 2, "", "ziz: unexpected argument '--help' (see ziz --help)\n"},
       {"--version", 0, "ziz " ZIZ_VERSION "\n", ""},
       {"--host-path 'C:\\X.RUD' --drive " + q("C=" + r.drive) + " --", 0, r.drive + "/X.RUD\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    outcome o = r.run(q(ZIZ_BINARY) + " " + c.args);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, c.err);
+  }
+}
+
+// --drives prints a line a drive, and no table at all where a folder's name
+// would make more lines than drives.
+TEST(ZizArguments, DrivesAreOneLineEach) {
+  run_tree r;
+  std::string odd = r.t.path + "/proj\nC=" + r.other;
+  std::filesystem::create_directories(odd);
+  struct {
+    std::string args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"--drives --drive " + q("C=" + r.drive) + " --drive " + q("D=" + r.other), 0,
+       "C=" + r.drive + "\nD=" + r.other + "\n", ""},
+      {"--drives --drive " + q("C=" + r.drive) + " --drive " + q("D=" + odd), 1, "",
+       "ziz: the folder of drive D: has a control character in its name; --drives prints no "
+       "table that it would break\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);

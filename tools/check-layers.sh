@@ -32,6 +32,7 @@ layers=(
   'shell             ziz_shell     platform console files panes commands shell'
   'shell/main.cpp    -             platform platform/console.h platform/terminal
                                    console files panes commands shell'
+  'ziz-run           ziz_run_core  platform ziz-run'
 )
 # Headers the build writes for the platform (its CP932 tables), included by
 # their bare names.
@@ -43,7 +44,7 @@ generated_headers=' cp932_table.inc cp932_codes.inc '
 platform_folders=' bios dos saves text terminal virtual '
 platform_boundaries=' platform.h console.h '
 include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]*)[">]'
-top_folders=(platform console files panes commands shell)
+top_folders=(platform console files panes commands shell ziz-run)
 
 declare -A row_library row_allowed units library_folder
 for row in "${layers[@]}"; do
@@ -81,6 +82,7 @@ fault() {
 
 check_includes() {
   local root=$1 file row dir line text kind name spelled header seen
+  local edges=''
   # The build's include roots come from ziz_layer; they must give each
   # library the folders of its row.
   if [ -f "$root/CMakeLists.txt" ]; then
@@ -157,6 +159,7 @@ check_includes() {
       [[ " ${top_folders[*]} " == *" ${name%%/*} "* ]] || continue
       header=$name
     fi
+    [ -f "$root/$header" ] && [ "$header" != "$file" ] && edges+="$file $header"$'\n'
     if ! unit_of "$header"; then
       fault "$file:$line: #include $spelled names no header of the layers"
     elif [[ ${row_allowed[$row]} != *" $found "* ]]; then
@@ -164,6 +167,11 @@ check_includes() {
       fault "$file:$line: #include $spelled: $found is not for $row, which sees ${seen% }"
     fi
   done < <(cd "$root" && { grep -HnE '^[[:space:]]*#[[:space:]]*include' -- "${files[@]}" || true; })
+  # No file includes another that includes it back, directly or through
+  # others: tsort names the files of each loop it meets.
+  local loop
+  loop=$(tsort <<<"$edges" 2>&1 >/dev/null | sed -n 's/^tsort: \([^:]*\)$/\1/p' | xargs)
+  [ -z "$loop" ] || fault "$loop: include each other in a loop; one of them must not"
 }
 
 check_symbols() {

@@ -49,7 +49,7 @@ prepare_utf8_locale() {
 prepare_demo() {
   local root=$1
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-  cmake --build build --target ziz -j "$(nproc)"
+  cmake --build build --target ziz ziz-run -j "$(nproc)"
   demo_drive=$root/build/demo-drive
   if [ ! -d "$demo_drive" ]; then
     rm -rf "$demo_drive.tmp"

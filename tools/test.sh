@@ -12,8 +12,8 @@ cd "$root"
 build='build-test'
 # The tests check the format of every C++ file, run launch scripts in
 # DOSBox's COMMAND.COM, watch ziz's file calls under strace, and run ziz in a
-# real xterm on a virtual X server.
-ziz_packages+=(clang-format dosbox strace xterm xvfb xdotool)
+# real xterm on a virtual X server, and build the Debian package twice.
+ziz_packages+=(clang-format dosbox strace xterm xvfb xdotool dpkg-dev file)
 case ${CXX:-} in
   *clang*)
     build='build-test-clang'

@@ -157,7 +157,7 @@ long dos_read_start(const char* path, void* buf, size_t size) {
 
 // Stores what is buffered for writing.  Only after a write: flushing after
 // a read would drop a byte put back by the CR LF or Ctrl+Z look-ahead.
-static bool flush(DOSFILE* f) {
+static bool flush_file_buffer(DOSFILE* f) {
   if (f->last != ACCESS_WRITE) return true;
   f->last = ACCESS_NONE;
   if (fflush(f->fp) == 0) return true;
@@ -167,7 +167,7 @@ static bool flush(DOSFILE* f) {
 
 int dos_fclose(DOSFILE* f) {
   if (f == nullptr) return -1;
-  bool ok = flush(f) && !f->failed;
+  bool ok = flush_file_buffer(f) && !f->failed;
   // After the last write, so that closing does not move the time again.
   if (f->time_set) {
     struct timespec times[2] = {{0, UTIME_OMIT}, f->mtime};
@@ -194,7 +194,7 @@ int dos_ferror(DOSFILE* f) {
 // when nothing could be read.
 static int read_line(char* buf, int n, DOSFILE* f) {
   if (f == nullptr || buf == nullptr || n <= 0) return -1;
-  if (!flush(f)) return -1;
+  if (!flush_file_buffer(f)) return -1;
   f->last = ACCESS_READ;
   int i = 0;
   while (i < n - 1 && !f->at_ctrl_z) {
@@ -257,7 +257,7 @@ int dos_fputs(const char* s, DOSFILE* f) {
 
 int dos_fseek(DOSFILE* f, long offset) {
   if (f == nullptr || offset < 0) return -1;
-  if (!flush(f)) return -1;
+  if (!flush_file_buffer(f)) return -1;
   if (fseek(f->fp, offset, SEEK_SET) != 0) return -1;
   f->last = ACCESS_NONE;
   f->at_ctrl_z = false;
@@ -267,7 +267,7 @@ int dos_fseek(DOSFILE* f, long offset) {
 int dos_fcommit(DOSFILE* f) {
   if (f == nullptr) return -1;
   // Data that an earlier write could not store is not committed either.
-  if (!flush(f) || f->failed) return dos_fail_errno(f->error);
+  if (!flush_file_buffer(f) || f->failed) return dos_fail_errno(f->error);
   if (fsync(fileno(f->fp)) == 0) return 0;
   mark_failed(f);
   return dos_fail_errno(f->error);
@@ -277,7 +277,7 @@ int dos_setftime(DOSFILE* f, uint16_t write_date, uint16_t write_time) {
   time_t t;
   if (f == nullptr || dos_unpack_time(write_date, write_time, &t) != 0)
     return dos_fail(DOS_ERR_BAD_NAME);
-  if (!flush(f)) return dos_fail_errno(f->error);
+  if (!flush_file_buffer(f)) return dos_fail_errno(f->error);
   // A file reached through a host link may lie outside the drives: its time
   // is not ours to change.
   if (!fd_within_drives(fileno(f->fp))) return dos_fail(DOS_ERR_OUTSIDE_DRIVES);

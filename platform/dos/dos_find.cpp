@@ -55,7 +55,7 @@ struct search_slot {
 static search_slot slots[SLOTS];
 static int last_generation = 0;
 
-static void release(search_slot* s) {
+static void release_search_slot(search_slot* s) {
   if (s->dir >= 0) close(s->dir);
   s->dir = -1;
   s->names.reset();
@@ -63,10 +63,10 @@ static void release(search_slot* s) {
 }
 
 void dos_find_reset() {
-  for (search_slot& s : slots) release(&s);
+  for (search_slot& s : slots) release_search_slot(&s);
 }
 
-static search_slot* slot_of(int handle) {
+static search_slot* search_slot_of(int handle) {
   int index = (handle & ((1 << SLOT_BITS) - 1)) - 1;
   if (handle <= 0 || index < 0 || index >= SLOTS) return nullptr;
   search_slot* s = &slots[index];
@@ -81,7 +81,7 @@ static search_slot* take_slot() {
     if (s.dir < 0) return &s;
     if (oldest == nullptr || s.generation < oldest->generation) oldest = &s;
   }
-  release(oldest);
+  release_search_slot(oldest);
   return oldest;
 }
 
@@ -94,7 +94,7 @@ static int new_generation() {
   return last_generation;
 }
 
-static void fill(dos_find* f, const char* name, const struct stat& st) {
+static void fill_find_record(dos_find* f, const char* name, const struct stat& st) {
   std::memset(f->name, 0, sizeof f->name);
   std::memcpy(f->name, name, std::strlen(name));  // an 8.3 name has at most 12 bytes
   dos_upper(f->name);
@@ -132,7 +132,7 @@ static bool dot_entry(search_slot* s, const char* name, const std::string& path,
     return true;
   } else {
     if (stat(path.c_str(), &st) != 0) return false;
-    fill(f, name, st);
+    fill_find_record(f, name, st);
   }
   if (self) f->folder = host_identity(st);
   return true;
@@ -179,11 +179,11 @@ static int next_entry(search_slot* s, dos_find* f) {
     if (S_ISDIR(st.st_mode) ? !(s->attrib & DOS_A_SUBDIR) : !S_ISREG(st.st_mode)) continue;
     bool link_to_dir = e.link && S_ISDIR(st.st_mode);
     if (link_to_dir && links_back(s->host, host_path_join(s->host, host_name))) continue;
-    fill(f, e.dos, st);
+    fill_find_record(f, e.dos, st);
     if (link_to_dir) f->folder = host_identity(st);
     return 0;
   }
-  release(s);
+  release_search_slot(s);
   f->search = 0;
   return -1;
 }
@@ -203,15 +203,15 @@ static int find_one(const char* path, unsigned attrib, dos_find* f) {
   if (attrib & DOS_FIND_NAMES_ONLY)
     name_only(f, name.c_str(), S_ISDIR(st.st_mode) ? DOS_A_SUBDIR : DOS_A_ARCH);
   else
-    fill(f, name.c_str(), st);
+    fill_find_record(f, name.c_str(), st);
   if (link && S_ISDIR(st.st_mode)) f->folder = host_identity(st);
   return 0;
 }
 
 static int find_first(const char* path, unsigned attrib, size_t most, dos_find* f) {
   if (f == nullptr) return -1;
-  search_slot* old = slot_of(f->search);
-  if (old != nullptr && old->owner == f) release(old);
+  search_slot* old = search_slot_of(f->search);
+  if (old != nullptr && old->owner == f) release_search_slot(old);
   f->search = 0;
   if (path == nullptr) return -1;
 
@@ -257,7 +257,7 @@ int dos_findfirst_bounded(const char* path, unsigned attrib, size_t most, dos_fi
 
 int dos_findnext(dos_find* f) {
   if (f == nullptr) return -1;
-  search_slot* s = slot_of(f->search);
+  search_slot* s = search_slot_of(f->search);
   if (s == nullptr) {
     f->search = 0;
     return -1;
@@ -267,7 +267,7 @@ int dos_findnext(dos_find* f) {
 
 void dos_findclose(dos_find* f) {
   if (f == nullptr) return;
-  search_slot* s = slot_of(f->search);
-  if (s != nullptr) release(s);
+  search_slot* s = search_slot_of(f->search);
+  if (s != nullptr) release_search_slot(s);
   f->search = 0;
 }

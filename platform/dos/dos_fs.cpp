@@ -34,7 +34,7 @@ int dos_remove(const char* path) {
 }
 
 // Renames within the drives; `replace` puts `from` in the place of `to`.
-static int move(const char* from, const char* to, bool replace) {
+static int move_entry(const char* from, const char* to, bool replace) {
   dos_resolved src, dst;
   if (dos_path_resolve(from, false, &src) != 0 || src.host_name.empty())
     return dos_fail(DOS_ERR_NOT_FOUND);
@@ -67,13 +67,24 @@ static int move(const char* from, const char* to, bool replace) {
   return r;
 }
 
-int dos_rename(const char* from, const char* to) { return move(from, to, false); }
+int dos_rename(const char* from, const char* to) { return move_entry(from, to, false); }
 
-int dos_replace(const char* from, const char* to) { return move(from, to, true); }
+int dos_replace(const char* from, const char* to) { return move_entry(from, to, true); }
+
+// Why a new name's path does not resolve: the folder it goes in is missing,
+// or the name is one DOS cannot have.
+static dos_error new_name_failure(const char* path) {
+  std::string dir, last;
+  dos_path_split_last(path, &dir, &last);
+  dos_resolved parent;
+  if (dos_path_resolve(dir.c_str(), false, &parent) != 0 || !parent.is_dir)
+    return DOS_ERR_NOT_FOUND;
+  return DOS_ERR_BAD_NAME;
+}
 
 int dos_mkdir(const char* path) {
   dos_resolved r;
-  if (dos_path_resolve(path, true, &r) != 0) return dos_fail(DOS_ERR_NOT_FOUND);
+  if (dos_path_resolve(path, true, &r) != 0) return dos_fail(new_name_failure(path));
   if (r.exists) return dos_fail(DOS_ERR_EXISTS);
   int dfd = open_parent(r);
   if (dfd < 0) return -1;

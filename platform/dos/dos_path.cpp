@@ -59,8 +59,8 @@ static bool found_in(const folder_names* names, const std::string& dir, const ch
 // at the host, whatever the case of the host names.  Only a name that the
 // last read did not find takes a new read.  Entries whose stat fails (broken
 // links) are not there.
-static bool lookup(const std::string& dir, const std::string& want, std::string* host_name,
-                   std::string* dos_name, struct stat* st) {
+static bool lookup_host_name(const std::string& dir, const std::string& want,
+                             std::string* host_name, std::string* dos_name, struct stat* st) {
   if (!dos_name_valid(want.c_str())) return false;
   char upper[16];
   snprintf(upper, sizeof upper, "%s", want.c_str());  // a valid name has at most 12 bytes
@@ -139,7 +139,7 @@ static known_dir* find_known(const char* root, const std::string& key, size_t le
   return nullptr;
 }
 
-static void remember(const char* root, const std::string& key, const dos_resolved& r) {
+static void remember_resolved(const char* root, const std::string& key, const dos_resolved& r) {
   known_dir* slot = nullptr;
   for (known_dir& d : known) {
     if (d.key == key && d.root == root) {
@@ -261,8 +261,8 @@ static void looked_at(const struct stat& st, dos_resolved* out) {
   out->may_search = host_mode_allows(st, S_IXUSR);
 }
 
-static int resolve(int drive, const char* root, const std::vector<std::string>& names,
-                   bool may_be_new, bool* use_known, dos_resolved* out) {
+static int resolve_path(int drive, const char* root, const std::vector<std::string>& names,
+                        bool may_be_new, bool* use_known, dos_resolved* out) {
   out->drive = drive;
   out->dos_dir.clear();
   out->host = root;
@@ -308,7 +308,7 @@ static int resolve(int drive, const char* root, const std::vector<std::string>& 
     bool last = i + 1 == names.size();
     std::string host_name, dos_name;
     if (!out->is_dir) return -1;
-    if (lookup(out->host, names[i], &host_name, &dos_name, &st)) {
+    if (lookup_host_name(out->host, names[i], &host_name, &dos_name, &st)) {
       out->is_dir = S_ISDIR(st.st_mode);
       looked_at(st, out);
     } else {
@@ -329,7 +329,7 @@ static int resolve(int drive, const char* root, const std::vector<std::string>& 
     out->host_name = host_name;
     if (!out->dos_dir.empty()) out->dos_dir += '\\';
     out->dos_dir += dos_name;
-    if (out->is_dir) remember(root, key.substr(0, ends[i + 1]), *out);
+    if (out->is_dir) remember_resolved(root, key.substr(0, ends[i + 1]), *out);
   }
   return 0;
 }
@@ -357,10 +357,10 @@ int dos_path_resolve(const char* path, bool may_be_new, dos_resolved* out) {
     names.push_back(n);
   }
   bool use_known = true;
-  if (resolve(drive, root, names, may_be_new, &use_known, out) == 0) return 0;
+  if (resolve_path(drive, root, names, may_be_new, &use_known, out) == 0) return 0;
   if (!use_known) return -1;
   forget_known();
-  return resolve(drive, root, names, may_be_new, &use_known, out);
+  return resolve_path(drive, root, names, may_be_new, &use_known, out);
 }
 
 bool dos_path_kept_file(const char* path, dos_resolved* dir, std::string* host_name) {
@@ -372,7 +372,7 @@ bool dos_path_kept_file(const char* path, dos_resolved* dir, std::string* host_n
   snprintf(upper, sizeof upper, "%s", last.c_str());  // a valid name has at most 12 bytes
   dos_upper(upper);
   // Only a name as a search gives it: another spelling is looked for on the
-  // host as it is spelt first (lookup).
+  // host as it is spelt first (lookup_host_name).
   if (last != upper) return false;
   if (dos_path_resolve(dir_text.c_str(), false, dir) != 0 || !dir->is_dir) return false;
   std::shared_ptr<const folder_names> names = folder_names_kept(dir->host);

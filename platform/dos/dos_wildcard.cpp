@@ -10,7 +10,7 @@
 // Lays out `s` (already upper-cased) in the fields; with `wild`, `*` fills
 // the rest of its field with `?`.  A double-byte character that would not fit
 // whole is left out, as are bytes beyond a field.
-static void lay_out(const char* s, bool wild, char field[11]) {
+static void lay_out_name_field(const char* s, bool wild, char field[11]) {
   std::memset(field, ' ', 11);
   if (std::strcmp(s, ".") == 0 || std::strcmp(s, "..") == 0) {
     std::memcpy(field, s, std::strlen(s));
@@ -45,7 +45,7 @@ bool dos_pattern_make(const char* pattern, dos_pattern* p) {
     std::memset(p->field, '?', sizeof p->field);
     return true;
   }
-  lay_out(up, true, p->field);
+  lay_out_name_field(up, true, p->field);
   return true;
 }
 
@@ -56,7 +56,7 @@ bool dos_pattern_match(const dos_pattern* p, const char* name) {
   std::memcpy(up, name, len + 1);
   dos_upper(up);
   char field[11];
-  lay_out(up, false, field);
+  lay_out_name_field(up, false, field);
   for (int i = 0; i < 11; i++)
     if (p->field[i] != '?' && p->field[i] != field[i]) return false;
   return true;

@@ -21,7 +21,7 @@ static void upper_of(const char* name, char out[13]) {
 }
 
 // Of the name in upper case, as dos_upper makes it.
-static uint32_t name_hash(const char* name) {
+static uint32_t folder_name_hash(const char* name) {
   uint32_t h = 2166136261u;
   for (const char* p = name; *p != '\0';) {
     size_t len = dos_char_len(p);
@@ -57,7 +57,7 @@ static void index_names(folder_names* n) {
   n->slots.assign(size, 0);
   for (size_t i = 0; i < n->entries.size(); i++) {
     const folder_entry& e = n->entries[i];
-    for (size_t h = name_hash(e.dos) & (size - 1);; h = (h + 1) & (size - 1)) {
+    for (size_t h = folder_name_hash(e.dos) & (size - 1);; h = (h + 1) & (size - 1)) {
       uint32_t& slot = n->slots[h];
       if (slot == 0) {
         slot = (uint32_t)i + 1;
@@ -76,7 +76,7 @@ static void index_names(folder_names* n) {
 const folder_entry* folder_names::find(const char* name) const {
   if (slots.empty()) return nullptr;
   size_t mask = slots.size() - 1;
-  for (size_t h = name_hash(name) & mask; slots[h] != 0; h = (h + 1) & mask) {
+  for (size_t h = folder_name_hash(name) & mask; slots[h] != 0; h = (h + 1) & mask) {
     const folder_entry& e = entries[slots[h] - 1];
     if (dos_name_equal(e.dos, name)) return &e;
   }
@@ -91,7 +91,7 @@ static unsigned long kept_clock;
 static unsigned long kept_keys[KEPT];
 static unsigned long keys_read = 1;
 
-static void keep(const std::shared_ptr<const folder_names>& n) {
+static void keep_folder_names(const std::shared_ptr<const folder_names>& n) {
   int slot = 0;
   for (int i = 0; i < KEPT; i++) {
     if (kept[i] && kept[i]->host_dir == n->host_dir) {
@@ -136,14 +136,14 @@ static bool kind_of(int dir_fd, const struct dirent64* e, folder_entry* fe) {
 // a hash of the held entries' first spellings that grows as they come.
 static uint32_t held_as(const folder_names& n, const std::vector<uint32_t>& seen, const char* dos) {
   size_t mask = seen.size() - 1;
-  for (size_t h = name_hash(dos) & mask; seen[h] != 0; h = (h + 1) & mask)
+  for (size_t h = folder_name_hash(dos) & mask; seen[h] != 0; h = (h + 1) & mask)
     if (dos_name_equal(n.entries[seen[h] - 1].dos, dos)) return seen[h];
   return 0;
 }
 
 static void hold(folder_names* n, std::vector<uint32_t>* seen, uint32_t index) {
   size_t mask = seen->size() - 1;
-  size_t h = name_hash(n->entries[index].dos) & mask;
+  size_t h = folder_name_hash(n->entries[index].dos) & mask;
   while ((*seen)[h] != 0) h = (h + 1) & mask;
   (*seen)[h] = index + 1;
 }
@@ -258,7 +258,7 @@ std::shared_ptr<const folder_names> folder_names_read(const std::string& host_di
   seen = std::vector<uint32_t>();
   ascii_hashes = std::vector<uint32_t>();
   index_names(n.get());
-  keep(n);
+  keep_folder_names(n);
   return n;
 }
 

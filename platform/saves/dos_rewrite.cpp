@@ -66,7 +66,7 @@ static void forget_made(rewrite_slot* s) {
   unlinkat(s->dir_fd, s->name.c_str(), 0);
 }
 
-static void release(rewrite_slot* s) {
+static void release_rewrite_slot(rewrite_slot* s) {
   forget_made(s);
   if (s->copy_fd >= 0) close(s->copy_fd);
   if (s->old) dos_fclose(s->old);
@@ -280,7 +280,7 @@ int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite_kind kind,
   s->dir_fd = open_dir_within_drives(r.host_parent);
   s->name = r.host_name;
   if (s->dir_fd < 0 || open_old(s, r.host, kind) != 0) {
-    release(s);
+    release_rewrite_slot(s);
     return -1;
   }
   if (s->lock_fd >= 0) {
@@ -290,19 +290,19 @@ int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite_kind kind,
     recover_journals_for(s->lock_fd);
     std::string who;
     if (marked_by_another(s->lock_fd, &who)) {
-      release(s);
+      release_rewrite_slot(s);
       return dos_fail(DOS_ERR_TORN);
     }
     remove_leftovers(s);
     int reader = dup(s->lock_fd);
     if (reader < 0 || lseek(reader, 0, SEEK_SET) != 0) {
       if (reader >= 0) close(reader);
-      release(s);
+      release_rewrite_slot(s);
       return dos_fail(DOS_ERR_GENERAL);
     }
     s->old = dos_file_adopt_reader(reader);
     if (s->old == nullptr) {
-      release(s);
+      release_rewrite_slot(s);
       return dos_fail(DOS_ERR_GENERAL);
     }
   }
@@ -314,25 +314,25 @@ int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite_kind kind,
     // for writing, is written over in place, its old contents kept in a
     // journal until the new ones are whole.
     if (s->lock_fd < 0 || (err != EACCES && err != EPERM && err != EROFS)) {
-      release(s);
+      release_rewrite_slot(s);
       return dos_fail_errno(err);
     }
     // A file with other names (hard links) would change under them too,
     // wherever they lie.
     struct stat old;
     if (fstat(s->lock_fd, &old) != 0 || old.st_nlink > 1) {
-      release(s);
+      release_rewrite_slot(s);
       return dos_fail(DOS_ERR_HARD_LINKED);
     }
     std::string target = real_path(s);
     if (!journal_start(&s->journal, s->lock_fd, target)) {
-      release(s);
+      release_rewrite_slot(s);
       return -1;
     }
     fd = dup(s->journal.fd);
     if (fd < 0 || lseek(fd, (off_t)s->journal.data_start, SEEK_SET) < 0) {
       if (fd >= 0) close(fd);
-      release(s);
+      release_rewrite_slot(s);
       return dos_fail(DOS_ERR_NO_JOURNAL);
     }
   }
@@ -340,13 +340,13 @@ int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite_kind kind,
   if (s->launch && (s->copy_fd = dup(fd)) < 0) {
     close(fd);
     if (!s->temp.empty()) unlinkat(s->dir_fd, s->temp.c_str(), 0);
-    release(s);
+    release_rewrite_slot(s);
     return dos_fail(DOS_ERR_GENERAL);
   }
   w->file = dos_file_adopt(fd, text);
   if (w->file == nullptr) {
     if (!s->temp.empty()) unlinkat(s->dir_fd, s->temp.c_str(), 0);
-    release(s);
+    release_rewrite_slot(s);
     return dos_fail(DOS_ERR_GENERAL);
   }
   s->busy = true;
@@ -396,7 +396,7 @@ int dos_rewrite_end(dos_rewrite* w, bool keep) {
     }
   }
   if (!ok && !in_place) unlinkat(s->dir_fd, s->temp.c_str(), 0);
-  release(s);
+  release_rewrite_slot(s);
   if (!keep) return 0;
   return ok ? 0 : -1;
 }

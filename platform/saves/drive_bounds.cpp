@@ -28,7 +28,7 @@ struct identity {
   ino_t ino;
 };
 
-static bool same(const struct stat& a, const identity& b) {
+static bool same_identity(const struct stat& a, const identity& b) {
   return a.st_dev == b.dev && a.st_ino == b.ino;
 }
 
@@ -46,7 +46,7 @@ bool dir_within_drives(int dfd) {
   int cur = dfd;
   bool inside = false;
   for (int depth = 0; depth < DEEPEST_WALK; depth++) {
-    for (int k = 0; k < n && !inside; k++) inside = same(st, roots[k]);
+    for (int k = 0; k < n && !inside; k++) inside = same_identity(st, roots[k]);
     if (inside) break;
     int up = openat(cur, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (cur != dfd) close(cur);

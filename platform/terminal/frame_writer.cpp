@@ -25,125 +25,91 @@
 
 enum : uint8_t { NARROW, WIDE_LEFT, WIDE_RIGHT };
 
-struct tcell {
-  uint32_t cp;  // 0: not known, so never the same as a glyph
-  uint8_t attr;
-  uint8_t kind;
-  bool line_set;  // cp is a character of the terminal's line-drawing set
-};
-
-// Row after row, each as wide as the terminal was at the last reset, so that
-// a screen of 80 x 25 keeps to a few pages.
-static tcell shown_cells[SCREEN_MAX_ROWS * SCREEN_MAX_COLS];
-static int shown_rows, shown_cols;
-
-static tcell& shown_at(int y, int x) { return shown_cells[y * shown_cols + x]; }
-// The grid rows as the terminal was last brought up to them.
-static uint8_t seen[SCREEN_MAX_ROWS][SCREEN_MAX_COLS][2];
-static bool row_seen[SCREEN_MAX_ROWS];
-static int seen_cols = -1;  // the grid width the rows were seen at
-
-static int cur_attr = -1;      // what the terminal writes in; -1 when not known
-static int cur_line_set = -1;  // the line-drawing set is on (1) or off (0); -1 when not known
-static int cur_row = -1, cur_col = -1;
-static bool fresh;  // just cleared: a clear in the grid's own colour may pay
-static uint8_t fresh_attr;
-static bool must_clear;  // nothing is known: the next frame starts with a clear
-static int clear_rows, clear_cols;
-static uint8_t clear_outside;
-
-static unsigned paper[256];
-static int paper_colours = -1;  // the colours and scheme paper[] holds
-
-static tcell want[SCREEN_MAX_COLS + 1];
-static bool dirty[SCREEN_MAX_COLS + 1];
-
-static char out[1 << 15];
-static size_t out_len;
-static size_t out_total;
-static frame_sink out_sink;
-
-static void flush() {
-  if (out_len && out_sink) out_sink(out, out_len);
-  out_len = 0;
+static frame_cell& shown_at(frame_writer* w, int y, int x) {
+  return w->shown_cells[y * w->shown_cols + x];
 }
 
-static void emit(const char* s, size_t n) {
-  out_total += n;
-  if (out_len + n > sizeof out) flush();
-  if (n > sizeof out) {
-    if (out_sink) out_sink(s, n);
+static void flush_frame_out(frame_writer* w) {
+  if (w->out_len && w->out_sink) w->out_sink(w->sink_to, w->out, w->out_len);
+  w->out_len = 0;
+}
+
+static void emit(frame_writer* w, const char* s, size_t n) {
+  w->out_total += n;
+  if (w->out_len + n > sizeof w->out) flush_frame_out(w);
+  if (n > sizeof w->out) {
+    if (w->out_sink) w->out_sink(w->sink_to, s, n);
     return;
   }
-  memcpy(out + out_len, s, n);
-  out_len += n;
+  memcpy(w->out + w->out_len, s, n);
+  w->out_len += n;
 }
 
-void frame_reset(int rows, int cols, uint8_t attr) {
+void frame_reset(frame_writer* w, int rows, int cols, uint8_t attr) {
   if (rows > SCREEN_MAX_ROWS) rows = SCREEN_MAX_ROWS;
   if (cols > SCREEN_MAX_COLS) cols = SCREEN_MAX_COLS;
-  shown_rows = rows < 0 ? 0 : rows;
-  shown_cols = cols < 0 ? 0 : cols;
+  w->shown_rows = rows < 0 ? 0 : rows;
+  w->shown_cols = cols < 0 ? 0 : cols;
   for (int y = 0; y < rows; y++)
-    for (int x = 0; x < cols; x++) shown_at(y, x) = {' ', attr, NARROW, false};
-  memset(row_seen, 0, sizeof row_seen);
-  cur_attr = -1;
-  cur_line_set = -1;
-  cur_row = cur_col = -1;
-  fresh = true;
-  fresh_attr = attr;
-  must_clear = false;
+    for (int x = 0; x < cols; x++) shown_at(w, y, x) = {' ', attr, NARROW, false};
+  memset(w->row_seen, 0, sizeof w->row_seen);
+  w->cur_attr = -1;
+  w->cur_line_set = -1;
+  w->cur_row = w->cur_col = -1;
+  w->fresh = true;
+  w->fresh_attr = attr;
+  w->must_clear = false;
 }
 
-void frame_reset_unknown(int rows, int cols, uint8_t outside) {
-  frame_reset(rows, cols, outside);
-  fresh = false;
-  must_clear = true;
-  clear_rows = rows > SCREEN_MAX_ROWS ? SCREEN_MAX_ROWS : rows;
-  clear_cols = cols > SCREEN_MAX_COLS ? SCREEN_MAX_COLS : cols;
-  clear_outside = outside;
+void frame_reset_unknown(frame_writer* w, int rows, int cols, uint8_t outside) {
+  frame_reset(w, rows, cols, outside);
+  w->fresh = false;
+  w->must_clear = true;
+  w->clear_rows = rows > SCREEN_MAX_ROWS ? SCREEN_MAX_ROWS : rows;
+  w->clear_cols = cols > SCREEN_MAX_COLS ? SCREEN_MAX_COLS : cols;
+  w->clear_outside = outside;
 }
 
-static void frame_forget_all() {
-  for (int y = 0; y < shown_rows; y++)
-    for (int x = 0; x < shown_cols; x++) shown_at(y, x) = {0, 0, NARROW, false};
-  memset(row_seen, 0, sizeof row_seen);
+static void frame_forget_all(frame_writer* w) {
+  for (int y = 0; y < w->shown_rows; y++)
+    for (int x = 0; x < w->shown_cols; x++) shown_at(w, y, x) = {0, 0, NARROW, false};
+  memset(w->row_seen, 0, sizeof w->row_seen);
 }
 
 // A frame for more of the terminal than the last reset knew of: nothing of
 // it is known, in rows as wide as it is now.
-static void fit_shown(int rows, int cols) {
-  if (rows <= shown_rows && cols <= shown_cols) return;
-  shown_rows = rows > shown_rows ? rows : shown_rows;
-  shown_cols = cols;
-  frame_forget_all();
+static void fit_shown(frame_writer* w, int rows, int cols) {
+  if (rows <= w->shown_rows && cols <= w->shown_cols) return;
+  w->shown_rows = rows > w->shown_rows ? rows : w->shown_rows;
+  w->shown_cols = cols;
+  frame_forget_all(w);
 }
 
-void frame_forget(int y, int x, int n) {
-  if (y < 0 || y >= shown_rows) return;
-  for (int i = x < 0 ? 0 : x; i < x + n && i < shown_cols; i++)
-    shown_at(y, i) = {0, 0, NARROW, false};
-  row_seen[y] = false;
-  cur_attr = -1;
-  cur_row = cur_col = -1;
+void frame_forget(frame_writer* w, int y, int x, int n) {
+  if (y < 0 || y >= w->shown_rows) return;
+  for (int i = x < 0 ? 0 : x; i < x + n && i < w->shown_cols; i++)
+    shown_at(w, y, i) = {0, 0, NARROW, false};
+  w->row_seen[y] = false;
+  w->cur_attr = -1;
+  w->cur_row = w->cur_col = -1;
 }
 
-static void papers(const term_codes& tc) {
+static void papers(frame_writer* w, const term_codes& tc) {
   int colours = (int)tc.colours * 2 + (int)tc.scheme;
-  if (paper_colours == colours) return;
-  for (int a = 0; a < 256; a++) paper[a] = attr_paper(tc, (uint8_t)a);
-  paper_colours = colours;
+  if (w->paper_colours == colours) return;
+  for (int a = 0; a < 256; a++) w->paper[a] = attr_paper(tc, (uint8_t)a);
+  w->paper_colours = colours;
 }
 
-static bool blank_like(const tcell& c, int attr) {
+static bool blank_like(frame_writer* w, const frame_cell& c, int attr) {
   return c.cp == ' ' && c.kind == NARROW && !c.line_set && attr >= 0 &&
-         paper[c.attr] == paper[attr];
+         w->paper[c.attr] == w->paper[attr];
 }
 
-static bool looks_same(const tcell& a, const tcell& b) {
+static bool looks_same(frame_writer* w, const frame_cell& a, const frame_cell& b) {
   if (a.kind != b.kind || a.line_set != b.line_set) return false;
   if (a.cp == b.cp && a.attr == b.attr) return true;
-  return a.cp == ' ' && b.cp == ' ' && a.kind == NARROW && paper[a.attr] == paper[b.attr];
+  return a.cp == ' ' && b.cp == ' ' && a.kind == NARROW && w->paper[a.attr] == w->paper[b.attr];
 }
 
 static int cell_width(uint32_t cp) {
@@ -169,7 +135,7 @@ static char line_letter(uint32_t cp, char* ascii) {
   return 0;
 }
 
-static tcell narrow_cell(const term_codes& tc, uint32_t cp, uint8_t attr) {
+static frame_cell narrow_cell(const term_codes& tc, uint32_t cp, uint8_t attr) {
   char ascii = 0;
   char letter = tc.lines != FRAME_BOX ? line_letter(cp, &ascii) : 0;
   if (letter && tc.lines == FRAME_LINE_SET && tc.line_set[(int)letter])
@@ -183,26 +149,27 @@ static tcell narrow_cell(const term_codes& tc, uint32_t cp, uint8_t attr) {
 // last cell, which `last` keeps free) is a blank.  Where the terminal draws
 // ambiguous characters wide, every double-byte glyph the locale calls
 // narrow is ambiguous (CP932 has no other) and takes its two cells.
-static void build_want(const term_codes& tc, const screen_grid& g, int y, int cols, int last) {
+static void build_want(frame_writer* w, const term_codes& tc, const screen_grid& g, int y, int cols,
+                       int last) {
   const uint8_t(*row)[2] = g.cells[y];
   for (int x = 0; x < cols;) {
     cell_glyph gl = glyph_at(row, g.cols, x);
     uint8_t attr = row[x][1];
-    int w = cell_width(gl.cp);
-    if (gl.cells == 2 && w == 1 && tc.ambiguous_wide) w = 2;
+    int width = cell_width(gl.cp);
+    if (gl.cells == 2 && width == 1 && tc.ambiguous_wide) width = 2;
     if (gl.cells == 2) {
-      if (w == 2 && x + 1 < last) {
-        want[x] = {gl.cp, attr, WIDE_LEFT, false};
-        want[x + 1] = {gl.cp, attr, WIDE_RIGHT, false};
-      } else if (w == 2) {
-        want[x] = {' ', attr, NARROW, false};
-        if (x + 1 < cols) want[x + 1] = {' ', attr, NARROW, false};
+      if (width == 2 && x + 1 < last) {
+        w->want[x] = {gl.cp, attr, WIDE_LEFT, false};
+        w->want[x + 1] = {gl.cp, attr, WIDE_RIGHT, false};
+      } else if (width == 2) {
+        w->want[x] = {' ', attr, NARROW, false};
+        if (x + 1 < cols) w->want[x + 1] = {' ', attr, NARROW, false};
       } else {
-        want[x] = {w == 1 ? gl.cp : '?', attr, NARROW, false};
-        if (x + 1 < cols) want[x + 1] = {' ', attr, NARROW, false};
+        w->want[x] = {width == 1 ? gl.cp : '?', attr, NARROW, false};
+        if (x + 1 < cols) w->want[x + 1] = {' ', attr, NARROW, false};
       }
     } else {
-      want[x] = narrow_cell(tc, w == 1 ? gl.cp : '?', attr);
+      w->want[x] = narrow_cell(tc, width == 1 ? gl.cp : '?', attr);
     }
     x += gl.cells;
   }
@@ -221,68 +188,68 @@ static int glyph_len(uint32_t cp) {
 
 // Out of the line-drawing set, where the frames use it and the terminal may
 // still be in it.
-static void leave_line_set(const term_codes& tc) {
-  if (tc.lines != FRAME_LINE_SET || cur_line_set == 0) return;
-  emit(tc.rmacs.s, tc.rmacs.len);
-  cur_line_set = 0;
+static void leave_line_set(frame_writer* w, const term_codes& tc) {
+  if (tc.lines != FRAME_LINE_SET || w->cur_line_set == 0) return;
+  emit(w, tc.rmacs.s, tc.rmacs.len);
+  w->cur_line_set = 0;
 }
 
-// Writes cell x of row y as `want` has it; the next column.
-static int put_cell(const term_codes& tc, int y, int x, int cols) {
-  const tcell& c = want[x];
-  dirty[x] = false;
+// Writes cell x of row y as `w->want` has it; the next column.
+static int put_cell(frame_writer* w, const term_codes& tc, int y, int x, int cols) {
+  const frame_cell& c = w->want[x];
+  w->dirty[x] = false;
   if (c.kind == WIDE_RIGHT) {  // sent with its left half
-    shown_at(y, x) = c;
+    shown_at(w, y, x) = c;
     return x + 1;
   }
-  if (blank_like(c, cur_attr)) {
-    leave_line_set(tc);
-    emit(" ", 1);
-    shown_at(y, x) = {' ', (uint8_t)cur_attr, NARROW, false};
+  if (blank_like(w, c, w->cur_attr)) {
+    leave_line_set(w, tc);
+    emit(w, " ", 1);
+    shown_at(w, y, x) = {' ', (uint8_t)w->cur_attr, NARROW, false};
   } else {
-    if (cur_attr != c.attr) {
+    if (w->cur_attr != c.attr) {
       char b[TERM_CODE_OUT];
-      int n = code_attr(tc, cur_attr, c.attr, b);
-      emit(b, (size_t)n);
-      cur_attr = c.attr;
+      int n = code_attr(tc, w->cur_attr, c.attr, b);
+      emit(w, b, (size_t)n);
+      w->cur_attr = c.attr;
       // A reset that leaves the line-drawing set (xterm's sgr0: ESC ( B ESC [ m).
-      if (tc.rmacs.len && memmem(b, (size_t)n, tc.rmacs.s, tc.rmacs.len)) cur_line_set = 0;
+      if (tc.rmacs.len && memmem(b, (size_t)n, tc.rmacs.s, tc.rmacs.len)) w->cur_line_set = 0;
     }
-    if (c.line_set && cur_line_set != 1) {
-      emit(tc.smacs.s, tc.smacs.len);
-      cur_line_set = 1;
+    if (c.line_set && w->cur_line_set != 1) {
+      emit(w, tc.smacs.s, tc.smacs.len);
+      w->cur_line_set = 1;
     } else if (!c.line_set) {
-      leave_line_set(tc);
+      leave_line_set(w, tc);
     }
     char b[4];
-    emit(b, (size_t)utf8_encode(c.cp, b));
-    shown_at(y, x) = c;
+    emit(w, b, (size_t)utf8_encode(c.cp, b));
+    shown_at(w, y, x) = c;
     if (c.kind == WIDE_LEFT) {
-      shown_at(y, x + 1) = want[x + 1];
-      dirty[x + 1] = false;
+      shown_at(w, y, x + 1) = w->want[x + 1];
+      w->dirty[x + 1] = false;
     }
   }
   int next = x + (c.kind == WIDE_LEFT ? 2 : 1);
   // Past the last column the terminal's cursor waits to wrap: where it is
   // then depends on the terminal.
-  cur_row = y;
-  cur_col = next < cols ? next : -1;
+  w->cur_row = y;
+  w->cur_col = next < cols ? next : -1;
   return next;
 }
 
 // The bytes it takes to write cells from..to-1 again as they are; -1 when
 // that is more than `limit`.
-static int rewrite_cost(const term_codes& tc, int from, int to, int limit) {
-  int attr = cur_attr, cost = 0;
+static int rewrite_cost(frame_writer* w, const term_codes& tc, int from, int to, int limit) {
+  int attr = w->cur_attr, cost = 0;
   // Leaving the line-drawing set on the way is not worth it.
-  if (cur_line_set == 1) return -1;
+  if (w->cur_line_set == 1) return -1;
   for (int i = from; i < to; i++) {
-    const tcell& c = want[i];
+    const frame_cell& c = w->want[i];
     if (c.kind == WIDE_RIGHT) {
       if (i == from) return -1;
       continue;
     }
-    if (blank_like(c, attr)) {
+    if (blank_like(w, c, attr)) {
       cost += 1;
     } else {
       if (c.line_set) return -1;
@@ -294,43 +261,43 @@ static int rewrite_cost(const term_codes& tc, int from, int to, int limit) {
   return cost;
 }
 
-static void move_to(const term_codes& tc, int y, int x, int cols) {
-  if (cur_row == y && cur_col == x) return;
+static void move_to(frame_writer* w, const term_codes& tc, int y, int x, int cols) {
+  if (w->cur_row == y && w->cur_col == x) return;
   char best[TERM_CODE_OUT];
   int len = code_cup(tc, y, x, best);
-  if (cur_row == y && cur_col >= 0 && cur_col < x) {
+  if (w->cur_row == y && w->cur_col >= 0 && w->cur_col < x) {
     char b[TERM_CODE_OUT];
-    int n = code_right(tc, x - cur_col, b);
+    int n = code_right(tc, x - w->cur_col, b);
     if (n > 0 && n < len) memcpy(best, b, (size_t)(len = n));
     n = code_column(tc, x, b);
     if (n > 0 && n < len) memcpy(best, b, (size_t)(len = n));
-    int again = rewrite_cost(tc, cur_col, x, len);
+    int again = rewrite_cost(w, tc, w->cur_col, x, len);
     if (again >= 0 && again <= len) {
-      for (int i = cur_col; i < x;) i = put_cell(tc, y, i, cols);
+      for (int i = w->cur_col; i < x;) i = put_cell(w, tc, y, i, cols);
       return;
     }
   }
-  emit(best, (size_t)len);
-  cur_row = y;
-  cur_col = x;
+  emit(w, best, (size_t)len);
+  w->cur_row = y;
+  w->cur_col = x;
 }
 
-static void mark_dirty(int y, int cols) {
-  for (int x = 0; x < cols; x++) dirty[x] = !looks_same(want[x], shown_at(y, x));
+static void mark_dirty(frame_writer* w, int y, int cols) {
+  for (int x = 0; x < cols; x++) w->dirty[x] = !looks_same(w, w->want[x], shown_at(w, y, x));
   // A wide glyph is written whole, and writing over half of one blanks the
   // other half: both halves go together.
   for (bool again = true; again;) {
     again = false;
     for (int x = 0; x < cols; x++) {
-      if (!dirty[x]) continue;
-      if (x > 0 && !dirty[x - 1] &&
-          (want[x].kind == WIDE_RIGHT || shown_at(y, x).kind == WIDE_RIGHT)) {
-        dirty[x - 1] = true;
+      if (!w->dirty[x]) continue;
+      if (x > 0 && !w->dirty[x - 1] &&
+          (w->want[x].kind == WIDE_RIGHT || shown_at(w, y, x).kind == WIDE_RIGHT)) {
+        w->dirty[x - 1] = true;
         again = true;
       }
-      if (x + 1 < cols && !dirty[x + 1] &&
-          (want[x].kind == WIDE_LEFT || shown_at(y, x).kind == WIDE_LEFT)) {
-        dirty[x + 1] = true;
+      if (x + 1 < cols && !w->dirty[x + 1] &&
+          (w->want[x].kind == WIDE_LEFT || shown_at(w, y, x).kind == WIDE_LEFT)) {
+        w->dirty[x + 1] = true;
         again = true;
       }
     }
@@ -339,8 +306,7 @@ static void mark_dirty(int y, int cols) {
 
 // The attribute of the grid's commonest blank, and how many there are.
 static int commonest_blank(const screen_grid& g, int rows, int cols, int* how_many) {
-  static int count[256];
-  memset(count, 0, sizeof count);
+  int count[256] = {};
   for (int y = 0; y < rows; y++)
     for (int x = 0; x < cols; x++)
       if (g.cells[y][x][0] == ' ') count[g.cells[y][x][1]]++;
@@ -352,106 +318,110 @@ static int commonest_blank(const screen_grid& g, int rows, int cols, int* how_ma
 }
 
 // Clears the screen in `attr`: the first rows x cols cells show blanks in it.
-static void clear_in(const term_codes& tc, uint8_t attr, int rows, int cols) {
+static void clear_in(frame_writer* w, const term_codes& tc, uint8_t attr, int rows, int cols) {
   char b[TERM_CODE_OUT];
-  emit(b, (size_t)code_attr(tc, cur_attr, attr, b));
-  cur_attr = attr;
-  emit(tc.clear.s, tc.clear.len);
+  emit(w, b, (size_t)code_attr(tc, w->cur_attr, attr, b));
+  w->cur_attr = attr;
+  emit(w, tc.clear.s, tc.clear.len);
   for (int y = 0; y < rows; y++)
-    for (int x = 0; x < cols; x++) shown_at(y, x) = {' ', attr, NARROW, false};
-  cur_row = cur_col = 0;
+    for (int x = 0; x < cols; x++) shown_at(w, y, x) = {' ', attr, NARROW, false};
+  w->cur_row = w->cur_col = 0;
 }
 
 // A screen just cleared to one colour while the grid, which covers it, is
 // mostly another: clearing it again in the grid's commonest blank saves
 // sending each one.  (Beyond a smaller grid the screen keeps the first.)
-static void clear_in_grid_colour(const term_codes& tc, const screen_grid& g, int rows, int cols) {
+static void clear_in_grid_colour(frame_writer* w, const term_codes& tc, const screen_grid& g,
+                                 int rows, int cols) {
   if (!tc.back_colour_erase || !tc.clear.len) return;
   int how_many = 0;
   int best = commonest_blank(g, rows, cols, &how_many);
-  if (how_many <= cols || paper[best] == paper[fresh_attr]) return;
-  clear_in(tc, (uint8_t)best, rows, cols);
+  if (how_many <= cols || w->paper[best] == w->paper[w->fresh_attr]) return;
+  clear_in(w, tc, (uint8_t)best, rows, cols);
 }
 
 // The first clear of a screen nothing is known of: in the grid's commonest
 // blank where the grid covers the screen and the clear paints it.  Where
 // the clear paints no colour, the screen shows the terminal's own blanks,
 // which no attribute is: every cell of the grid is written.
-static void first_clear(const term_codes& tc, const screen_grid& g, bool covers) {
-  must_clear = false;
+static void first_clear(frame_writer* w, const term_codes& tc, const screen_grid& g, bool covers) {
+  w->must_clear = false;
   if (!tc.clear.len) {
-    frame_forget_all();
+    frame_forget_all(w);
     return;
   }
   int how_many = 0;
-  int best = commonest_blank(g, g.rows < clear_rows ? g.rows : clear_rows,
-                             g.cols < clear_cols ? g.cols : clear_cols, &how_many);
+  int best = commonest_blank(g, g.rows < w->clear_rows ? g.rows : w->clear_rows,
+                             g.cols < w->clear_cols ? g.cols : w->clear_cols, &how_many);
   if (!tc.back_colour_erase) {
-    clear_in(tc, clear_outside, clear_rows, clear_cols);
-    frame_forget_all();
+    clear_in(w, tc, w->clear_outside, w->clear_rows, w->clear_cols);
+    frame_forget_all(w);
     return;
   }
-  clear_in(tc, covers && how_many > 0 ? (uint8_t)best : clear_outside, clear_rows, clear_cols);
+  clear_in(w, tc, covers && how_many > 0 ? (uint8_t)best : w->clear_outside, w->clear_rows,
+           w->clear_cols);
 }
 
-size_t frame_write(const term_codes& tc, const screen_grid& g, int rows, int cols,
-                   frame_sink sink) {
-  out_sink = sink;
-  out_total = 0;
-  papers(tc);
+size_t frame_write(frame_writer* w, const term_codes& tc, const screen_grid& g, int rows, int cols,
+                   frame_sink sink, void* to) {
+  w->out_sink = sink;
+  w->sink_to = to;
+  w->out_total = 0;
+  papers(w, tc);
   bool covers = g.rows >= rows && g.cols >= cols;
   if (rows > g.rows) rows = g.rows;
   if (cols > g.cols) cols = g.cols;
-  fit_shown(rows, cols);
-  if (g.cols != seen_cols) {
-    memset(row_seen, 0, sizeof row_seen);
-    seen_cols = g.cols;
+  fit_shown(w, rows, cols);
+  if (g.cols != w->seen_cols) {
+    memset(w->row_seen, 0, sizeof w->row_seen);
+    w->seen_cols = g.cols;
   }
-  if (must_clear) first_clear(tc, g, covers);
-  if (fresh) {
-    if (covers) clear_in_grid_colour(tc, g, rows, cols);
-    fresh = false;
+  if (w->must_clear) first_clear(w, tc, g, covers);
+  if (w->fresh) {
+    if (covers) clear_in_grid_colour(w, tc, g, rows, cols);
+    w->fresh = false;
   }
   // Without the wrap glitch, writing the bottom-right cell scrolls the screen.
   bool keep_corner = tc.auto_margin && !tc.wrap_glitch;
   size_t row_bytes = (size_t)g.cols * 2;
   for (int y = 0; y < rows; y++) {
-    if (row_seen[y] && memcmp(seen[y], g.cells[y], row_bytes) == 0) continue;
+    if (w->row_seen[y] && memcmp(w->seen[y], g.cells[y], row_bytes) == 0) continue;
     int last = (keep_corner && y == rows - 1) ? cols - 1 : cols;
-    build_want(tc, g, y, cols, last);
-    mark_dirty(y, last);
+    build_want(w, tc, g, y, cols, last);
+    mark_dirty(w, y, last);
     for (int x = 0; x < last;) {
-      while (x < last && !dirty[x]) x++;
+      while (x < last && !w->dirty[x]) x++;
       if (x >= last) break;
-      move_to(tc, y, x, cols);
-      while (x < last && dirty[x]) x = put_cell(tc, y, x, cols);
+      move_to(w, tc, y, x, cols);
+      while (x < last && w->dirty[x]) x = put_cell(w, tc, y, x, cols);
     }
-    memcpy(seen[y], g.cells[y], row_bytes);
-    row_seen[y] = true;
+    memcpy(w->seen[y], g.cells[y], row_bytes);
+    w->row_seen[y] = true;
   }
   if ((g.cursor_visible || tc.park_hidden_cursor) && rows > 0 && cols > 0) {
     int cy = g.cursor_row < rows ? g.cursor_row : rows - 1;
     int cx = g.cursor_col < cols ? g.cursor_col : cols - 1;
     if (cy < 0) cy = 0;
     if (cx < 0) cx = 0;
-    if (cur_row != cy || cur_col != cx) {
+    if (w->cur_row != cy || w->cur_col != cx) {
       char b[TERM_CODE_OUT];
-      emit(b, (size_t)code_cup(tc, cy, cx, b));
-      cur_row = cy;
-      cur_col = cx;
+      emit(w, b, (size_t)code_cup(tc, cy, cx, b));
+      w->cur_row = cy;
+      w->cur_col = cx;
     }
   }
-  flush();
-  return out_total;
+  flush_frame_out(w);
+  return w->out_total;
 }
 
-size_t frame_finish(const term_codes& tc, frame_sink sink) {
-  out_sink = sink;
-  out_total = 0;
-  if (cur_line_set == 1) emit(tc.rmacs.s, tc.rmacs.len);
-  cur_line_set = -1;
-  emit(tc.sgr0.s, tc.sgr0.len);
-  cur_attr = -1;
-  flush();
-  return out_total;
+size_t frame_finish(frame_writer* w, const term_codes& tc, frame_sink sink, void* to) {
+  w->out_sink = sink;
+  w->sink_to = to;
+  w->out_total = 0;
+  if (w->cur_line_set == 1) emit(w, tc.rmacs.s, tc.rmacs.len);
+  w->cur_line_set = -1;
+  emit(w, tc.sgr0.s, tc.sgr0.len);
+  w->cur_attr = -1;
+  flush_frame_out(w);
+  return w->out_total;
 }

@@ -47,68 +47,66 @@ size_t term_string(const char* s, char* out, size_t size) {
   return n;
 }
 
-static void take(const char* s, term_code* c) {
+static void take_code(const char* s, term_code* c) {
   c->len = (uint8_t)term_string(s, c->s, sizeof c->s);
 }
 
-static const char* cap(string_cap c) { return terminfo_get_string(c); }
+static const char* cap(const terminfo_entry* e, string_cap c) { return terminfo_get_string(e, c); }
 
 // A string with one or two numbers put in, as it comes out of the parameter
-// language (padding not yet taken out).
-static const char* with_numbers(const char* s, long a, long b) {
-  static char out[TERM_CODE_OUT];
+// language (padding not yet taken out), into out (TERM_CODE_OUT bytes);
+// nullptr when it does not fit.  The static variables are the entry's.
+static const char* with_numbers(const terminfo_entry* e, const char* s, long a, long b, char* out) {
   long params[2] = {a, b};
-  return terminfo_format(s, params, 2, out, sizeof out) ? out : nullptr;
+  return terminfo_format(s, params, 2, out, TERM_CODE_OUT, e ? e->static_vars : nullptr) ? out
+                                                                                         : nullptr;
 }
 
 // The capability is the given form, padding aside.
-static bool same(const char* a, const char* b) {
+static bool same_form(const char* a, const char* b) {
   char s[TERM_CODE_MAX];
   return a && term_string(a, s, sizeof s) > 0 && strcmp(s, b) == 0;
 }
 
-static bool loaded;
-
-bool term_type_known(const char* term) {
+bool term_type_known(terminfo_entry* e, const char* term) {
   // The entry is kept: every capability of the run is read from it.
-  if (!loaded) loaded = terminfo_load(term);
-  return loaded;
+  if (!e->loaded) terminfo_load(e, term);
+  return e->loaded;
 }
 
-bool term_places_cursor(const char* term) {
-  if (!term_type_known(term)) return false;
+bool term_places_cursor(terminfo_entry* e, const char* term) {
+  if (!term_type_known(e, term)) return false;
   // The move as it is sent, however long the entry spells it.
   char cup[TERM_CODE_OUT];
-  return terminfo_code_with(string_cap::cup, 0, 0, cup, sizeof cup) > 0;
+  return terminfo_code_with(e, string_cap::cup, 0, 0, cup, sizeof cup) > 0;
 }
 
-const char* terminfo_string(string_cap c) { return loaded ? cap(c) : nullptr; }
-
-bool terminfo_flag(flag_cap c) { return loaded && terminfo_get_flag(c); }
-
-size_t terminfo_code(string_cap c, char* out, size_t size) {
-  return term_string(terminfo_string(c), out, size);
+size_t terminfo_code(const terminfo_entry* e, string_cap c, char* out, size_t size) {
+  return term_string(terminfo_get_string(e, c), out, size);
 }
 
-size_t terminfo_code_with(string_cap c, int a, int b, char* out, size_t size) {
-  const char* s = terminfo_string(c);
-  return term_string(s ? with_numbers(s, a, b) : nullptr, out, size);
+size_t terminfo_code_with(const terminfo_entry* e, string_cap c, int a, int b, char* out,
+                          size_t size) {
+  const char* s = terminfo_get_string(e, c);
+  char worked_out[TERM_CODE_OUT];
+  return term_string(s ? with_numbers(e, s, a, b, worked_out) : nullptr, out, size);
 }
 
-void terminfo_line_set(char line_set[128]) {
+void terminfo_line_set(const terminfo_entry* e, char line_set[128]) {
   memset(line_set, 0, 128);
-  const char* acsc = cap(string_cap::acsc);
+  const char* acsc = cap(e, string_cap::acsc);
   for (size_t i = 0; acsc && acsc[i] && acsc[i + 1]; i += 2) {
     unsigned char letter = (unsigned char)acsc[i], sent = (unsigned char)acsc[i + 1];
     if (letter < 128 && sent >= 0x20 && sent < 0x7F) line_set[letter] = (char)sent;
   }
 }
 
-void term_codes_from_terminfo(term_codes* tc, colour_scheme scheme) {
+void term_codes_from_terminfo(term_codes* tc, const terminfo_entry* e, colour_scheme scheme) {
   memset(tc, 0, sizeof *tc);
-  int colours = terminfo_get_number(number_cap::colors);
+  tc->entry = e;
+  int colours = terminfo_get_number(e, number_cap::colors);
   const char* no_colour = getenv("NO_COLOR");
-  bool colour = cap(string_cap::setaf) && cap(string_cap::setab) && colours >= 8 &&
+  bool colour = cap(e, string_cap::setaf) && cap(e, string_cap::setab) && colours >= 8 &&
                 !(no_colour && *no_colour);
   // An entry of more than 256 colours (xterm-direct) takes a colour past the
   // first ones as red, green and blue, not as an index of the cube.
@@ -117,36 +115,37 @@ void term_codes_from_terminfo(term_codes* tc, colour_scheme scheme) {
                 : colours >= 16  ? TERM_COLOURS_16
                                  : TERM_COLOURS_8;
   tc->scheme = scheme;
-  tc->auto_margin = terminfo_get_flag(flag_cap::am);
-  tc->wrap_glitch = terminfo_get_flag(flag_cap::xenl);
-  tc->back_colour_erase = terminfo_get_flag(flag_cap::bce);
-  tc->cup = cap(string_cap::cup);
-  tc->cuf = cap(string_cap::cuf);
-  tc->hpa = cap(string_cap::hpa);
-  take(cap(string_cap::cuf1), &tc->cuf1);
-  take(cap(string_cap::clear), &tc->clear);
-  take(cap(string_cap::sgr0), &tc->sgr0);
-  take(cap(string_cap::bold), &tc->bold);
-  take(cap(string_cap::rev), &tc->rev);
-  take(cap(string_cap::smul), &tc->smul);
-  take(cap(string_cap::smacs), &tc->smacs);
-  take(cap(string_cap::rmacs), &tc->rmacs);
-  take(cap(string_cap::enacs), &tc->enacs);
-  if (tc->smacs.len && tc->rmacs.len) terminfo_line_set(tc->line_set);
+  tc->auto_margin = terminfo_get_flag(e, flag_cap::am);
+  tc->wrap_glitch = terminfo_get_flag(e, flag_cap::xenl);
+  tc->back_colour_erase = terminfo_get_flag(e, flag_cap::bce);
+  tc->cup = cap(e, string_cap::cup);
+  tc->cuf = cap(e, string_cap::cuf);
+  tc->hpa = cap(e, string_cap::hpa);
+  take_code(cap(e, string_cap::cuf1), &tc->cuf1);
+  take_code(cap(e, string_cap::clear), &tc->clear);
+  take_code(cap(e, string_cap::sgr0), &tc->sgr0);
+  take_code(cap(e, string_cap::bold), &tc->bold);
+  take_code(cap(e, string_cap::rev), &tc->rev);
+  take_code(cap(e, string_cap::smul), &tc->smul);
+  take_code(cap(e, string_cap::smacs), &tc->smacs);
+  take_code(cap(e, string_cap::rmacs), &tc->rmacs);
+  take_code(cap(e, string_cap::enacs), &tc->enacs);
+  if (tc->smacs.len && tc->rmacs.len) terminfo_line_set(e, tc->line_set);
   int n = tc->colours == TERM_MONO ? 0 : tc->colours == TERM_COLOURS_8 ? 8 : 16;
   for (int i = 0; i < n; i++) {
-    take(with_numbers(cap(string_cap::setaf), i, 0), &tc->setaf[i]);
-    take(with_numbers(cap(string_cap::setab), i, 0), &tc->setab[i]);
+    char out[TERM_CODE_OUT];
+    take_code(with_numbers(e, cap(e, string_cap::setaf), i, 0, out), &tc->setaf[i]);
+    take_code(with_numbers(e, cap(e, string_cap::setab), i, 0, out), &tc->setab[i]);
   }
   if (tc->colours == TERM_COLOURS_256) {
-    tc->setaf_256 = cap(string_cap::setaf);
-    tc->setab_256 = cap(string_cap::setab);
+    tc->setaf_256 = cap(e, string_cap::setaf);
+    tc->setab_256 = cap(e, string_cap::setab);
   }
   // The moves are sent for every run of changed cells: where they are the
   // ANSI forms, they are built here without asking terminfo each time.
-  tc->ansi_moves = same(tc->cup, "\033[%i%p1%d;%p2%dH") &&
-                   (!tc->cuf || same(tc->cuf, "\033[%p1%dC")) &&
-                   (!tc->hpa || same(tc->hpa, "\033[%i%p1%dG"));
+  tc->ansi_moves = same_form(tc->cup, "\033[%i%p1%d;%p2%dH") &&
+                   (!tc->cuf || same_form(tc->cuf, "\033[%p1%dC")) &&
+                   (!tc->hpa || same_form(tc->hpa, "\033[%i%p1%dG"));
 }
 
 void term_codes_ansi(term_codes* tc, term_colours colours, colour_scheme scheme) {
@@ -158,19 +157,19 @@ void term_codes_ansi(term_codes* tc, term_colours colours, colour_scheme scheme)
   tc->cup = "\033[%i%p1%d;%p2%dH";
   tc->cuf = "\033[%p1%dC";
   tc->hpa = "\033[%i%p1%dG";
-  take("\033[C", &tc->cuf1);
-  take("\033[H\033[2J", &tc->clear);
-  take("\033(B\033[m", &tc->sgr0);
-  take("\033[1m", &tc->bold);
-  take("\033[7m", &tc->rev);
-  take("\033[4m", &tc->smul);
+  take_code("\033[C", &tc->cuf1);
+  take_code("\033[H\033[2J", &tc->clear);
+  take_code("\033(B\033[m", &tc->sgr0);
+  take_code("\033[1m", &tc->bold);
+  take_code("\033[7m", &tc->rev);
+  take_code("\033[4m", &tc->smul);
   int n = colours == TERM_MONO ? 0 : colours == TERM_COLOURS_8 ? 8 : 16;
   for (int i = 0; i < n; i++) {
     char s[16];
     snprintf(s, sizeof s, "\033[%dm", i < 8 ? 30 + i : 90 + i - 8);
-    take(s, &tc->setaf[i]);
+    take_code(s, &tc->setaf[i]);
     snprintf(s, sizeof s, "\033[%dm", i < 8 ? 40 + i : 100 + i - 8);
-    take(s, &tc->setab[i]);
+    take_code(s, &tc->setab[i]);
   }
   if (colours == TERM_COLOURS_256) {  // xterm-256color's
     tc->setaf_256 = "\033[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
@@ -178,33 +177,34 @@ void term_codes_ansi(term_codes* tc, term_colours colours, colour_scheme scheme)
   }
 }
 
-static int put(const char* s, size_t len, char* out) {
+static int copy_code(const char* s, size_t len, char* out) {
   memcpy(out, s, len);
   return (int)len;
 }
 
-static int put_parm(const char* str, int a, int b, int nargs, char* out) {
+static int put_parm(const term_codes& tc, const char* str, int a, int b, int nargs, char* out) {
   if (!str) return 0;
-  const char* s = with_numbers(str, a, nargs == 2 ? b : 0);
+  char worked_out[TERM_CODE_OUT];
+  const char* s = with_numbers(tc.entry, str, a, nargs == 2 ? b : 0, worked_out);
   return (int)term_string(s, out, TERM_CODE_OUT);
 }
 
 int code_cup(const term_codes& tc, int row, int col, char* out) {
   if (tc.ansi_moves) return snprintf(out, 16, "\033[%d;%dH", row + 1, col + 1);
-  return put_parm(tc.cup, row, col, 2, out);
+  return put_parm(tc, tc.cup, row, col, 2, out);
 }
 
 int code_right(const term_codes& tc, int n, char* out) {
-  if (n == 1 && tc.cuf1.len) return put(tc.cuf1.s, tc.cuf1.len, out);
+  if (n == 1 && tc.cuf1.len) return copy_code(tc.cuf1.s, tc.cuf1.len, out);
   if (!tc.cuf) return 0;
   if (tc.ansi_moves) return snprintf(out, 16, "\033[%dC", n);
-  return put_parm(tc.cuf, n, 0, 1, out);
+  return put_parm(tc, tc.cuf, n, 0, 1, out);
 }
 
 int code_column(const term_codes& tc, int col, char* out) {
   if (!tc.hpa) return 0;
   if (tc.ansi_moves) return snprintf(out, 16, "\033[%dG", col + 1);
-  return put_parm(tc.hpa, col, 0, 1, out);
+  return put_parm(tc, tc.hpa, col, 0, 1, out);
 }
 
 // A plain SGR code, ESC [ digits and semicolons m: its parameters.
@@ -218,7 +218,7 @@ static bool sgr_params(const term_code& c, const char** p, int* n) {
 }
 
 // The pieces in order, as one SGR sequence where they all are plain ones.
-static int join(const term_code* const* pieces, int count, char* out) {
+static int join_sgr(const term_code* const* pieces, int count, char* out) {
   int len = 0;
   bool plain = count > 1;
   for (int i = 0; i < count && plain; i++) {
@@ -227,16 +227,16 @@ static int join(const term_code* const* pieces, int count, char* out) {
     plain = sgr_params(*pieces[i], &p, &n);
   }
   if (!plain) {
-    for (int i = 0; i < count; i++) len += put(pieces[i]->s, pieces[i]->len, out + len);
+    for (int i = 0; i < count; i++) len += copy_code(pieces[i]->s, pieces[i]->len, out + len);
     return len;
   }
-  len += put("\033[", 2, out);
+  len += copy_code("\033[", 2, out);
   for (int i = 0; i < count; i++) {
     const char* p = nullptr;
     int n = 0;
     sgr_params(*pieces[i], &p, &n);
     if (i) out[len++] = ';';
-    len += put(p, (size_t)n, out + len);
+    len += copy_code(p, (size_t)n, out + len);
   }
   out[len++] = 'm';
   return len;
@@ -244,10 +244,11 @@ static int join(const term_code* const* pieces, int count, char* out) {
 
 // The code for colour `c`: one of the sixteen built at start, or one of the
 // 256 built into `built` from the terminfo string `any`.
-static const term_code* colour_code(const term_code* sixteen, const char* any, int c,
-                                    term_code* built) {
+static const term_code* colour_code(const term_codes& tc, const term_code* sixteen, const char* any,
+                                    int c, term_code* built) {
   if (c < 16) return &sixteen[c];
-  take(any ? with_numbers(any, c, 0) : nullptr, built);
+  char out[TERM_CODE_OUT];
+  take_code(any ? with_numbers(tc.entry, any, c, 0, out) : nullptr, built);
   return built;
 }
 
@@ -264,30 +265,30 @@ int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
   if (reset) {
     f = attr_look{-1, -1, false, false, false};
     bool any = t.fg >= 0 || t.bold || t.reverse || t.underline;
-    if (!any) return put(tc.sgr0.s, tc.sgr0.len, out);
+    if (!any) return copy_code(tc.sgr0.s, tc.sgr0.len, out);
     // An sgr0 that ends in a plain reset (xterm: ESC ( B ESC [ m) joins the
     // rest as its parameter 0.
     static const term_code zero = {"\033[0m", 4};
     const term_code& r = tc.sgr0;
     if (r.len >= 3 && memcmp(r.s + r.len - 3, "\033[m", 3) == 0) {
-      len += put(r.s, r.len - 3u, out);
+      len += copy_code(r.s, r.len - 3u, out);
       pieces[count++] = &zero;
     } else if (r.len >= 4 && memcmp(r.s + r.len - 4, "\033[0m", 4) == 0) {
-      len += put(r.s, r.len - 4u, out);
+      len += copy_code(r.s, r.len - 4u, out);
       pieces[count++] = &zero;
     } else {
-      len += put(r.s, r.len, out);
+      len += copy_code(r.s, r.len, out);
     }
   }
   term_code fg_code, bg_code;
   if (t.fg >= 0 && t.fg != f.fg)
-    pieces[count++] = colour_code(tc.setaf, tc.setaf_256, t.fg, &fg_code);
+    pieces[count++] = colour_code(tc, tc.setaf, tc.setaf_256, t.fg, &fg_code);
   if (t.bg >= 0 && t.bg != f.bg)
-    pieces[count++] = colour_code(tc.setab, tc.setab_256, t.bg, &bg_code);
+    pieces[count++] = colour_code(tc, tc.setab, tc.setab_256, t.bg, &bg_code);
   if (t.bold && !f.bold && tc.bold.len) pieces[count++] = &tc.bold;
   if (t.reverse && !f.reverse && tc.rev.len) pieces[count++] = &tc.rev;
   if (t.underline && !f.underline && tc.smul.len) pieces[count++] = &tc.smul;
-  return len + join(pieces, count, out + len);
+  return len + join_sgr(pieces, count, out + len);
 }
 
 unsigned attr_paper(const term_codes& tc, uint8_t attr) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/terminal/attr_colours.h"
-#include "platform/terminal/terminfo_caps.h"
+#include "platform/terminal/terminfo.h"
 
 enum {
   TERM_CODE_MAX = 48,      // one capability string
@@ -56,6 +56,9 @@ struct term_codes {
   // The terminal cannot hide its cursor (no civis): where the grid's cursor
   // is hidden, the terminal's is left where the grid has it all the same.
   bool park_hidden_cursor;
+  // The entry the codes come from, whose strings make colours 16-255 as they
+  // are sent; nullptr for the ANSI set.
+  const terminfo_entry* entry;
 };
 
 // A terminfo string as it is sent: its padding ($<5>, $<2*/>), a delay for
@@ -72,28 +75,25 @@ void term_write(const char* s, size_t n);
 // Loads the terminal database's entry for the terminal type `term`, once for
 // the whole run: true when there is one (term_type_known), and when it can
 // also place the cursor (term_places_cursor).  Needs no terminal.
-bool term_type_known(const char* term);
-bool term_places_cursor(const char* term);
+bool term_type_known(terminfo_entry* e, const char* term);
+bool term_places_cursor(terminfo_entry* e, const char* term);
 
-// A string capability of the entry loaded, as it stands in the entry;
-// nullptr where the terminal has none.
-const char* terminfo_string(string_cap c);
-// ... written as it is sent (term_string): its length, 0 when absent.
-size_t terminfo_code(string_cap c, char* out, size_t size);
-// A flag capability: the terminal has it.
-bool terminfo_flag(flag_cap c);
+// A string capability of the entry as it is sent (term_string): its length,
+// 0 when absent.
+size_t terminfo_code(const terminfo_entry* e, string_cap c, char* out, size_t size);
 // A string's code with one or two numbers put in (row and column of a
 // cursor move).
-size_t terminfo_code_with(string_cap c, int a, int b, char* out, size_t size);
+size_t terminfo_code_with(const terminfo_entry* e, string_cap c, int a, int b, char* out,
+                          size_t size);
 
 // The terminal's line-drawing set as its acsc maps it: for each VT100
 // line letter ('q' the horizontal line...) the byte to send for it, 0 where
 // the entry has none that is printable ASCII.
-void terminfo_line_set(char line_set[128]);
+void terminfo_line_set(const terminfo_entry* e, char line_set[128]);
 
 // The codes of the terminal loaded, its colours in `scheme`; no colours when
 // the NO_COLOR environment variable is set and not empty (no-color.org).
-void term_codes_from_terminfo(term_codes* tc, colour_scheme scheme);
+void term_codes_from_terminfo(term_codes* tc, const terminfo_entry* e, colour_scheme scheme);
 // An ANSI terminal (xterm's codes) with the given colours: for the tests.
 void term_codes_ansi(term_codes* tc, term_colours colours, colour_scheme scheme);
 

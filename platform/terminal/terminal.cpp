@@ -54,53 +54,192 @@ static const char MOUSE_OFF[] = "\033[?1006l\033[?1000l";
 // slower Escape costs little.  ESCDELAY sets it otherwise.
 static const int DEFAULT_ESC_DELAY_MS = 150;
 
-static volatile sig_atomic_t taken;       // the terminal is ours
-static volatile sig_atomic_t given_back;  // a signal handler restored it already
-static volatile sig_atomic_t csi_u_pushed;
-static struct termios saved_tio;
-static bool have_tio;
-static struct termios raw_tio;  // the modes the program runs in: taken again after a stop
-static bool have_raw_tio;
-static int esc_delay_ms = DEFAULT_ESC_DELAY_MS;
-static bool mouse_asked;  // the mouse modes are the program's
-static bool input_lost;   // the terminal is gone: every read is Escape
-// SIGTERM, SIGHUP or SIGQUIT came: the program is to end as Escape ends it,
-// every read is Escape.
-static volatile sig_atomic_t close_asked;
-// The program went on after a stop: the screen is to be repainted whole.
-static volatile sig_atomic_t repaint_asked;
-// The terminal changed its size (SIGWINCH).
-static volatile sig_atomic_t resize_asked;
-static key_decoder decoder;
-
-// What a signal handler writes to give the terminal back: precomputed, since
-// nothing in a handler may allocate or look anything up.
-static char restore_seq[512];
-static size_t restore_len;
-// ... and to take it again after a stop.
-static char retake_seq[512];
-static size_t retake_len;
-
 static const int taken_signals[] = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,
                                     SIGILL, SIGABRT, SIGXFSZ, SIGTSTP, SIGCONT, SIGWINCH};
-static struct sigaction old_actions[sizeof taken_signals / sizeof taken_signals[0]];
-static std::terminate_handler old_terminate;
-static bool exit_hook_set;
-
-static void write_str(const char* s) { term_write(s, strlen(s)); }
+// What the ways out reach: the signal handlers, which may look nothing up,
+// and the exit and terminate hooks.  Nothing else of the front end is
+// file-scope.
+struct way_back {
+  volatile sig_atomic_t taken;       // the terminal is ours
+  volatile sig_atomic_t given_back;  // a signal handler restored it already
+  volatile sig_atomic_t csi_u_pushed;
+  // SIGTERM, SIGHUP or SIGQUIT came: the program is to end as Escape ends
+  // it, every read is Escape.
+  volatile sig_atomic_t close_asked;
+  // The program went on after a stop: the screen is to be repainted whole.
+  volatile sig_atomic_t repaint_asked;
+  // The terminal changed its size (SIGWINCH).
+  volatile sig_atomic_t resize_asked;
+  struct termios saved_tio;
+  bool have_tio;
+  struct termios raw_tio;  // the modes the program runs in: taken again after a stop
+  bool have_raw_tio;
+  // What gives the terminal back, and what takes it again after a stop:
+  // precomputed, since nothing in a handler may allocate or look anything up.
+  char restore_seq[512];
+  size_t restore_len;
+  char retake_seq[512];
+  size_t retake_len;
+  struct sigaction old_actions[sizeof taken_signals / sizeof taken_signals[0]];
+  std::terminate_handler old_terminate;
+  bool exit_hook_set;
+};
+static way_back back;
 
 // A terminfo string as it is sent into out; its length, or 0 when the
 // terminal has none or it does not fit.
-static size_t capability(string_cap cap, char* out, size_t size) {
-  return terminfo_code(cap, out, size);
+static size_t capability(const terminfo_entry* e, string_cap cap, char* out, size_t size) {
+  return terminfo_code(e, cap, out, size);
 }
 
-static void add_capability(string_cap cap) {
-  restore_len += capability(cap, restore_seq + restore_len, sizeof restore_seq - restore_len);
+// Waits until the terminal has input (true) or a signal came (false).
+// SIGTERM, SIGHUP, SIGQUIT and SIGWINCH are held off from the look at their
+// marks to the wait, so that one arriving in between still ends the wait.
+static bool wait_for_input() {
+  sigset_t held, old;
+  sigemptyset(&held);
+  sigaddset(&held, SIGTERM);
+  sigaddset(&held, SIGHUP);
+  sigaddset(&held, SIGQUIT);
+  sigaddset(&held, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &held, &old);
+  bool ready = false;
+  if (!back.close_asked && !back.resize_asked) {
+    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    int n = ppoll(&p, 1, nullptr, &old);
+    // A wait that cannot be made is left to the read itself.
+    ready = n > 0 || (n < 0 && errno != EINTR);
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return ready;
 }
 
-static void add_retake(string_cap cap) {
-  retake_len += capability(cap, retake_seq + retake_len, sizeof retake_seq - retake_len);
+namespace {
+
+// How the terminal draws the characters of ambiguous width and its
+// line-drawing set, as far as it is known: told by the user, answered by the
+// terminal, or not (yet) known.  A terminal that never answers is taken to
+// draw them in one cell.
+enum width_known { WIDTH_UNKNOWN, WIDTH_ONE, WIDTH_TWO };
+
+enum read_result { READ_NOTHING, READ_SOME, READ_LOST };
+
+// The terminal front end, the one owner of the terminal's state but for
+// the ways out's (way_back): its modes, its codes, the key decoder and what
+// the terminal sent it, the screen shown and what is to go out.
+struct terminal_frontend final : console_frontend {
+  int esc_delay_ms = DEFAULT_ESC_DELAY_MS;
+  bool mouse_asked;  // the mouse modes are the program's
+  bool input_lost;   // the terminal is gone: every read is Escape
+  width_known ambiguous_cells, line_set_cells;
+  frame_choice frame_chosen;  // the user's, or FRAME_AS_SHOWN
+  // The questions went out and the answer that follows them all has not come.
+  bool answers_owed;
+  key_decoder decoder;
+  // What the terminal sent and the decoder has not taken yet.
+  uint8_t input[4096];
+  size_t input_pos, input_len;
+  renderer screen;       // its size, the cells shown, the bytes pending
+  terminfo_entry entry;  // its description, loaded once for the run
+
+  console_frontend* open(const terminal_settings& settings);
+  void close();
+
+  bool key_ready() override {
+    if (input_lost || back.close_asked) return false;
+    drop_unseen_keys();
+    while (decoder.count == 0) {
+      bool pending = key_decode_pending(&decoder);
+      // Only a sequence already begun is waited for, and only the escape delay.
+      if (read_input(pending ? esc_delay_ms : 0) != READ_SOME) {
+        if (!pending) break;
+        key_decode_timeout(&decoder);
+      }
+    }
+    drop_unseen_keys();
+    return decoder.count > 0;
+  }
+
+  uint16_t key_read() override {
+    for (;;) {
+      take_repaint();
+      take_resize();
+      report_size();
+      render_frame(&screen, console_screen());  // before the wait, and again after a resize
+      if (back.close_asked) return KEY_WORD_ESCAPE;
+      drop_unseen_keys();
+      uint16_t w;
+      if (key_decode_take(&decoder, &w)) return w;
+      if (input_lost) return KEY_WORD_ESCAPE;
+      if (key_decode_pending(&decoder)) {
+        if (read_input(esc_delay_ms) != READ_SOME) key_decode_timeout(&decoder);
+        continue;
+      }
+      // What the buffer holds already comes first; then the terminal is
+      // waited on, and read only once it has something (a resize or a
+      // signal ends the wait with nothing).
+      if (read_input(0) == READ_SOME || !wait_for_input()) continue;
+      if (read_input(-1) == READ_LOST) input_lost = true;
+    }
+  }
+
+  void bell() override {
+    char code[TERM_CODE_MAX];
+    size_t n = capability(&entry, string_cap::bel, code, sizeof code);
+    render_send(&screen, n ? code : "\a", n ? n : 1);
+    render_flush(&screen);
+  }
+
+  // Never once the terminal has been given back.
+  void cells_changed() override {
+    if (!back.taken || back.given_back) return;
+    take_repaint();
+    render_progress(&screen, console_screen());
+  }
+
+  bool closing() override { return back.close_asked || input_lost; }
+
+  // The event's time is the time it is taken: the program takes each as it
+  // waits for the next.  Reports that a terminal sends unasked are none.
+  bool mouse_take(mouse_event* e, uint32_t* ms) override {
+    if (!key_decode_take_mouse(&decoder, e) || !mouse_asked) return false;
+    *ms = (uint32_t)render_now_ms();
+    return true;
+  }
+
+ private:
+  frame_lines lines_to_draw();
+  void show_widths();
+  void take_width_answer(int row, width_known* known);
+  void after_input();
+  read_result fill_input(int wait_ms);
+  read_result read_input(int wait_ms);
+  void take_resize();
+  bool too_small();
+  void report_size();
+  void take_repaint();
+  void drop_unseen_keys();
+  void send_capability(string_cap cap);
+  void send_take_seq(int rows);
+  void send_questions(const terminal_settings& settings);
+  void send_give_back_seq();
+  void drain_answers();
+};
+
+}  // namespace
+
+static terminal_frontend frontend;
+
+static void write_str(const char* s) { term_write(s, strlen(s)); }
+
+static void add_capability(const terminfo_entry* e, string_cap cap) {
+  back.restore_len += capability(e, cap, back.restore_seq + back.restore_len,
+                                 sizeof back.restore_seq - back.restore_len);
+}
+
+static void add_retake(const terminfo_entry* e, string_cap cap) {
+  back.retake_len += capability(e, cap, back.retake_seq + back.retake_len,
+                                sizeof back.retake_seq - back.retake_len);
 }
 
 static void add_bytes(char* seq, size_t size, size_t* len, const char* bytes) {
@@ -111,39 +250,40 @@ static void add_bytes(char* seq, size_t size, size_t* len, const char* bytes) {
 }
 
 // The modes set when the terminal was taken, and the key modes.
-static void build_retake_seq() {
-  retake_len = 0;
-  add_retake(string_cap::smcup);
-  add_retake(string_cap::smkx);
-  add_retake(string_cap::enacs);
-  add_bytes(retake_seq, sizeof retake_seq, &retake_len, MOK_ON);
-  if (mouse_asked) add_bytes(retake_seq, sizeof retake_seq, &retake_len, MOUSE_ON);
+static void build_retake_seq(const terminfo_entry* e, bool mouse_asked) {
+  back.retake_len = 0;
+  add_retake(e, string_cap::smcup);
+  add_retake(e, string_cap::smkx);
+  add_retake(e, string_cap::enacs);
+  add_bytes(back.retake_seq, sizeof back.retake_seq, &back.retake_len, MOK_ON);
+  if (mouse_asked) add_bytes(back.retake_seq, sizeof back.retake_seq, &back.retake_len, MOUSE_ON);
 }
 
-static void build_restore_seq() {
-  restore_len = 0;
-  if (mouse_asked) add_bytes(restore_seq, sizeof restore_seq, &restore_len, MOUSE_OFF);
-  add_bytes(restore_seq, sizeof restore_seq, &restore_len, MOK_RESET);
-  add_capability(string_cap::rmacs);
-  add_capability(string_cap::sgr0);
-  add_capability(string_cap::cnorm);
-  add_capability(string_cap::rmkx);
-  add_capability(string_cap::rmcup);
+static void build_restore_seq(const terminfo_entry* e, bool mouse_asked) {
+  back.restore_len = 0;
+  if (mouse_asked)
+    add_bytes(back.restore_seq, sizeof back.restore_seq, &back.restore_len, MOUSE_OFF);
+  add_bytes(back.restore_seq, sizeof back.restore_seq, &back.restore_len, MOK_RESET);
+  add_capability(e, string_cap::rmacs);
+  add_capability(e, string_cap::sgr0);
+  add_capability(e, string_cap::cnorm);
+  add_capability(e, string_cap::rmkx);
+  add_capability(e, string_cap::rmcup);
 }
 
 // Async-signal-safe: the precomputed strings and the saved terminal modes.
 // A terminal that was never shown anything is only given its modes back.
 static void restore_terminal() {
   if (render_sent_anything()) {
-    if (csi_u_pushed) write_str(CSI_U_POP);
-    term_write(restore_seq, restore_len);
+    if (back.csi_u_pushed) write_str(CSI_U_POP);
+    term_write(back.restore_seq, back.restore_len);
   }
-  if (have_tio) tcsetattr(STDIN_FILENO, TCSANOW, &saved_tio);
+  if (back.have_tio) tcsetattr(STDIN_FILENO, TCSANOW, &back.saved_tio);
 }
 
 static void give_back_from_signal() {
-  if (!taken || given_back) return;
-  given_back = 1;
+  if (!back.taken || back.given_back) return;
+  back.given_back = 1;
   restore_terminal();
 }
 
@@ -153,7 +293,7 @@ static const size_t signal_count = sizeof taken_signals / sizeof taken_signals[0
 // default action, or a sanitizer's report) once this handler returns.
 static void pass_on(int sig) {
   for (size_t i = 0; i < signal_count; i++)
-    if (taken_signals[i] == sig) sigaction(sig, &old_actions[i], nullptr);
+    if (taken_signals[i] == sig) sigaction(sig, &back.old_actions[i], nullptr);
   raise(sig);
 }
 
@@ -168,12 +308,12 @@ static void on_end_signal(int sig) {
 // marks it; the key wait it interrupts returns Escape.  A second one, while
 // the first is still being served, ends the program at once.
 static void on_close_signal(int sig) {
-  if (close_asked) {
+  if (back.close_asked) {
     give_back_from_signal();
     pass_on(sig);
     return;
   }
-  close_asked = 1;
+  back.close_asked = 1;
 }
 
 static void on_crash_signal(int sig) {
@@ -198,7 +338,7 @@ static void set_handler(int sig, void (*handler)(int), int flags, struct sigacti
 // action has it.  It goes on from here once continued.
 static void on_stop_signal(int sig) {
   int saved_errno = errno;
-  if (taken && !given_back) restore_terminal();
+  if (back.taken && !back.given_back) restore_terminal();
   set_handler(sig, SIG_DFL, 0);
   sigset_t stop;
   sigemptyset(&stop);
@@ -214,19 +354,19 @@ static void on_stop_signal(int sig) {
 // SIGCONT, after SIGTSTP or a SIGSTOP that gave nothing back: the modes are
 // set again and the screen is repainted whole at the next frame.
 static void on_continue_signal(int) {
-  if (!taken || given_back) return;
+  if (!back.taken || back.given_back) return;
   int saved_errno = errno;
-  if (have_raw_tio) tcsetattr(STDIN_FILENO, TCSANOW, &raw_tio);
+  if (back.have_raw_tio) tcsetattr(STDIN_FILENO, TCSANOW, &back.raw_tio);
   if (render_sent_anything()) {
-    term_write(retake_seq, retake_len);
-    if (csi_u_pushed) write_str(CSI_U_PUSH);
+    term_write(back.retake_seq, back.retake_len);
+    if (back.csi_u_pushed) write_str(CSI_U_PUSH);
   }
-  repaint_asked = 1;
+  back.repaint_asked = 1;
   errno = saved_errno;
 }
 
 // SIGWINCH: the size is read again before the next frame.
-static void on_resize_signal(int) { resize_asked = 1; }
+static void on_resize_signal(int) { back.resize_asked = 1; }
 
 // Each signal's handler set and the one it had kept in one call; a signal
 // that was ignored (nohup, a background job) is ignored again at once, while
@@ -238,7 +378,7 @@ static void install_handlers() {
   sigprocmask(SIG_BLOCK, &all, &before);
   for (size_t i = 0; i < signal_count; i++) {
     int sig = taken_signals[i];
-    struct sigaction* old = &old_actions[i];
+    struct sigaction* old = &back.old_actions[i];
     if (sig == SIGWINCH) {
       set_handler(sig, on_resize_signal, SA_RESTART, old);
       continue;
@@ -259,12 +399,13 @@ static void install_handlers() {
 }
 
 static void restore_handlers() {
-  for (size_t i = 0; i < signal_count; i++) sigaction(taken_signals[i], &old_actions[i], nullptr);
+  for (size_t i = 0; i < signal_count; i++)
+    sigaction(taken_signals[i], &back.old_actions[i], nullptr);
 }
 
 [[noreturn]] static void on_terminate() {
   terminal_close();
-  if (old_terminate) old_terminate();  // reports the exception, then aborts
+  if (back.old_terminate) back.old_terminate();  // reports the exception, then aborts
   std::abort();
 }
 
@@ -324,18 +465,12 @@ static const uint16_t KEY_WORD_CTRL_L = 0x260C;
 // line-drawing set, as far as it is known: told by the user, answered by the
 // terminal, or not (yet) known.  A terminal that never answers is taken to
 // draw them in one cell.
-enum width_known { WIDTH_UNKNOWN, WIDTH_ONE, WIDTH_TWO };
-static width_known ambiguous_cells, line_set_cells;
-static frame_choice frame_chosen;  // the user's, or FRAME_AS_SHOWN
-// The questions went out and the answer that follows them all has not come.
-static bool answers_owed;
-
 // The frames' lines: the user's choice, else what the terminal shows in one
 // cell (box drawing; its line-drawing set; + - |).  Until the answer about
 // the line-drawing set comes, a terminal with wide box drawing gets ASCII,
 // which cannot break.
-static frame_lines lines_to_draw() {
-  bool usable = line_set_usable();
+frame_lines terminal_frontend::lines_to_draw() {
+  bool usable = line_set_usable(&entry);
   switch (frame_chosen) {
     case FRAME_BOX_DRAWING:
       return FRAME_BOX;
@@ -350,11 +485,13 @@ static frame_lines lines_to_draw() {
   return usable && line_set_cells == WIDTH_ONE ? FRAME_LINE_SET : FRAME_ASCII;
 }
 
-static void show_widths() { render_widths(ambiguous_cells == WIDTH_TWO, lines_to_draw()); }
+void terminal_frontend::show_widths() {
+  render_widths(&screen, ambiguous_cells == WIDTH_TWO, lines_to_draw());
+}
 
 // An answer to a width question: the screen is drawn again where it changes
 // what the frames show.
-static void take_width_answer(int row, width_known* known) {
+void terminal_frontend::take_width_answer(int row, width_known* known) {
   int col = decoder.report_col[row];
   decoder.report_col[row] = 0;
   if (col == 0 || *known != WIDTH_UNKNOWN) return;
@@ -362,8 +499,8 @@ static void take_width_answer(int row, width_known* known) {
   show_widths();
 }
 
-static void after_input() {
-  if (key_decode_remove(&decoder, KEY_WORD_CTRL_L) > 0) render_invalidate();
+void terminal_frontend::after_input() {
+  if (key_decode_remove(&decoder, KEY_WORD_CTRL_L) > 0) render_invalidate(&screen);
   // Until the answers come the screen is drawn with one cell for them; a
   // terminal that draws two gets the whole screen again.
   take_width_answer(WIDTH_PROBE_ROW, &ambiguous_cells);
@@ -371,22 +508,16 @@ static void after_input() {
   if (decoder.device_reply) answers_owed = false;
   if (decoder.csi_u_reply) {
     decoder.csi_u_reply = false;
-    if (!csi_u_pushed) {
+    if (!back.csi_u_pushed) {
       write_str(CSI_U_PUSH);
-      csi_u_pushed = 1;
+      back.csi_u_pushed = 1;
     }
   }
 }
 
-enum read_result { READ_NOTHING, READ_SOME, READ_LOST };
-
-// What the terminal sent and the decoder has not taken yet.
-static uint8_t input[4096];
-static size_t input_pos, input_len;
-
 // Reads what the terminal has, waiting at most wait_ms (-1: as long as it
 // takes).
-static read_result fill_input(int wait_ms) {
+read_result terminal_frontend::fill_input(int wait_ms) {
   struct pollfd p = {STDIN_FILENO, POLLIN, 0};
   int ready = poll(&p, 1, wait_ms);
   if (ready == 0 || (ready < 0 && errno == EINTR)) return READ_NOTHING;
@@ -403,7 +534,7 @@ static read_result fill_input(int wait_ms) {
 // One input from the terminal into the decoder, waiting at most wait_ms
 // (-1: as long as it takes): the bytes up to the next key, so that keys
 // typed ahead wait in the buffer and not in the decoder's short queue.
-static read_result read_input(int wait_ms) {
+read_result terminal_frontend::read_input(int wait_ms) {
   if (input_pos == input_len) {
     read_result r = fill_input(wait_ms);
     if (r != READ_SOME) return r;
@@ -414,63 +545,40 @@ static read_result read_input(int wait_ms) {
   return READ_SOME;
 }
 
-// The terminal's size, as last read.
-static int term_cols, term_rows;
-
 // The terminal's size read again after a SIGWINCH.
-static void take_resize() {
-  if (!resize_asked) return;
-  resize_asked = 0;
+void terminal_frontend::take_resize() {
+  if (!back.resize_asked) return;
+  back.resize_asked = 0;
   int cols = 0, rows = 0;
   if (!terminal_size(&cols, &rows)) return;
-  term_cols = cols;
-  term_rows = rows;
-  render_resize(rows, cols);
+  screen.cols = cols;
+  screen.rows = rows;
+  render_resize(&screen, rows, cols);
 }
 
 // Too small for the smallest screen, the terminal shows the size message.
-static bool too_small() { return term_cols < SCREEN_MIN_COLS || term_rows < SCREEN_MIN_ROWS; }
+bool terminal_frontend::too_small() {
+  return screen.cols < SCREEN_MIN_COLS || screen.rows < SCREEN_MIN_ROWS;
+}
 
 // The program lays its screen out for the terminal's size, in one frame.
-static void report_size() {
+void terminal_frontend::report_size() {
   const screen_grid& g = console_screen();
-  if (too_small() || (g.cols == term_cols && g.rows == term_rows)) return;
-  render_work_begins();
-  console_display_resized(term_cols, term_rows);
+  if (too_small() || (g.cols == screen.cols && g.rows == screen.rows)) return;
+  render_work_begins(&screen);
+  console_display_resized(screen.cols, screen.rows);
 }
 
-// Waits until the terminal has input (true) or a signal came (false).
-// SIGTERM, SIGHUP, SIGQUIT and SIGWINCH are held off from the look at their
-// marks to the wait, so that one arriving in between still ends the wait.
-static bool wait_for_input() {
-  sigset_t held, old;
-  sigemptyset(&held);
-  sigaddset(&held, SIGTERM);
-  sigaddset(&held, SIGHUP);
-  sigaddset(&held, SIGQUIT);
-  sigaddset(&held, SIGWINCH);
-  sigprocmask(SIG_BLOCK, &held, &old);
-  bool ready = false;
-  if (!close_asked && !resize_asked) {
-    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-    int n = ppoll(&p, 1, nullptr, &old);
-    // A wait that cannot be made is left to the read itself.
-    ready = n > 0 || (n < 0 && errno != EINTR);
-  }
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-  return ready;
-}
-
-static void take_repaint() {
-  if (!repaint_asked) return;
-  repaint_asked = 0;
-  render_invalidate();
+void terminal_frontend::take_repaint() {
+  if (!back.repaint_asked) return;
+  back.repaint_asked = 0;
+  render_invalidate(&screen);
 }
 
 // Keys typed while the terminal is too small to show the screen, and shows
 // the size message instead, would act on what nobody can see: they are
 // dropped.
-static void drop_unseen_keys() {
+void terminal_frontend::drop_unseen_keys() {
   take_resize();
   if (!too_small()) return;
   uint16_t w;
@@ -479,83 +587,6 @@ static void drop_unseen_keys() {
   mouse_event e;
   key_decode_take_mouse(&decoder, &e);
 }
-
-// Milliseconds on a clock that only goes forward.
-static uint32_t clock_ms() {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (uint32_t)((uint64_t)t.tv_sec * 1000u + (uint64_t)t.tv_nsec / 1000000u);
-}
-
-namespace {
-
-struct terminal_frontend final : console_frontend {
-  bool key_ready() override {
-    if (input_lost || close_asked) return false;
-    drop_unseen_keys();
-    while (decoder.count == 0) {
-      bool pending = key_decode_pending(&decoder);
-      // Only a sequence already begun is waited for, and only the escape delay.
-      if (read_input(pending ? esc_delay_ms : 0) != READ_SOME) {
-        if (!pending) break;
-        key_decode_timeout(&decoder);
-      }
-    }
-    drop_unseen_keys();
-    return decoder.count > 0;
-  }
-
-  uint16_t key_read() override {
-    for (;;) {
-      take_repaint();
-      take_resize();
-      report_size();
-      render_frame(console_screen());  // before the wait, and again after a resize
-      if (close_asked) return KEY_WORD_ESCAPE;
-      drop_unseen_keys();
-      uint16_t w;
-      if (key_decode_take(&decoder, &w)) return w;
-      if (input_lost) return KEY_WORD_ESCAPE;
-      if (key_decode_pending(&decoder)) {
-        if (read_input(esc_delay_ms) != READ_SOME) key_decode_timeout(&decoder);
-        continue;
-      }
-      // What the buffer holds already comes first; then the terminal is
-      // waited on, and read only once it has something (a resize or a
-      // signal ends the wait with nothing).
-      if (read_input(0) == READ_SOME || !wait_for_input()) continue;
-      if (read_input(-1) == READ_LOST) input_lost = true;
-    }
-  }
-
-  void bell() override {
-    char code[TERM_CODE_MAX];
-    size_t n = capability(string_cap::bel, code, sizeof code);
-    render_send(n ? code : "\a", n ? n : 1);
-    render_flush();
-  }
-
-  // Never once the terminal has been given back.
-  void cells_changed() override {
-    if (!taken || given_back) return;
-    take_repaint();
-    render_progress(console_screen());
-  }
-
-  bool closing() override { return close_asked || input_lost; }
-
-  // The event's time is the time it is taken: the program takes each as it
-  // waits for the next.  Reports that a terminal sends unasked are none.
-  bool mouse_take(mouse_event* e, uint32_t* ms) override {
-    if (!key_decode_take_mouse(&decoder, e) || !mouse_asked) return false;
-    *ms = clock_ms();
-    return true;
-  }
-};
-
-}  // namespace
-
-static terminal_frontend frontend;
 
 bool terminal_usable(char* why, size_t size) {
   if (size > 0) why[0] = '\0';
@@ -575,7 +606,7 @@ bool terminal_usable(char* why, size_t size) {
              "terminal's type, such as xterm-256color");
     return false;
   }
-  if (!term_type_known(term)) {
+  if (!term_type_known(&frontend.entry, term)) {
     snprintf(why, size,
              "the terminal type %.64s is unknown (no terminfo entry): set TERM to the "
              "terminal's type, such as xterm-256color, or install its entry (Debian: "
@@ -583,7 +614,7 @@ bool terminal_usable(char* why, size_t size) {
              term);
     return false;
   }
-  if (!term_places_cursor(term)) {
+  if (!term_places_cursor(&frontend.entry, term)) {
     snprintf(why, size,
              "the terminal cannot place the cursor (TERM=%.64s): set TERM to the terminal's "
              "type, such as xterm-256color",
@@ -635,56 +666,86 @@ static int escape_delay() {
   return *end == '\0' && ms >= 0 && ms <= 10000 ? (int)ms : DEFAULT_ESC_DELAY_MS;
 }
 
-static void send_capability(string_cap cap) {
+void terminal_frontend::send_capability(string_cap cap) {
   char code[TERM_CODE_OUT];
-  size_t n = capability(cap, code, sizeof code);
-  if (n) render_send(code, n);
+  size_t n = capability(&entry, cap, code, sizeof code);
+  if (n) render_send(&screen, code, n);
 }
 
 // The alternate screen, the whole screen to scroll in, normal attributes,
 // no insert mode, wrapping at the margin as terminfo says, the keypad keys
 // in their application codes: sent with the first frame.
-static void send_take_seq(int rows) {
+void terminal_frontend::send_take_seq(int rows) {
   send_capability(string_cap::smcup);
   char code[TERM_CODE_OUT];
-  size_t n = terminfo_code_with(string_cap::csr, 0, rows - 1, code, sizeof code);
-  if (n) render_send(code, n);
+  size_t n = terminfo_code_with(&entry, string_cap::csr, 0, rows - 1, code, sizeof code);
+  if (n) render_send(&screen, code, n);
   send_capability(string_cap::sgr0);
   send_capability(string_cap::rmir);
-  if (terminfo_flag(flag_cap::am)) send_capability(string_cap::smam);
+  if (terminfo_get_flag(&entry, flag_cap::am)) send_capability(string_cap::smam);
   send_capability(string_cap::smkx);
 }
 
-console_frontend* terminal_open(const terminal_settings& settings) {
-  if (taken) return &frontend;
+// The keys of the entry by name, as the key decoder asks for them.
+static const char* key_of_entry(const char* name) {
+  return terminfo_string_by_name(&frontend.entry, name);
+}
+
+// The questions and the key modes go out with the first frame, and so only
+// once a screen is shown.  The answers come among the keys (after_input
+// takes them); the frame does not wait for them.  The device attributes
+// question goes last: its answer tells that the others have all come.
+void terminal_frontend::send_questions(const terminal_settings& settings) {
+  char out[WIDTH_QUESTION_MAX + 128];
+  size_t n =
+      settings.widths == AMBIGUOUS_ASK ? ambiguous_width_question(&entry, out, sizeof out) : 0;
+  // The questions write lines on the screen, one or two cells each.
+  if (n) {
+    render_forget(&screen, WIDTH_PROBE_ROW - 1, 0, 2);
+    render_forget(&screen, LINE_SET_PROBE_ROW - 1, 0, 2);
+  }
+  memcpy(out + n, MOK_ON, sizeof MOK_ON - 1);
+  n += sizeof MOK_ON - 1;
+  n += capability(&entry, string_cap::sgr0, out + n, 64);
+  memcpy(out + n, CSI_U_QUERY, sizeof CSI_U_QUERY - 1);
+  n += sizeof CSI_U_QUERY - 1;
+  if (mouse_asked) {
+    memcpy(out + n, MOUSE_ON, sizeof MOUSE_ON - 1);
+    n += sizeof MOUSE_ON - 1;
+  }
+  memcpy(out + n, DEVICE_QUESTION, sizeof DEVICE_QUESTION - 1);
+  n += sizeof DEVICE_QUESTION - 1;
+  render_send(&screen, out, n);
+}
+
+console_frontend* terminal_frontend::open(const terminal_settings& settings) {
+  if (back.taken) return this;
   const char* term = getenv("TERM");
-  if (!term || !term_places_cursor(term)) return nullptr;
-  have_tio = tcgetattr(STDIN_FILENO, &saved_tio) == 0;
-  if (!have_tio) return nullptr;
+  if (!term || !term_places_cursor(&entry, term)) return nullptr;
+  back.have_tio = tcgetattr(STDIN_FILENO, &back.saved_tio) == 0;
+  if (!back.have_tio) return nullptr;
   int cols = SCREEN_MIN_COLS, rows = SCREEN_MIN_ROWS;
   terminal_size(&cols, &rows);
-  term_cols = cols;
-  term_rows = rows;
-  raw_tio = raw_modes(saved_tio);
-  have_raw_tio = tcsetattr(STDIN_FILENO, TCSANOW, &raw_tio) == 0;
+  back.raw_tio = raw_modes(back.saved_tio);
+  back.have_raw_tio = tcsetattr(STDIN_FILENO, TCSANOW, &back.raw_tio) == 0;
   esc_delay_ms = escape_delay();
-  render_init(rows, cols, settings.colours);
+  render_init(&screen, &entry, rows, cols, settings.colours);
   mouse_asked = settings.mouse;
-  build_restore_seq();
-  build_retake_seq();
-  repaint_asked = 0;
-  resize_asked = 0;
+  build_restore_seq(&entry, mouse_asked);
+  build_retake_seq(&entry, mouse_asked);
+  back.repaint_asked = 0;
+  back.resize_asked = 0;
   key_decode_reset(&decoder);
-  key_decode_learn(&decoder, terminfo_string_by_name);
+  key_decode_learn(&decoder, key_of_entry);
   input_pos = input_len = 0;
   input_lost = false;
-  close_asked = 0;
-  csi_u_pushed = 0;
-  given_back = 0;
-  taken = 1;
+  back.close_asked = 0;
+  back.csi_u_pushed = 0;
+  back.given_back = 0;
+  back.taken = 1;
   install_handlers();
-  old_terminate = std::set_terminate(on_terminate);
-  if (!exit_hook_set) exit_hook_set = atexit(close_at_exit) == 0;
+  back.old_terminate = std::set_terminate(on_terminate);
+  if (!back.exit_hook_set) back.exit_hook_set = atexit(close_at_exit) == 0;
 
   // The alternate screen first, so that the key modes below belong to it.
   // A terminal that does not know the mode request might take it for colours:
@@ -696,60 +757,42 @@ console_frontend* terminal_open(const terminal_settings& settings) {
                                                           : WIDTH_UNKNOWN;
   line_set_cells = WIDTH_UNKNOWN;
   show_widths();
-  // The questions and the key modes go out with the first frame, and so
-  // only once a screen is shown.  The answers come among the keys; the
-  // frame does not wait for them.  The device attributes question goes
-  // last: its answer tells that the others have all come.
-  char out[WIDTH_QUESTION_MAX + 128];
-  size_t n = settings.widths == AMBIGUOUS_ASK ? ambiguous_width_question(out, sizeof out) : 0;
-  // The questions write lines on the screen, one or two cells each.
-  if (n) {
-    render_forget(WIDTH_PROBE_ROW - 1, 0, 2);
-    render_forget(LINE_SET_PROBE_ROW - 1, 0, 2);
-  }
-  memcpy(out + n, MOK_ON, sizeof MOK_ON - 1);
-  n += sizeof MOK_ON - 1;
-  n += capability(string_cap::sgr0, out + n, 64);
-  memcpy(out + n, CSI_U_QUERY, sizeof CSI_U_QUERY - 1);
-  n += sizeof CSI_U_QUERY - 1;
-  if (mouse_asked) {
-    memcpy(out + n, MOUSE_ON, sizeof MOUSE_ON - 1);
-    n += sizeof MOUSE_ON - 1;
-  }
-  memcpy(out + n, DEVICE_QUESTION, sizeof DEVICE_QUESTION - 1);
-  n += sizeof DEVICE_QUESTION - 1;
-  render_send(out, n);
+  send_questions(settings);
   answers_owed = true;
-  return &frontend;
+  return this;
+}
+
+console_frontend* terminal_open(const terminal_settings& settings) {
+  return frontend.open(settings);
 }
 
 // The terminal as the program found it: normal attributes, the cursor on
 // the bottom row, which is cleared, and shown, the main screen, the keypad
 // keys in their normal codes.
-static void send_give_back_seq() {
-  if (csi_u_pushed) render_send(CSI_U_POP, sizeof CSI_U_POP - 1);
-  if (mouse_asked) render_send(MOUSE_OFF, sizeof MOUSE_OFF - 1);
-  render_send(MOK_RESET, sizeof MOK_RESET - 1);
-  render_close();
+void terminal_frontend::send_give_back_seq() {
+  if (back.csi_u_pushed) render_send(&screen, CSI_U_POP, sizeof CSI_U_POP - 1);
+  if (mouse_asked) render_send(&screen, MOUSE_OFF, sizeof MOUSE_OFF - 1);
+  render_send(&screen, MOK_RESET, sizeof MOK_RESET - 1);
+  render_close(&screen);
   int cols = 80, rows = 24;
   terminal_size(&cols, &rows);
   char code[TERM_CODE_OUT];
-  size_t n = terminfo_code_with(string_cap::cup, rows - 1, 0, code, sizeof code);
-  if (n) render_send(code, n);
+  size_t n = terminfo_code_with(&entry, string_cap::cup, rows - 1, 0, code, sizeof code);
+  if (n) render_send(&screen, code, n);
   send_capability(string_cap::el);
   send_capability(string_cap::cnorm);
   send_capability(string_cap::rmcup);
   send_capability(string_cap::rmkx);
-  render_flush();
+  render_flush(&screen);
 }
 
 // The answers to the questions that have not come yet are read and dropped,
 // up to the one that follows them all, so that none lands in the shell; a
 // terminal that answers nothing is waited for until ANSWER_WAIT_MS after the
 // questions went out.  Keys typed meanwhile were meant for the program.
-static void drain_answers() {
+void terminal_frontend::drain_answers() {
   if (!answers_owed || !render_sent_anything()) return;
-  long long until = render_first_sent_ms() + ANSWER_WAIT_MS;
+  long long until = render_first_sent_ms(&screen) + ANSWER_WAIT_MS;
   while (!decoder.device_reply) {
     if (input_pos == input_len) {
       long long left = until - render_now_ms();
@@ -765,21 +808,23 @@ static void drain_answers() {
   answers_owed = false;
 }
 
-void terminal_close() {
-  if (!taken) return;
-  if (!given_back) {
+void terminal_close() { frontend.close(); }
+
+void terminal_frontend::close() {
+  if (!back.taken) return;
+  if (!back.given_back) {
     // What never reached the terminal need not be taken back.
     if (render_sent_anything()) {
       drain_answers();
       send_give_back_seq();
     } else {
-      render_drop_pending();
+      render_drop_pending(&screen);
     }
   }
-  taken = 0;
-  csi_u_pushed = 0;
-  if (have_tio) tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_tio);
+  back.taken = 0;
+  back.csi_u_pushed = 0;
+  if (back.have_tio) tcsetattr(STDIN_FILENO, TCSADRAIN, &back.saved_tio);
   restore_handlers();
-  std::set_terminate(old_terminate);
+  std::set_terminate(back.old_terminate);
   print_unread();
 }

@@ -23,48 +23,32 @@
 enum {
   MAGIC_LEGACY = 0432,
   MAGIC_32BIT = 01036,
-  ENTRY_MAX = 1 << 15,  // the legacy form's limit; 32-bit entries this size are ample
   PATH_MAX_LEN = 1024,
 };
 
-// The entry loaded: its bytes and where each part lies in them.
-static uint8_t entry[ENTRY_MAX];
-static size_t entry_len;
-static bool loaded;
+static int16_t short_at(const terminfo_entry* e, size_t at) {
+  return (int16_t)(e->bytes[at] | (e->bytes[at + 1] << 8));
+}
 
-struct part {
-  size_t flags, numbers, offsets, table;  // where each begins
-  int flag_count, number_count, string_count;
-  size_t table_size;
-  int number_size;  // 2 or 4
-  // Extended only: the offsets of the names, and where the names begin in
-  // the table.
-  size_t name_offsets, names;
-};
-static part base, ext;
-static bool has_ext;
-
-static int16_t short_at(size_t at) { return (int16_t)(entry[at] | (entry[at + 1] << 8)); }
-
-static long number_at(const part& p, int i) {
+static long number_at(const terminfo_entry* e, const terminfo_part& p, int i) {
   size_t at = p.numbers + (size_t)i * (size_t)p.number_size;
-  if (p.number_size == 2) return short_at(at);
-  return (int32_t)((uint32_t)entry[at] | (uint32_t)entry[at + 1] << 8 |
-                   (uint32_t)entry[at + 2] << 16 | (uint32_t)entry[at + 3] << 24);
+  if (p.number_size == 2) return short_at(e, at);
+  return (int32_t)((uint32_t)e->bytes[at] | (uint32_t)e->bytes[at + 1] << 8 |
+                   (uint32_t)e->bytes[at + 2] << 16 | (uint32_t)e->bytes[at + 3] << 24);
 }
 
 // A NUL-terminated string at `at` within [start, start + size) of the entry;
 // nullptr when it does not end there.
-static const char* string_in(size_t start, size_t size, long at) {
+static const char* string_in(const terminfo_entry* e, size_t start, size_t size, long at) {
   if (at < 0 || (size_t)at >= size) return nullptr;
-  const uint8_t* s = entry + start + at;
+  const uint8_t* s = e->bytes + start + at;
   if (!memchr(s, 0, size - (size_t)at)) return nullptr;
   return (const char*)s;
 }
 
 // Lays out one part from `at` with its counts; false when it does not fit.
-static bool lay_out(size_t at, int flags, int numbers, int strings, size_t table_size,
-                    int number_size, part* p) {
+static bool lay_out_part(terminfo_entry* e, size_t at, int flags, int numbers, int strings,
+                         size_t table_size, int number_size, terminfo_part* p) {
   if (flags < 0 || numbers < 0 || strings < 0) return false;
   p->flag_count = flags;
   p->number_count = numbers;
@@ -79,101 +63,104 @@ static bool lay_out(size_t at, int flags, int numbers, int strings, size_t table
   at += (size_t)strings * 2;
   p->table = at;
   p->table_size = table_size;
-  return at + table_size <= entry_len;
+  return at + table_size <= e->len;
 }
 
-static bool parse_entry() {
-  if (entry_len < 12) return false;
-  int magic = short_at(0);
+static bool parse_entry(terminfo_entry* e) {
+  if (e->len < 12) return false;
+  int magic = short_at(e, 0);
   if (magic != MAGIC_LEGACY && magic != MAGIC_32BIT) return false;
   int number_size = magic == MAGIC_32BIT ? 4 : 2;
-  int names = short_at(2);
+  int names = short_at(e, 2);
   if (names < 0) return false;
-  if (!lay_out(12 + (size_t)names, short_at(4), short_at(6), short_at(8),
-               (size_t)(uint16_t)short_at(10), number_size, &base))
+  if (!lay_out_part(e, 12 + (size_t)names, short_at(e, 4), short_at(e, 6), short_at(e, 8),
+                    (size_t)(uint16_t)short_at(e, 10), number_size, &e->base))
     return false;
   // The extended part, when there is one.
-  has_ext = false;
-  size_t at = base.table + base.table_size;
+  e->has_ext = false;
+  size_t at = e->base.table + e->base.table_size;
   if (at % 2) at++;
-  if (at + 10 > entry_len) return true;
-  int flags = short_at(at), numbers = short_at(at + 2), strings = short_at(at + 4);
-  size_t table_size = (size_t)(uint16_t)short_at(at + 8);
+  if (at + 10 > e->len) return true;
+  int flags = short_at(e, at), numbers = short_at(e, at + 2), strings = short_at(e, at + 4);
+  size_t table_size = (size_t)(uint16_t)short_at(e, at + 8);
   int name_count = flags + numbers + strings;
   // The string offsets are followed by those of the names.
-  if (!lay_out(at + 10, flags, numbers, strings + name_count, table_size, number_size, &ext))
+  if (!lay_out_part(e, at + 10, flags, numbers, strings + name_count, table_size, number_size,
+                    &e->ext))
     return true;
-  ext.string_count = strings;
-  ext.name_offsets = ext.offsets + (size_t)strings * 2;
+  e->ext.string_count = strings;
+  e->ext.name_offsets = e->ext.offsets + (size_t)strings * 2;
   // The names begin behind the last string value.
   size_t names_at = 0;
   for (int i = 0; i < strings; i++) {
-    long off = short_at(ext.offsets + (size_t)i * 2);
-    const char* s = string_in(ext.table, ext.table_size, off);
+    long off = short_at(e, e->ext.offsets + (size_t)i * 2);
+    const char* s = string_in(e, e->ext.table, e->ext.table_size, off);
     if (s) {
       size_t end = (size_t)off + strlen(s) + 1;
       if (end > names_at) names_at = end;
     }
   }
-  ext.names = names_at;
-  has_ext = true;
+  e->ext.names = names_at;
+  e->has_ext = true;
   return true;
 }
 
 // The name of extended capability k (flags, then numbers, then strings).
-static const char* ext_name(int k) {
-  long off = short_at(ext.name_offsets + (size_t)k * 2);
-  if (off < 0 || ext.names + (size_t)off >= ext.table_size) return nullptr;
-  return string_in(ext.table + ext.names, ext.table_size - ext.names, off);
+static const char* ext_name(const terminfo_entry* e, int k) {
+  long off = short_at(e, e->ext.name_offsets + (size_t)k * 2);
+  if (off < 0 || e->ext.names + (size_t)off >= e->ext.table_size) return nullptr;
+  return string_in(e, e->ext.table + e->ext.names, e->ext.table_size - e->ext.names, off);
 }
 
-static int ext_index(const char* name, int first, int count) {
-  if (!has_ext) return -1;
+static int ext_index(const terminfo_entry* e, const char* name, int first, int count) {
+  if (!e->has_ext) return -1;
   for (int i = 0; i < count; i++) {
-    const char* n = ext_name(first + i);
+    const char* n = ext_name(e, first + i);
     if (n && strcmp(n, name) == 0) return i;
   }
   return -1;
 }
 
-static bool read_file(const char* path) {
+static bool read_file(terminfo_entry* e, const char* path) {
   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   size_t len = 0;
   for (;;) {
-    ssize_t n = read(fd, entry + len, sizeof entry - len);
+    ssize_t n = read(fd, e->bytes + len, sizeof e->bytes - len);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     len += (size_t)n;
-    if (len == sizeof entry) break;
+    if (len == sizeof e->bytes) break;
   }
   close(fd);
-  entry_len = len;
-  return parse_entry();
+  e->len = len;
+  return parse_entry(e);
 }
 
 // The entry in one folder of the database.
-static bool read_from(const char* dir, const char* term) {
+static bool read_from(terminfo_entry* e, const char* dir, const char* term) {
   if (!dir || !*dir) return false;
   char path[PATH_MAX_LEN];
   if (snprintf(path, sizeof path, "%s/%c/%s", dir, term[0], term) < (int)sizeof path &&
-      read_file(path))
+      read_file(e, path))
     return true;
   return snprintf(path, sizeof path, "%s/%02x/%s", dir, (unsigned char)term[0], term) <
              (int)sizeof path &&
-         read_file(path);
+         read_file(e, path);
 }
 
-bool terminfo_load(const char* term) {
-  loaded = false;
+bool terminfo_load(terminfo_entry* e, const char* term) {
+  e->loaded = false;
+  memset(e->static_vars, 0, sizeof e->static_vars);
   // A name that could step out of the database is none.
   if (!term || !*term || strchr(term, '/') || strcmp(term, ".") == 0 || strcmp(term, "..") == 0)
     return false;
-  if (read_from(getenv("TERMINFO"), term)) return loaded = true;
+  if (read_from(e, getenv("TERMINFO"), term)) return e->loaded = true;
   if (const char* home = getenv("HOME")) {
     char dir[PATH_MAX_LEN];
-    if (snprintf(dir, sizeof dir, "%s/.terminfo", home) < (int)sizeof dir && read_from(dir, term))
-      return loaded = true;
+    if (snprintf(dir, sizeof dir, "%s/.terminfo", home) < (int)sizeof dir &&
+        read_from(e, dir, term))
+      return e->loaded = true;
   }
   if (const char* dirs = getenv("TERMINFO_DIRS")) {
     char list[PATH_MAX_LEN * 4];
@@ -182,52 +169,52 @@ bool terminfo_load(const char* term) {
       colon = strchr(p, ':');
       if (colon) *colon = '\0';
       // An empty folder is the system's, looked at below in any case.
-      if (*p && read_from(p, term)) return loaded = true;
+      if (*p && read_from(e, p, term)) return e->loaded = true;
     }
   }
   static const char* const system_dirs[] = {"/etc/terminfo", "/lib/terminfo",
                                             "/usr/share/terminfo"};
   for (const char* dir : system_dirs)
-    if (read_from(dir, term)) return loaded = true;
+    if (read_from(e, dir, term)) return e->loaded = true;
   return false;
 }
 
 // A standard capability at its place in the base part (-1: the entry is too
 // short to hold it), else an extended one by its name.
-static int place_in(int standard, int count, int place, const char* name, int ext_first,
-                    int ext_count, const part** p) {
-  *p = &base;
+static int place_in(const terminfo_entry* e, int standard, int count, int place, const char* name,
+                    int ext_first, int ext_count, const terminfo_part** p) {
+  *p = &e->base;
   if (place < standard) return place < count ? place : -1;
-  *p = &ext;
-  return ext_index(name, ext_first, ext_count);
+  *p = &e->ext;
+  return ext_index(e, name, ext_first, ext_count);
 }
 
-const char* terminfo_get_string(string_cap c) {
-  if (!loaded) return nullptr;
-  const part* p;
-  int i = place_in(string_cap_standard, base.string_count, (int)c, string_cap_names[(int)c],
-                   ext.flag_count + ext.number_count, ext.string_count, &p);
+const char* terminfo_get_string(const terminfo_entry* e, string_cap c) {
+  if (!e->loaded) return nullptr;
+  const terminfo_part* p;
+  int i = place_in(e, string_cap_standard, e->base.string_count, (int)c, string_cap_names[(int)c],
+                   e->ext.flag_count + e->ext.number_count, e->ext.string_count, &p);
   if (i < 0) return nullptr;
-  return string_in(p->table, p->table_size, short_at(p->offsets + (size_t)i * 2));
+  return string_in(e, p->table, p->table_size, short_at(e, p->offsets + (size_t)i * 2));
 }
 
-int terminfo_get_number(number_cap c) {
-  if (!loaded) return -1;
-  const part* p;
-  int i = place_in(number_cap_standard, base.number_count, (int)c, number_cap_names[(int)c],
-                   ext.flag_count, ext.number_count, &p);
+int terminfo_get_number(const terminfo_entry* e, number_cap c) {
+  if (!e->loaded) return -1;
+  const terminfo_part* p;
+  int i = place_in(e, number_cap_standard, e->base.number_count, (int)c, number_cap_names[(int)c],
+                   e->ext.flag_count, e->ext.number_count, &p);
   if (i < 0) return -1;
-  long n = number_at(*p, i);
+  long n = number_at(e, *p, i);
   return n < 0 ? -1 : (int)n;
 }
 
-bool terminfo_get_flag(flag_cap c) {
-  if (!loaded) return false;
-  const part* p;
-  int i = place_in(flag_cap_standard, base.flag_count, (int)c, flag_cap_names[(int)c], 0,
-                   ext.flag_count, &p);
+bool terminfo_get_flag(const terminfo_entry* e, flag_cap c) {
+  if (!e->loaded) return false;
+  const terminfo_part* p;
+  int i = place_in(e, flag_cap_standard, e->base.flag_count, (int)c, flag_cap_names[(int)c], 0,
+                   e->ext.flag_count, &p);
   if (i < 0) return false;
-  return entry[p->flags + (size_t)i] == 1;
+  return e->bytes[p->flags + (size_t)i] == 1;
 }
 
 // The place of `name` among `count` names, by their order `by_name`; -1 for
@@ -264,13 +251,14 @@ bool terminfo_string_named(const char* name, string_cap* c) {
   return i >= 0;
 }
 
-const char* terminfo_string_by_name(const char* name) {
+const char* terminfo_string_by_name(const terminfo_entry* e, const char* name) {
   string_cap c;
-  if (terminfo_string_named(name, &c)) return terminfo_get_string(c);
-  if (!loaded) return nullptr;
-  int i = ext_index(name, ext.flag_count + ext.number_count, ext.string_count);
+  if (terminfo_string_named(name, &c)) return terminfo_get_string(e, c);
+  if (!e->loaded) return nullptr;
+  int i = ext_index(e, name, e->ext.flag_count + e->ext.number_count, e->ext.string_count);
   return i < 0 ? nullptr
-               : string_in(ext.table, ext.table_size, short_at(ext.offsets + (size_t)i * 2));
+               : string_in(e, e->ext.table, e->ext.table_size,
+                           short_at(e, e->ext.offsets + (size_t)i * 2));
 }
 
 // ---------------------------------------------------------------------------
@@ -377,7 +365,8 @@ static const char* conversion(formatter* f, const char* s) {
   return s;
 }
 
-size_t terminfo_format(const char* s, const long* params, int count, char* out, size_t size) {
+size_t terminfo_format(const char* s, const long* params, int count, char* out, size_t size,
+                       int* static_vars) {
   if (size == 0) return 0;
   out[0] = '\0';
   if (!s) return 0;
@@ -386,7 +375,8 @@ size_t terminfo_format(const char* s, const long* params, int count, char* out, 
   int p[9] = {0};
   for (int i = 0; i < count && i < 9; i++) p[i] = (int)params[i];
   int dynamic_vars[26] = {0};
-  static int static_vars[26];
+  int own_static_vars[26] = {0};
+  if (!static_vars) static_vars = own_static_vars;
   bool counted_from_one = false;
   formatter f{out, size, 0, false, {}, 0};
   while (*s && !f.overflow) {

@@ -10,37 +10,37 @@
 
 #include "platform/terminal/term_codes.h"
 
-bool line_set_usable() {
+bool line_set_usable(const terminfo_entry* e) {
   char code[TERM_CODE_MAX], line_set[128];
-  terminfo_line_set(line_set);
-  return terminfo_code(string_cap::smacs, code, sizeof code) &&
-         terminfo_code(string_cap::rmacs, code, sizeof code) && line_set['q'] && line_set['x'] &&
-         line_set['l'];
+  terminfo_line_set(e, line_set);
+  return terminfo_code(e, string_cap::smacs, code, sizeof code) &&
+         terminfo_code(e, string_cap::rmacs, code, sizeof code) && line_set[(int)'q'] &&
+         line_set[(int)'x'] && line_set[(int)'l'];
 }
 
 // Where the cursor stands: u7, or the ANSI question.
-static size_t ask_position(char* out) {
-  size_t n = terminfo_code(string_cap::u7, out, TERM_CODE_OUT);
+static size_t ask_position(const terminfo_entry* e, char* out) {
+  size_t n = terminfo_code(e, string_cap::u7, out, TERM_CODE_OUT);
   if (n) return n;
   memcpy(out, "\033[6n", 4);
   return 4;
 }
 
-size_t ambiguous_width_question(char* out, size_t size) {
+size_t ambiguous_width_question(const terminfo_entry* e, char* out, size_t size) {
   if (size < WIDTH_QUESTION_MAX) return 0;
-  size_t n = terminfo_code_with(string_cap::cup, WIDTH_PROBE_ROW - 1, 0, out, TERM_CODE_OUT);
+  size_t n = terminfo_code_with(e, string_cap::cup, WIDTH_PROBE_ROW - 1, 0, out, TERM_CODE_OUT);
   if (n == 0) return 0;
   memcpy(out + n, "\xE2\x94\x80", 3);
   n += 3;
-  n += ask_position(out + n);
-  if (!line_set_usable()) return n;
-  n += terminfo_code_with(string_cap::cup, LINE_SET_PROBE_ROW - 1, 0, out + n, TERM_CODE_OUT);
-  n += terminfo_code(string_cap::enacs, out + n, TERM_CODE_OUT);
-  n += terminfo_code(string_cap::smacs, out + n, TERM_CODE_OUT);
+  n += ask_position(e, out + n);
+  if (!line_set_usable(e)) return n;
+  n += terminfo_code_with(e, string_cap::cup, LINE_SET_PROBE_ROW - 1, 0, out + n, TERM_CODE_OUT);
+  n += terminfo_code(e, string_cap::enacs, out + n, TERM_CODE_OUT);
+  n += terminfo_code(e, string_cap::smacs, out + n, TERM_CODE_OUT);
   char line_set[128];
-  terminfo_line_set(line_set);
-  out[n++] = line_set['q'];
-  n += terminfo_code(string_cap::rmacs, out + n, TERM_CODE_OUT);
-  n += ask_position(out + n);
+  terminfo_line_set(e, line_set);
+  out[n++] = line_set[(int)'q'];
+  n += terminfo_code(e, string_cap::rmacs, out + n, TERM_CODE_OUT);
+  n += ask_position(e, out + n);
   return n;
 }

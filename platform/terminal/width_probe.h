@@ -24,11 +24,11 @@ enum { WIDTH_QUESTION_MAX = 6 * TERM_CODE_OUT + 8 };
 // cannot place the cursor (no answer would come) or out is smaller than
 // WIDTH_QUESTION_MAX.  The lines stay on the screen, in the first two cells
 // of their rows: the caller draws over them.
-size_t ambiguous_width_question(char* out, size_t size);
+size_t ambiguous_width_question(const terminfo_entry* e, char* out, size_t size);
 
 // The terminal loaded has a line-drawing set that the frames can be drawn
 // with: codes to choose it and leave it, and its lines in printable bytes.
-bool line_set_usable();
+bool line_set_usable(const terminfo_entry* e);
 
 // The answer's column: true when the terminal drew the line in two cells.
 inline bool ambiguous_width_answer_is_wide(int col) { return col == 3; }

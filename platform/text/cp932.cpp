@@ -36,7 +36,7 @@ static iconv_t to_cp932_cd() {
   return cd;
 }
 
-static int convert(iconv_t cd, const char* in, size_t inlen, char* out, size_t outsize) {
+static int iconv_convert(iconv_t cd, const char* in, size_t inlen, char* out, size_t outsize) {
   if (outsize == 0) return -1;
   out[0] = '\0';
   if (cd == (iconv_t)-1) return -1;
@@ -116,7 +116,7 @@ static int convert_text(int (*quick)(const char*, size_t, char*, size_t), iconv_
                         const char* in, size_t inlen, char* out, size_t outsize) {
   if (outsize == 0) return -1;
   int n = quick(in, inlen, out, outsize);
-  if (n == -2) return convert(cd(), in, inlen, out, outsize);
+  if (n == -2) return iconv_convert(cd(), in, inlen, out, outsize);
   if (n < 0) out[0] = '\0';
   return n;
 }

@@ -25,7 +25,7 @@ copy_tree() {
   rm -rf "$work/src"
   mkdir "$work/src"
   (cd "$source_dir" && cp -r CMakeLists.txt packaging docs tools \
-    platform console files panes commands shell "$work/src/")
+    platform console files panes commands shell ziz-run "$work/src/")
 }
 
 # The includes, each planted as the second line of a file of its own (case i
@@ -78,6 +78,14 @@ grep -q '^platform/loose.cpp: in no subsystem' <<<"$out" ||
   fail "the scan does not say that platform/loose.cpp is in no subsystem's folder"
 grep -q '^platform/misc/loose.cpp: platform/misc is no subsystem' <<<"$out" ||
   fail "the scan does not say that platform/misc is no subsystem"
+# Three headers that include each other in a loop, the last by a
+# file-relative name.
+printf '#pragma once\n#include "panes/loop_b.h"\n' >"$work/src/panes/loop_a.h"
+printf '#pragma once\n#include "panes/loop_c.h"\n' >"$work/src/panes/loop_b.h"
+printf '#pragma once\n#include "loop_a.h"\n' >"$work/src/panes/loop_c.h"
+out+=$'\n'$("$check" includes "$work/src" 2>&1 || true)
+grep -q '^panes/loop_a.h panes/loop_b.h panes/loop_c.h: include each other in a loop' <<<"$out" ||
+  fail "the scan does not say that panes/loop_a.h, loop_b.h and loop_c.h include each other"
 [ "$failures" -eq 0 ] || printf '%s\n' "$out"
 
 # A function and a variable of commands/ declared by hand in panes/: the
@@ -130,4 +138,4 @@ else
 fi
 
 [ "$failures" -eq 0 ] || exit 1
-echo "every planted violation caught (${#includes[@]} includes, an open include root, loose platform sources, a hand-declared call, stale links)"
+echo "every planted violation caught (${#includes[@]} includes, an open include root, loose platform sources, an include loop, a hand-declared call, stale links)"
