@@ -49,16 +49,14 @@ static void show_selectors() {
 // After a rewrite: 0, the list is what was written; 1, the file did not
 // hold the selector and was left as it is; -1, it could not be rewritten,
 // which is said.  Then the selectors of the file as it is now, which other
-// launchers may have changed too (the list as last read whole, should the
-// read fail).
+// launchers may have changed too; should the file not read again, the list
+// as last read whole, and that is said.
 static void after_rewrite(int result) {
-  if (result < 0) {
-    dos_error why = dos_extended_error();
-    char name[START_DIR_MAX + 16];
-    config_file_name(name, sizeof name);
-    tell_failure(COULD_NOT_SAVE, name, why);
-  }
-  if (result != 0) reread_selectors();
+  char name[START_DIR_MAX + 16];
+  config_file_name(name, sizeof name);
+  if (result < 0) tell_failure(COULD_NOT_SAVE, name, dos_extended_error());
+  dos_error unread = result != 0 ? selectors_read_back_error() : DOS_ERR_NONE;
+  if (unread != DOS_ERR_NONE) tell_failure(COULD_NOT_READ, name, unread);
   show_selectors();
   // Nothing was changed by this launcher: its cursor stays in sight.
   if (result != 0) draw_cursor_row(true);

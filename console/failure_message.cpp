@@ -19,6 +19,8 @@ static bool ending = false;
 
 void set_program_ending() { ending = true; }
 
+bool program_is_ending() { return ending; }
+
 static const char* heading(failed_action action) {
   switch (action) {
     case COULD_NOT_SAVE:
@@ -80,7 +82,7 @@ static const char* reason(dos_error why) {
     case DOS_ERR_HARD_LINKED:
       return "（別の名前でもリンクされています）"_cp932;
     case DOS_ERR_TORN:
-      return "（他の利用者のランチャーが書き込み途中です）"_cp932;
+      return "（書き込み途中かもしれないランチャーのしるしがあります）"_cp932;
     case DOS_ERR_NETWORK:
       return "（ネットワークドライブが応答しません）"_cp932;
     case DOS_ERR_BUSY:
@@ -117,8 +119,8 @@ static const char* english_reason(dos_error why) {
     case DOS_ERR_HARD_LINKED:
       return "it has other names (hard links), which a write in place would change too";
     case DOS_ERR_TORN:
-      return "another user's launcher was stopped while writing it; it is put back when that "
-             "launcher starts again";
+      return "another launcher's mark is on it: that launcher may still be writing it, and this "
+             "run leaves it as it stands";
     case DOS_ERR_NETWORK:
       return "the network drive does not answer";
     case DOS_ERR_BUSY:

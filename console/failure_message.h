@@ -24,3 +24,4 @@ void tell_failure(failed_action action, const char* dos_path, dos_error why);
 // The program is ending: what fails from now on is told on standard error.
 // (A console that is closing, on a signal or a hang-up, ends it too.)
 void set_program_ending();
+bool program_is_ending();

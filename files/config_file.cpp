@@ -24,6 +24,11 @@ struct config_rows {
   int count;  // every line, line 1 included, also those past the table
 };
 static config_rows scratch;
+// The file as a rewrite found it, under its lock.
+static config_rows as_read;
+// After a rewrite that changed nothing, why the file could not be read again
+// (DOS_ERR_NONE: the list is the file as it is).
+static dos_error read_back_error = DOS_ERR_NONE;
 
 bool config_file_name(char* name, size_t size) {
   return start_directory_file("ZIZ.CFG", name, size);
@@ -115,8 +120,9 @@ const char* selector_path(int k) { return k >= 1 && k <= selectors ? rows_read[2
 
 // The number of the selector whose lines are `name` and `path`: k when it
 // stands there, else the first such; 0 when there is none.  `last` gets the
-// number of complete selectors.
-static int find_selector(DOSFILE* in, int k, const char* name, const char* path, int* last) {
+// number of complete selectors, `seen` the file's rows.
+static int find_selector(DOSFILE* in, int k, const char* name, const char* path, int* last,
+                         config_rows* seen) {
   line_reader r{in, false, false};
   file_line line;
   char text[CONFIG_LINE_SIZE], name_seen[CONFIG_LINE_SIZE];
@@ -124,6 +130,7 @@ static int find_selector(DOSFILE* in, int k, const char* name, const char* path,
   while (read_file_line(&r, &line) && line.seen) {
     row++;
     stored_text(line, text, sizeof text);
+    add_row(seen, text);
     finish_file_line(&r, &line, nullptr);
     if (row >= 2 && row % 2 == 0) {
       snprintf(name_seen, sizeof name_seen, "%s", text);
@@ -191,19 +198,38 @@ static void copy_config(cfg_copy* c, int del_k, int ins_k, const char* new_name,
   if (ins_k > 0 && !inserted) put_selector(c, new_name, new_dir, last_ended, !c->in.text_over);
 }
 
+// The list after a rewrite that left the file as it was: the file as the
+// rewrite read it whole, else as it reads now (the error of the rewrite
+// stays the one told).
+static void take_file_as_it_is(bool read_whole) {
+  if (read_whole) {
+    take_rows(as_read, true);
+    return;
+  }
+  dos_error why = dos_extended_error();
+  if (read_lines(true) < 0) read_back_error = dos_extended_error();
+  dos_set_extended_error(why);
+}
+
 // 0 rewritten, 1 the selector is not there (nothing written), -1 failed.
-// What is written becomes the list.
+// What is written becomes the list; else the file as it is.
 static int rewrite(bool insert, int k, const char* name, const char* path, const char* new_name,
                    const char* new_dir) {
   char cfg_name[300];
+  read_back_error = DOS_ERR_NONE;
   if (!config_file_name(cfg_name, sizeof cfg_name)) return -1;
   dos_rewrite w;
-  if (dos_rewrite_begin(cfg_name, "wb", DOS_REWRITE_SHARED, &w) != 0) return -1;
+  if (dos_rewrite_begin(cfg_name, "wb", DOS_REWRITE_SHARED, &w) != 0) {
+    take_file_as_it_is(false);
+    return -1;
+  }
   memset(&scratch, 0, sizeof scratch);
+  memset(&as_read, 0, sizeof as_read);
   cfg_copy c{{w.old, false, false}, w.file, &scratch, false};
   int last = 0;
-  int at = w.old ? find_selector(w.old, k, name, path, &last) : 0;
-  if (!w.old || dos_ferror(w.old) != 0 || dos_fseek(w.old, 0) != 0) c.failed = true;
+  int at = w.old ? find_selector(w.old, k, name, path, &last, &as_read) : 0;
+  bool read_whole = w.old && dos_ferror(w.old) == 0;
+  if (!read_whole || dos_fseek(w.old, 0) != 0) c.failed = true;
   int result = 0;
   if (!insert && at == 0) {
     result = 1;
@@ -217,16 +243,23 @@ static int rewrite(bool insert, int k, const char* name, const char* path, const
     dos_error why = dos_extended_error();
     dos_rewrite_end(&w, false);
     dos_set_extended_error(why);
+    take_file_as_it_is(read_whole);
     return -1;
   }
   if (result == 1) {
     dos_rewrite_end(&w, false);
+    take_file_as_it_is(true);
     return 1;
   }
-  if (dos_rewrite_end(&w, true) != 0) return -1;
+  if (dos_rewrite_end(&w, true) != 0) {
+    take_file_as_it_is(true);
+    return -1;
+  }
   take_rows(scratch, true);
   return 0;
 }
+
+dos_error selectors_read_back_error() { return read_back_error; }
 
 int delete_selector_from_config(int k, const char* name, const char* path) {
   return rewrite(false, k, name, path, "", "");

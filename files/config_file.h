@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "platform/platform.h"
+
 enum {
   SELECTOR_MAX = 49,       // selectors the list holds
   CONFIG_LINE_SIZE = 256,  // a line of up to 254 bytes is held whole
@@ -41,8 +43,13 @@ const char* selector_path(int k);
 //   Inserting adds `new_name` and the path line `new_dir` + "\" after it, or
 //   after the last selector when the file no longer holds it: 0.
 // -1, with the DOS error set, when the file cannot be read or rewritten: it
-// is left as it was, and so is the list.  After a rewrite the list is what
-// was written, whatever a later read of the file gives.
+// is left as it was.  After a rewrite the list is what was written, whatever
+// a later read of the file gives; after one that wrote nothing (1 or -1),
+// the file as the rewrite read it under its lock, or, when it could not read
+// it whole, as the file reads now.
 int delete_selector_from_config(int k, const char* name, const char* path);
 int insert_selector_into_config(int k, const char* name, const char* path, const char* new_name,
                                 const char* new_dir);
+// After a rewrite that wrote nothing: why the file could not be read again
+// either, the list then as last read whole; DOS_ERR_NONE when it was.
+dos_error selectors_read_back_error();

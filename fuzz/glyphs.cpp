@@ -123,24 +123,31 @@ static void check_colours(uint8_t attr) {
   FUZZ_CHECK(same_look(c16, look_of_attr(attr, TERM_COLOURS_256, COLOURS_PC)),
              "256 colours: the PC's colours are the sixteen");
 
-  // The readable colours: the paper as in the PC's colours, the text the
-  // PC's where it reads at 3:1, else another that does, of the range.
-  for (term_colours colours : {TERM_COLOURS_16, TERM_COLOURS_256}) {
-    attr_look r = look_of_attr(attr, colours, COLOURS_READABLE);
-    int top = colours == TERM_COLOURS_16 ? 15 : 255;
-    FUZZ_CHECK(r.fg >= 0 && r.fg <= top && r.bg == c16.bg,
-               "readable: colours in range, paper kept");
-    FUZZ_CHECK(!r.bold && !r.reverse && !r.underline, "readable: no modes");
-    FUZZ_CHECK(same_look(r, look_of_attr(attr, colours, COLOURS_READABLE)),
-               "readable: the same at each call");
-    if (fg == bg) {
-      FUZZ_CHECK(same_look(r, c16), "readable: hidden text stays hidden");
-    } else {
-      FUZZ_CHECK(reads_on_xterm(r) >= 3.0, "readable: text reads");
-      FUZZ_CHECK(reads_on_xterm(c16) < 3.0 || same_look(r, c16),
-                 "readable: text that reads keeps the PC's colour");
+  // The readable colours: colours of the range, the paper the background's
+  // alone, the text reading at 3:1 in xterm's colours (one of the palettes
+  // it is measured in) and, told xterm's palette, the PC's where it reads.
+  static const colour_palette xterm = {{0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD,
+                                        0x00CDCD, 0xE5E5E5, 0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                        0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF}};
+  for (term_colours colours : {TERM_COLOURS_16, TERM_COLOURS_256})
+    for (const colour_palette* told : {(const colour_palette*)nullptr, &xterm}) {
+      attr_look r = look_of_attr(attr, colours, COLOURS_READABLE, told);
+      int top = colours == TERM_COLOURS_16 ? 15 : 255;
+      FUZZ_CHECK(r.fg >= 0 && r.fg <= top && r.bg >= 0 && r.bg <= top,
+                 "readable: colours in range");
+      FUZZ_CHECK(r.bg == look_of_attr((uint8_t)(attr ^ 0x0F), colours, COLOURS_READABLE, told).bg,
+                 "readable: the paper comes from the background");
+      FUZZ_CHECK(!r.bold && !r.reverse && !r.underline, "readable: no modes");
+      FUZZ_CHECK(same_look(r, look_of_attr(attr, colours, COLOURS_READABLE, told)),
+                 "readable: the same at each call");
+      if (fg == bg) {
+        FUZZ_CHECK(r.fg == r.bg, "readable: hidden text stays hidden");
+      } else {
+        FUZZ_CHECK(reads_on_xterm(r) >= 3.0, "readable: text reads");
+        FUZZ_CHECK(!told || reads_on_xterm(c16) < 3.0 || r.bg != c16.bg || same_look(r, c16),
+                   "readable: text that reads keeps the PC's colour");
+      }
     }
-  }
 
   check_eight_colours(attr, COLOURS_PC);
   check_eight_colours(attr, COLOURS_READABLE);

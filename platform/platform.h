@@ -156,7 +156,7 @@ enum dos_error : uint8_t {
   DOS_ERR_OUTSIDE_DRIVES,  // a host link leads out of the mapped folders
   DOS_ERR_NO_JOURNAL,      // an in-place write with no rollback journal to keep
   DOS_ERR_HARD_LINKED,     // a file to write over in place has other names
-  DOS_ERR_TORN,            // another user's launcher left it half written
+  DOS_ERR_TORN,            // another launcher's mark: it may be writing it
   DOS_ERR_NETWORK,         // the network drive does not answer
   DOS_ERR_BUSY,            // in use by the system (a mount point)
   DOS_ERR_GENERAL,
@@ -353,11 +353,30 @@ int dos_rewrite_end(dos_rewrite* w, bool keep);
 
 // What a process killed while writing a file in place left half done is put
 // back: for the file `path`, before it is read; for every file in the
-// mapped folders, at start.  -1, with DOS_ERR_TORN, when another user's
-// launcher left the file half written (it alone can put it back): the file
-// is not to be read or written meanwhile.
+// mapped folders, at start.  0; -1 only when the file cannot be looked at.
+//
+// A file that another launcher writes over in place bears that launcher's
+// mark.  One that may be real (another user's, whose journal only that
+// user's launcher can see, or one of this user's with a journal behind it)
+// is put to the user the first time a run meets it, through the question
+// set below: the file may be half written if that launcher is still
+// writing it.  Yes: the file is used as it stands, and the mark goes with
+// its next save.  No (and with no question set): it is read but not saved
+// in this run, each save refused with DOS_ERR_TORN.  A mark that ziz cannot
+// have written, or one of this user's that no journal stands behind, is
+// stale: the file is used, and the mark goes with its next save.
 int dos_recover_file(const char* path);
 void dos_recover_files();
+
+// Who left a mark, for the question.
+struct dos_mark_owner {
+  char user[64];  // the user's login name, or "uid N"
+  char host[64];  // letters, digits, '.', '_' and '-' only
+  bool own;       // the user's own launcher (on that host)
+};
+// The question to put when a run first meets such a mark on the file
+// `dos_path`: true to go on with the file as it stands.  nullptr: none.
+void dos_set_mark_question(bool (*ask)(const char* dos_path, const dos_mark_owner* who));
 
 // ---------------------------------------------------------------------------
 // Not DOS's: the state file that ziz-run gives a launcher (ziz --state FILE),

@@ -191,8 +191,11 @@ bool enter_directory(const char* dir) {
   if (dir[0] == '\0' || strlen(dir) >= CURRENT_DIRECTORY_SIZE) return false;
   int drive = dos_get_drive();
   dos_set_drive(drive_number(dir[0]));
-  if (dos_chdir(dir) == 0) {
-    set_current_directory(dir);
+  // Named as DOS names it once entered, as a path the user typed would be:
+  // "C:\..\.." is the root.
+  char entered[CURRENT_DIRECTORY_SIZE];
+  if (dos_chdir(dir) == 0 && dos_getcwd(entered, sizeof entered) == 0) {
+    set_current_directory(entered);
     return true;
   }
   // Back where start-up left the drives.

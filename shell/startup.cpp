@@ -9,6 +9,7 @@
 #include "console/draw.h"
 #include "console/failure_message.h"
 #include "console/keys.h"
+#include "console/mark_question.h"
 #include "console/screen.h"
 #include "console/screen_size.h"
 #include "files/config_file.h"
@@ -98,6 +99,8 @@ int run_launcher() {
   // Files that a killed launcher left half written in place are put back
   // before anything is read.
   dos_recover_files();
+  // A file that another launcher's mark stands on is put to the user.
+  dos_set_mark_question(ask_about_marked_file);
   if (start_directory()[0] == '\0' || read_config() == 0) {
     dos_error why = dos_extended_error();
     con_write("\x1b[2J");

@@ -82,11 +82,52 @@ TEST(AttrColours, EveryTextReadsAtThreeToOne) {
     }
 }
 
-// Where a text does not read in the PC's colour, it changes and its paper
-// does not: the cursor rows and the windows stay what they are.  With 256
-// colours the text keeps the PC colour's hue, or stays grey; with 16 and 256
-// texts the PC shows apart on one paper stay apart.
-TEST(AttrColours, ReadableTextsKeepTheirPaperAndHue) {
+// The cursor rows against their panes: the menus' and the panes'.
+const struct {
+  uint8_t bar, pane;
+} cursor_bars[] = {
+    {ATTR_ROW_CURSOR, ATTR_ROW},
+    {ATTR_INDEX_CURSOR, ATTR_INDEX_ROW},
+    {ATTR_MARKED_CURSOR, ATTR_MARKED_ROW},
+    {ATTR_MENU_CURSOR, ATTR_MENU_ROW},
+    {ATTR_MENU_APP_CURSOR, ATTR_MENU_APP_ROW},
+};
+
+// In each of the six palettes, with 16 and 256 colours: every text reads
+// at 3:1 on its paper and every cursor row stands out from its pane at
+// 1.8:1, whether the terminal told its palette (each in turn) or not.
+TEST(AttrColours, EveryTextReadsInEachPaletteAskedOrNot) {
+  std::set<uint8_t> seen = every_text_attribute();
+  for (term_colours colours : {TERM_COLOURS_16, TERM_COLOURS_256})
+    for (int told = -1; told < 6; told++) {
+      const colour_palette* answered = told < 0 ? nullptr : &terminal_palettes[told].sixteen;
+      colour_map m;
+      map_colours(colours, COLOURS_READABLE, answered, &m);
+      for (const terminal_palette& p : terminal_palettes) {
+        if (answered && answered != &p.sixteen) continue;
+        std::string where = std::string(p.name) + (answered ? ", told" : ", not told") + ", " +
+                            (colours == TERM_COLOURS_16 ? "16" : "256") + " colours";
+        for (uint8_t a : seen) {
+          const attr_look& lk = m.look[a];
+          EXPECT_GE(look_reads_in(lk, p), 3.0)
+              << where << ": attribute " << std::hex << (int)a << std::dec << " in " << lk.fg
+              << " on " << lk.bg << " reads at " << look_reads_in(lk, p) << ":1";
+        }
+        for (const auto& b : cursor_bars) {
+          attr_look papers{m.look[b.bar].bg, m.look[b.pane].bg, false, false, false};
+          EXPECT_GE(look_reads_in(papers, p), 1.8)
+              << where << ": the cursor row " << std::hex << (int)b.bar << " against "
+              << (int)b.pane << std::dec << " stands out at " << look_reads_in(papers, p) << ":1";
+        }
+      }
+    }
+}
+
+// Where a text does not read in the PC's colour, it changes.  With 256
+// colours and no palette told, every paper is the cube's colour nearest the
+// PC's; the text keeps the PC colour's hue, or stays grey; texts the PC
+// shows apart on one paper stay apart.
+TEST(AttrColours, ReadableTextsKeepTheirHue) {
   auto hue = [](uint32_t rgb) {
     double r = (rgb >> 16 & 0xFF) / 255.0, g = (rgb >> 8 & 0xFF) / 255.0, b = (rgb & 0xFF) / 255.0;
     double hi = std::fmax(r, std::fmax(g, b)), lo = std::fmin(r, std::fmin(g, b));
@@ -111,7 +152,13 @@ TEST(AttrColours, ReadableTextsKeepTheirPaperAndHue) {
     if (c.colours == TERM_COLOURS_8) continue;
     for (uint8_t a : seen) {
       attr_look lk = look_of_attr(a, c.colours, COLOURS_READABLE);
-      EXPECT_EQ(lk.bg, ansi_of_pc_colour[a >> 4]) << c.name << ": " << std::hex << (int)a;
+      if (c.colours == TERM_COLOURS_256) {
+        EXPECT_GE(lk.bg, 16) << std::hex << (int)a;
+        uint32_t pc = pc_colour[a >> 4], got = xterm_colour(lk.bg);
+        for (int ch : {16, 8, 0})
+          EXPECT_LE(std::abs((int)(pc >> ch & 0xFF) - (int)(got >> ch & 0xFF)), 20)
+              << std::hex << (int)a << ": paper " << got << " for the PC's " << pc;
+      }
       EXPECT_TRUE(!lk.bold && !lk.reverse && !lk.underline) << c.name << ": " << std::hex << (int)a;
       if (c.colours != TERM_COLOURS_256 || lk.fg == ansi_of_pc_colour[a & 0x0F]) continue;
       double was = hue(pc_colour[a & 0x0F]), is = hue(xterm_colour(lk.fg));
@@ -120,9 +167,13 @@ TEST(AttrColours, ReadableTextsKeepTheirPaperAndHue) {
           << std::hex << (int)a << " in colour " << std::dec << lk.fg << ", of hue " << is
           << " where the PC's has " << was;
     }
+    // With 16 colours and no palette told, where only white reads on blue
+    // in all six palettes, they are apart in xterm's told.
+    const colour_palette* told =
+        c.colours == TERM_COLOURS_16 ? &terminal_palettes[0].sixteen : nullptr;
     for (const auto& p : apart)
-      EXPECT_NE(look_of_attr(p.a, c.colours, COLOURS_READABLE).fg,
-                look_of_attr(p.b, c.colours, COLOURS_READABLE).fg)
+      EXPECT_NE(look_of_attr(p.a, c.colours, COLOURS_READABLE, told).fg,
+                look_of_attr(p.b, c.colours, COLOURS_READABLE, told).fg)
           << c.name << ": " << p.what;
   }
 }

@@ -179,12 +179,33 @@ class FileCalls : public ::testing::Test {
   void SetUp() override {
     if (access(strace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
     // LeakSanitizer cannot run under ptrace.
-    const char* asan = getenv("ASAN_OPTIONS");
-    saved = asan ? asan : "";
-    setenv("ASAN_OPTIONS", (saved + ":detect_leaks=0").c_str(), 1);
+    keep("ASAN_OPTIONS", (env("ASAN_OPTIONS") + ":detect_leaks=0").c_str());
+    // No state folder: the same calls on every machine, whatever its user
+    // has saved before.
+    keep("HOME", home.path.c_str());
+    keep("XDG_STATE_HOME", (home.path + "/state").c_str());
+    keep("TMPDIR", home.path.c_str());
   }
-  void TearDown() override { setenv("ASAN_OPTIONS", saved.c_str(), 1); }
-  std::string saved;
+  void TearDown() override {
+    for (const auto& [name, value] : saved) {
+      if (value.first)
+        setenv(name.c_str(), value.second.c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  static std::string env(const char* name) {
+    const char* v = getenv(name);
+    return v ? v : "";
+  }
+  void keep(const char* name, const char* value) {
+    saved[name] = {getenv(name) != nullptr, env(name)};
+    setenv(name, value, 1);
+  }
+  temp_dir home;
+  std::map<std::string, std::pair<bool, std::string>> saved;
 };
 
 // S reads each drawing's time with one stat relative to the open folder; F

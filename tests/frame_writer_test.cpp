@@ -263,7 +263,7 @@ TEST_F(grid_fixture, CursorRowMoveSendsTheTwoRowsAndNoMore) {
   row(4, 0x9b, "B       ", "\x8a\xbf/x");
   EXPECT_EQ(write(),
             "\033[4;42HSAMPLE   PLAN/FLOOR 2"
-            "\033[5;42H\033[104mB       \033[C\xe6\xbc\xa2/x");
+            "\033[5;42H\033[30;107mB       \033[C\xe6\xbc\xa2/x");
 }
 
 // The tree's cursor onto a marked directory and off it, with 256 colours:
@@ -282,12 +282,12 @@ TEST_F(grid_fixture, ColoursOfTheCubeGoOnlyWhereTheyChange) {
   std::string s = write();
   EXPECT_EQ(s,
             "\033[6;3H\033[92mDATA    "
-            "\033[7;3H\033[38;5;224;104mPLANS   ")
+            "\033[7;3H\033[38;5;52;48;5;63mPLANS   ")
       << s;
   t.play(s);
   expect_shows(t, "cursor on the marked directory");
   text(6, 2, 0x1c, "PLANS   ");
-  EXPECT_EQ(write(), "\033[7;3H\033[38;5;203;44mPLANS   ") << "back to the marked row's red";
+  EXPECT_EQ(write(), "\033[7;3H\033[38;5;203;48;5;19mPLANS   ") << "back to the marked row's red";
 }
 
 // A terminal whose last cell scrolls the screen (auto margins, no wrap
@@ -308,7 +308,7 @@ TEST_F(grid_fixture, FirstFrameClearsInTheFrameColour) {
   text(0, 0, 0x13, "\x01\x06\x06\x02");
   frame_reset(writer.get(), g->rows, g->cols, 0x07);
   std::string s = write();
-  EXPECT_EQ(s.rfind("\033(B\033[0;36;44m\033[H\033[2J", 0), 0u) << s;
+  EXPECT_EQ(s.rfind("\033(B\033[0;97;44m\033[H\033[2J", 0), 0u) << s;
   EXPECT_LT(s.size(), 60u) << "the blanks of the frame are not sent one by one";
   terminal t(g->rows, g->cols, tc.colours);
   t.play(s);

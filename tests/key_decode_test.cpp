@@ -332,6 +332,52 @@ std::string old_report(int button, int x, int y) {
   return std::string("\033[M") + (char)(32 + button) + (char)(32 + x) + (char)(32 + y);
 }
 
+// The terminal's answers to the colour questions are OSC strings among the
+// keys: taken out whole, ended by ST or BEL, with one to four hex digits a
+// channel; no byte of one is a key, and one cut short by a control byte
+// leaves that byte its key.  Anything else in an OSC string is no answer.
+TEST(KeyDecode, ColourAnswersAreNoKeys) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    words keys;
+    int index;       // the colour answered, -1 none; 110 and 111 the text and paper
+    uint32_t value;  // as 0xRRGGBB
+  } cases[] = {
+      {"xterm's four digits, ST", "\033]4;1;rgb:cdcd/0000/0000\033\\", {}, 1, 0xcd0000},
+      {"two digits, BEL", "a\033]4;12;rgb:5c/5c/ff\007b", {0x1E61, 0x3062}, 12, 0x5c5cff},
+      {"one digit", "\033]4;15;rgb:f/8/0\033\\", {}, 15, 0xff8800},
+      {"the default text", "\033]10;rgb:ffff/ffff/ffff\033\\", {}, 110, 0xffffff},
+      {"the default paper", "\033]11;rgb:0000/0000/0000\007", {}, 111, 0x000000},
+      {"a colour past the sixteen", "\033]4;16;rgb:00/00/00\033\\", {}, -1, 0},
+      {"a title, no answer", "\033]2;hello\007", {}, -1, 0},
+      {"five digits", "\033]4;1;rgb:fffff/0/0\033\\", {}, -1, 0},
+      {"cut short by Enter", "\033]4;1;rgb:ff\r", {ENTER}, -1, 0},
+      {"cut short by an arrow", "\033]4;1;rgb:ff\033[A", {KEY_WORD_UP}, -1, 0},
+  };
+  for (const auto& c : cases) {
+    key_decoder d;
+    EXPECT_EQ(hex(decode(c.bytes, &d)), hex(c.keys)) << c.what;
+    const colour_answers& a = d.colours;
+    if (c.index < 0) {
+      EXPECT_TRUE(a.have == 0 && !a.have_text && !a.have_paper) << c.what;
+    } else if (c.index < 16) {
+      EXPECT_EQ(a.have, 1u << c.index) << c.what;
+      EXPECT_EQ(a.palette.ansi[c.index], c.value) << c.what;
+    } else {
+      EXPECT_TRUE(c.index == 110 ? a.have_text : a.have_paper) << c.what;
+      EXPECT_EQ(c.index == 110 ? a.text : a.paper, c.value) << c.what;
+    }
+  }
+  // The questions ask for the sixteen, the text and the paper, and nothing
+  // else.
+  char q[COLOUR_QUESTIONS_MAX];
+  std::string asked(q, colour_questions(q, sizeof q));
+  EXPECT_EQ(asked.substr(0, 18), "\033]4;0;?\033\\\033]4;1;?\033\\");
+  EXPECT_EQ(asked.substr(asked.size() - 16), "\033]10;?\033\\\033]11;?\033\\");
+  EXPECT_EQ(colour_questions(q, sizeof q - 1), 0u);
+}
+
 TEST(KeyDecode, MouseReportsInBothForms) {
   struct mouse_case {
     const char* what;

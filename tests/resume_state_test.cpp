@@ -167,6 +167,18 @@ TEST(Resume, WhatNoLongerFitsFallsBackToTheStart) {
        [](const run_result& r, const run_result&) {
          EXPECT_SHOWS(r.screen("start"), cells_at(43, 23, 8), "────────");
        }},
+      {"a directory that climbs above the root: the root, named as it is entered",
+       {keys("Left"), keys("Left"), keys("Down"), keys("Enter"), keys("Right"), keys("Right")},
+       [](const resume_drive& d) {
+         std::string state = d.state_dir.read("state");
+         size_t at = state.find("dir=C:\\WORK\n");
+         ASSERT_NE(at, std::string::npos) << state;
+         state.replace(at, 12, "dir=C:\\..\\..\\..\\..\n");
+         d.state_dir.write("state", state, true);
+       },
+       [](const run_result& r, const run_result&) {
+         EXPECT_SHOWS(r.screen("start"), cells_at(21, 1, 20), "ｶﾚﾝﾄ : C:\\           ");
+       }},
       {"a state file that is no state: start-up as without one",
        {keys("Down")},
        [](const resume_drive& d) { d.state_dir.write("state", "ZIZ-STATE 9\ndir=C:\\WORK\n"); },

@@ -14,6 +14,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "files/start_directory.h"
 #include "platform/dos/drives.h"
 #include "platform/platform.h"
+#include "platform/saves/state_file.h"
 #include "tests/dos_fixture.h"
 #include "tests/fixtures.h"
 
@@ -86,7 +88,11 @@ TEST(SafeSaveHelper, DISABLED_Run) {
     r = insert_selector_into_config(1, selector_name(1), selector_path(1), "NEW", "C:\\NEW");
   else if (std::string(op) == "delete")
     r = delete_selector_from_config(1, selector_name(1), selector_path(1));
-  _exit(r == 0 ? 0 : 10 + (int)dos_extended_error());
+  else if (std::string(op) == "delete SELECTOR1")  // the first, whatever the list holds now
+    r = delete_selector_from_config(1, "SELECTOR1",
+                                    config_lines()[2].substr(0, CONFIG_LINE_SIZE - 1).c_str());
+  // 1: the selector to delete was gone.
+  _exit(r == 0 ? 0 : r == 1 ? 1 : 10 + (int)dos_extended_error());
 }
 
 struct helper_end {
@@ -94,9 +100,9 @@ struct helper_end {
   int status;  // 0 done, 10 + the DOS error when the save failed
 };
 
-// Runs the helper on `root` with the environment `env` added.
-helper_end run_helper(const std::string& root, const std::string& op,
-                      const std::map<std::string, std::string>& env) {
+// Starts the helper on `root` with the environment `env` added; its pid.
+pid_t start_helper(const std::string& root, const std::string& op,
+                   const std::map<std::string, std::string>& env) {
   fflush(stdout);
   fflush(stderr);
   pid_t pid = fork();
@@ -115,10 +121,121 @@ helper_end run_helper(const std::string& root, const std::string& op,
           "--gtest_filter=SafeSaveHelper.DISABLED_Run", (char*)nullptr);
     _exit(127);
   }
+  return pid;
+}
+
+helper_end wait_helper(pid_t pid) {
   int ws = 0;
   waitpid(pid, &ws, 0);
   if (WIFSIGNALED(ws)) return {WTERMSIG(ws) == SIGKILL, -WTERMSIG(ws)};
   return {false, WEXITSTATUS(ws)};
+}
+
+// Runs the helper on `root` with the environment `env` added.
+helper_end run_helper(const std::string& root, const std::string& op,
+                      const std::map<std::string, std::string>& env) {
+  return wait_helper(start_helper(root, op, env));
+}
+
+// A helper that writes the state file named in its environment, as a launch
+// does; its status is 0, or 10 + the DOS error.  Started with the faults
+// preloaded.
+TEST(StateFileHelper, DISABLED_Run) {
+  const char* path = getenv("ZIZ_HELPER_STATE_FILE");
+  if (path == nullptr) GTEST_SKIP();
+  state_file_use(path);
+  _exit(dos_write_state("ZIZ-STATE new\n", 14) == 0 ? 0 : 10 + (int)dos_extended_error());
+}
+
+helper_end run_state_helper(const std::string& path,
+                            const std::map<std::string, std::string>& env) {
+  fflush(stdout);
+  fflush(stderr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("ZIZ_HELPER_STATE_FILE", path.c_str(), 1);
+    for (const auto& e : env) setenv(e.first.c_str(), e.second.c_str(), 1);
+    std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+    setenv("ASAN_OPTIONS", (asan + ":verify_asan_link_order=0").c_str(), 1);
+    setenv("LD_PRELOAD", ZIZ_FAULT_SHIM, 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    alarm(60);
+    execl("/proc/self/exe", "ziz_tests", "--gtest_also_run_disabled_tests",
+          "--gtest_filter=StateFileHelper.DISABLED_Run", (char*)nullptr);
+    _exit(127);
+  }
+  return wait_helper(pid);
+}
+
+// The helper's file calls under strace: each as "call:file", the file one of
+// target (ZIZ.CFG), new (the file beside it), lock, journal, dir (the start
+// directory), state (the state folder); calls on other files are left out.
+std::vector<std::string> traced_calls(const std::string& root, const std::string& op) {
+  std::string log = root + ".strace";
+  fflush(stdout);
+  fflush(stderr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("ZIZ_HELPER_ROOT", root.c_str(), 1);
+    setenv("ZIZ_HELPER_OP", op.c_str(), 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    alarm(60);
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    self[n > 0 ? n : 0] = '\0';
+    execlp("strace", "strace", "-f", "-qq", "-y", "-o", log.c_str(), "-e",
+           "trace=write,pwrite64,fsync,fdatasync,ftruncate,fallocate,rename,renameat,"
+           "renameat2,unlinkat",
+           self, "--gtest_also_run_disabled_tests", "--gtest_filter=SafeSaveHelper.DISABLED_Run",
+           (char*)nullptr);
+    _exit(127);
+  }
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  std::vector<std::string> calls;
+  std::ifstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t paren = line.find('('), lt = line.find('<'), gt = line.find('>');
+    if (paren == std::string::npos || lt == std::string::npos || gt < lt ||
+        line.find(" = -1") != std::string::npos)
+      continue;
+    size_t space = line.rfind(' ', paren);
+    std::string call = line.substr(space == std::string::npos ? 0 : space + 1,
+                                   paren - (space == std::string::npos ? 0 : space + 1));
+    std::string file = line.substr(lt + 1, gt - lt - 1);
+    std::string base = fs::path(file).filename().string();
+    std::string what;
+    if (base == "ZIZ.CFG")
+      what = "target";
+    else if (base.rfind(".ziz-lock-", 0) == 0)
+      what = "lock";
+    else if (base.rfind(".ziz-", 0) == 0)
+      what = "new";
+    else if (base.rfind("rollback-", 0) == 0 || base.rfind("making-", 0) == 0)
+      what = "journal";
+    else if (file == root + "/ZIZ")
+      what = call == "renameat" || call == "renameat2" || call == "unlinkat" ? "" : "dir";
+    else if (base == "ziz")
+      what = "state";
+    // A rename or a removal names its file after the folder.
+    if ((call == "renameat" || call == "renameat2" || call == "unlinkat") &&
+        (what == "dir" || what.empty() || what == "state")) {
+      size_t q = line.find('"');
+      std::string name =
+          q == std::string::npos ? "" : line.substr(q + 1, line.find('"', q + 1) - q - 1);
+      what = name.rfind(".ziz-lock-", 0) == 0 || name.rfind(".ziz-stale-", 0) == 0 ? "lock"
+             : name.rfind(".ziz-", 0) == 0                                         ? "new"
+             : name.rfind("rollback-", 0) == 0 || name.rfind("making-", 0) == 0    ? "journal"
+                                                                                   : "";
+    }
+    if (!what.empty()) calls.push_back(call + ":" + what);
+  }
+  unlink(log.c_str());
+  return calls;
 }
 
 class SafeSave : public DosFixture {
@@ -278,6 +395,309 @@ TEST_F(SafeSave, AJournalNeverUndoesALaterSaveThatLooksLikeATear) {
   EXPECT_EQ(journals(), 0);
 }
 
+// A journal left behind, then two launchers of the same user deleting the
+// same selector at the same moment, each write slowed down: their
+// recoveries at start and their saves meet on the journal and the file, and
+// still exactly one delete is kept, the other finding the selector gone.
+TEST_F(SafeSave, TwoLaunchersOfOneUserDeletingOneSelectorAfterAKillKeepOneDelete) {
+  const std::string deleted = dos_lines(operations()[1].after);
+  // Killed in the middle of the overwrite: a torn file and its journal.
+  int kill_at = 0;
+  for (int k = 1; k < 200 && kill_at == 0; k++) {
+    set_up_drive();
+    helper_end e = run_helper(root, "delete", {{"ZIZ_FAULT_AT", std::to_string(k)}});
+    ASSERT_TRUE(e.killed) << "no torn state before the end";
+    if (config() != old_bytes && config() != deleted) kill_at = k;
+  }
+  ASSERT_NE(kill_at, 0);
+  for (int round = 0; round < 30; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    set_up_drive();
+    run_helper(root, "delete", {{"ZIZ_FAULT_AT", std::to_string(kill_at)}});
+    ASSERT_EQ(journals(), 1);
+    // A third launcher holds the file's lock a moment, so that both meet on
+    // it: the recovery at the start of each waits there.
+    int held = open(host("ZIZ/ZIZ.CFG").c_str(), O_RDWR | O_CLOEXEC);
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &fl), 0);
+    std::map<std::string, std::string> env = {{"ZIZ_WRITE_DELAY_MS", "5"}};
+    pid_t a = start_helper(root, "delete SELECTOR1", env);
+    pid_t b = start_helper(root, "delete SELECTOR1", env);
+    usleep(100 * 1000);
+    close(held);
+    int first = wait_helper(a).status, second = wait_helper(b).status;
+    EXPECT_EQ(std::min(first, second), 0) << first << " " << second;
+    EXPECT_EQ(std::max(first, second), 1) << first << " " << second;
+    std::string now = config();
+    EXPECT_TRUE(now == deleted) << (now == old_bytes ? "the old file" : "other") << ", "
+                                << now.size() << " bytes";
+    EXPECT_EQ(journals(), 0);
+  }
+}
+
+// However many journals a run of kills left, one start settles them all.
+TEST_F(SafeSave, EveryJournalLeftBehindGoesAtTheNextStart) {
+  set_up_drive();
+  std::string dir = std::string(getenv("ZIZ_TESTS_STATE_BASE")) + "/65534/ziz";
+  fs::create_directories(dir);
+  ASSERT_EQ(chown(dir.c_str(), nobody, nobody), 0);
+  chmod(dir.c_str(), 0700);
+  for (int i = 0; i < 100; i++) {
+    char name[80];
+    snprintf(name, sizeof name, "/rollback-%016x-%016x-%016x", 1, i, i);
+    std::ofstream(dir + name) << "never acted on";
+    ASSERT_EQ(chown((dir + name).c_str(), nobody, nobody), 0);
+  }
+  ASSERT_EQ(journals(), 100);
+  start_again();
+  EXPECT_EQ(journals(), 0);
+}
+
+// Saves far below a drive's root, where the walk up to the root that bounds
+// every change takes many steps: made, in a folder that takes new files and
+// in one that does not (written in place).
+TEST_F(SafeSave, SavesFarBelowADrivesRootAreMade) {
+  for (bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "written in place" : "replaced");
+    fs::remove_all(host("A"));
+    std::string deep = "A/B/C/D/E/F/ZIZ";
+    put(deep + "/ZIZ.CFG", dos_lines({"C:\\ZO_DUV", "DATA", "C:\\DATA\\"}));
+    if (read_only) chmod(host(deep).c_str(), 0555);
+    std::string r = in_child(
+        30,
+        [&]() -> std::string {
+          char err[256];
+          drives_reset();
+          if (drive_map('C', root.c_str(), err, sizeof err) != 0) return err;
+          set_start_directory("C:\\A\\B\\C\\D\\E\\F\\ZIZ");
+          if (read_config() != 1) return "not read";
+          if (insert_selector_into_config(1, "DATA", "C:\\DATA\\", "NEW", "C:\\NEW") != 0)
+            return "not saved: " + std::to_string((int)dos_extended_error());
+          return "";
+        },
+        true);
+    EXPECT_EQ(r, "");
+    EXPECT_NE(get(deep + "/ZIZ.CFG").find(dos_lines({"NEW", "C:\\NEW\\"})), std::string::npos);
+    chmod(host(deep).c_str(), 0755);
+  }
+}
+
+// A journal whose old contents do not hold their checksum any more (a bad
+// block, a change by hand) is not put back: the file stays as the kill left
+// it, rather than take bytes that were never its own.
+TEST_F(SafeSave, AJournalWhoseOldContentsFailTheirChecksumIsNotUsed) {
+  // Killed the latest it can be with the file torn: overwritten in part.
+  int calls = count_calls("insert"), last_torn = 0;
+  for (int k = 1; k <= calls; k++) {
+    set_up_drive();
+    run_helper(root, "insert", {{"ZIZ_FAULT_AT", std::to_string(k)}});
+    std::string left = config();
+    if (left != old_bytes && left != dos_lines(operations()[0].after)) last_torn = k;
+  }
+  ASSERT_NE(last_torn, 0);
+  set_up_drive();
+  run_helper(root, "insert", {{"ZIZ_FAULT_AT", std::to_string(last_torn)}});
+  std::string torn = config();
+  std::string dir = std::string(getenv("ZIZ_TESTS_STATE_BASE")) + "/65534/ziz";
+  std::string journal;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string()[0] == 'r') journal = e.path();
+  ASSERT_NE(journal, "");
+  {
+    // The old contents end the journal: their first byte, where the torn
+    // file already holds new bytes.
+    std::fstream f(journal, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(-(std::streamoff)old_bytes.size(), std::ios::end);
+    char c = (char)f.get();
+    f.seekp(-(std::streamoff)old_bytes.size(), std::ios::end);
+    f.put((char)(c ^ 0x20));
+  }
+  start_again();
+  EXPECT_TRUE(config() == torn) << config().size() << " bytes";
+}
+
+// A state folder that others may write in is not the user's own: another
+// user could plant a journal (or a launch record) there for ziz to act on.
+// It is passed over for the next folder, ~/.local/state/ziz.
+TEST_F(SafeSave, AStateFolderOthersMayWriteInIsNotUsed) {
+  int calls = count_calls("insert");
+  const struct {
+    const char* what;
+    mode_t mode;
+    bool used;
+  } cases[] = {
+      {"private", 0700, true},
+      {"group-writable", 0720, false},
+      {"world-writable", 0702, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_up_drive();
+    std::string state = host("state"), home = host("home");
+    fs::remove_all(state);
+    fs::remove_all(home);
+    fs::create_directories(state + "/ziz");
+    fs::create_directories(home);
+    for (const std::string& d : {state, state + "/ziz", home})
+      ASSERT_EQ(chown(d.c_str(), nobody, nobody), 0);
+    chmod((state + "/ziz").c_str(), c.mode);
+    // Killed half way: the journal stays where it was kept.
+    helper_end e = run_helper(
+        root, "insert",
+        {{"ZIZ_HELPER_STATE", state}, {"HOME", home}, {"ZIZ_FAULT_AT", std::to_string(calls / 2)}});
+    ASSERT_TRUE(e.killed);
+    auto count = [](const std::string& dir) {
+      int n = 0;
+      if (fs::exists(dir))
+        for (const auto& f : fs::directory_iterator(dir))
+          n += f.path().filename().string()[0] == 'r';
+      return n;
+    };
+    EXPECT_EQ(count(state + "/ziz"), c.used ? 1 : 0);
+    EXPECT_EQ(count(home + "/.local/state/ziz"), c.used ? 0 : 1);
+  }
+}
+
+// A copy keeps the time of the file it copies, also when it is written over
+// in place (a read-only start directory holding a writable TMP.RUD).
+TEST_F(SafeSave, ACopyKeepsItsSourcesTimeAlsoInPlace) {
+  for (bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "written in place" : "replaced");
+    fs::remove_all(host("ZIZ"));
+    fs::remove_all(host("DATA"));
+    put("DATA/PLAN.BAK", "the backup");
+    put("ZIZ/TMP.RUD", "an older copy");
+    struct timespec times[2] = {{0, UTIME_OMIT}, {946684800, 123456789}};  // 2000-01-01
+    ASSERT_EQ(utimensat(AT_FDCWD, host("DATA/PLAN.BAK").c_str(), times, 0), 0);
+    if (read_only) chmod(host("ZIZ").c_str(), 0555);
+    std::string r = in_child(
+        30,
+        [&]() -> std::string {
+          char err[256];
+          drives_reset();
+          if (drive_map('C', root.c_str(), err, sizeof err) != 0) return err;
+          if (dos_copy("C:\\DATA\\PLAN.BAK", "C:\\ZIZ\\TMP.RUD") != 0)
+            return "not copied: " + std::to_string((int)dos_extended_error());
+          return "";
+        },
+        true);
+    chmod(host("ZIZ").c_str(), 0755);
+    EXPECT_EQ(r, "");
+    EXPECT_EQ(get("ZIZ/TMP.RUD"), "the backup");
+    struct stat st;
+    ASSERT_EQ(stat(host("ZIZ/TMP.RUD").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 946684800);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
+  }
+}
+
+// The state file is written whole: its new bytes, their sync, the rename
+// over the old one, in that order; a failure at any of them is reported,
+// and the old state stays as it was, with nothing left beside it.
+TEST_F(SafeSave, AStateFileThatCannotBeWrittenIsReported) {
+  std::string path = host("state");
+  put("state", "ZIZ-STATE old\n");
+  helper_end e = run_state_helper(path, {{"ZIZ_FAULT_COUNT", host("calls")}});
+  ASSERT_EQ(e.status, 0);
+  EXPECT_EQ(get("state"), "ZIZ-STATE new\n");
+  EXPECT_EQ(get("calls"), "3\n") << "the write, its sync and the rename";
+  for (int k = 1; k <= 3; k++) {
+    SCOPED_TRACE("call " + std::to_string(k));
+    put("state", "ZIZ-STATE old\n");
+    e = run_state_helper(path, {{"ZIZ_FAULT_AT", std::to_string(k)}, {"ZIZ_FAULT", "EIO"}});
+    EXPECT_EQ(e.status, 10 + (int)DOS_ERR_IO);
+    EXPECT_EQ(get("state"), "ZIZ-STATE old\n");
+    int beside = 0;
+    for (const auto& f : fs::directory_iterator(root))
+      beside += f.path().filename().string().rfind("state.new-", 0) == 0;
+    EXPECT_EQ(beside, 0);
+  }
+}
+
+// The order of each save's writes and syncs, as strace sees them: a file
+// replaced is written and synced before it takes the old one's name, and
+// the folder synced after; a file written in place is changed only once its
+// journal and the state folder are synced, and its journal goes only once
+// the file is synced.
+TEST_F(SafeSave, EachSaveWritesAndSyncsInItsOrder) {
+  if (system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  auto first = [](const std::vector<std::string>& v, const std::string& c) {
+    for (size_t i = 0; i < v.size(); i++)
+      if (v[i] == c) return (int)i;
+    return -1;
+  };
+  auto last = [](const std::vector<std::string>& v, const std::string& c) {
+    for (size_t i = v.size(); i-- > 0;)
+      if (v[i] == c) return (int)i;
+    return -1;
+  };
+  auto all = [](const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& c : v) out += c + " ";
+    return out;
+  };
+  // Replaced: the start directory takes new files.
+  set_up_drive();
+  chmod(host("ZIZ").c_str(), 0777);
+  std::vector<std::string> v = traced_calls(root, "insert");
+  int rename_at = std::max(first(v, "renameat:new"), first(v, "rename:new"));
+  ASSERT_GE(rename_at, 0) << all(v);
+  EXPECT_GE(first(v, "write:new"), 0) << all(v);
+  EXPECT_LT(last(v, "write:new"), last(v, "fsync:new")) << all(v);
+  EXPECT_LT(last(v, "fsync:new"), rename_at) << all(v);
+  EXPECT_GT(last(v, "fsync:dir"), rename_at) << all(v);
+  EXPECT_EQ(config(), dos_lines(operations()[0].after));
+
+  // In place: the start directory takes no new file.
+  set_up_drive();
+  v = traced_calls(root, "insert");
+  int changed =
+      std::min({first(v, "pwrite64:target") < 0 ? INT32_MAX : first(v, "pwrite64:target"),
+                first(v, "fallocate:target") < 0 ? INT32_MAX : first(v, "fallocate:target"),
+                first(v, "ftruncate:target") < 0 ? INT32_MAX : first(v, "ftruncate:target")});
+  ASSERT_NE(changed, INT32_MAX) << all(v);
+  int journal_synced = first(v, "fsync:journal"), state_synced = first(v, "fsync:state");
+  EXPECT_GE(journal_synced, 0) << all(v);
+  EXPECT_LT(journal_synced, changed) << all(v);
+  EXPECT_GE(state_synced, 0) << all(v);
+  EXPECT_LT(state_synced, changed) << all(v);
+  int target_synced = last(v, "fsync:target"), dropped = last(v, "unlinkat:journal");
+  EXPECT_LT(last(v, "pwrite64:target"), target_synced) << all(v);
+  EXPECT_LT(target_synced, dropped) << all(v);
+  EXPECT_EQ(config(), dos_lines(operations()[0].after));
+}
+
+// Another launcher of the same user starts while one is mid-way through a
+// journalled in-place save, before that journal is whole: the journal, held
+// by its live writer, is not taken for a dead one's, so when the writer is
+// killed later in its overwrite the next start still puts the file back.
+TEST_F(SafeSave, AStartMeanwhileLeavesALiveSavesJournalAlone) {
+  const std::string new_bytes = dos_lines(operations()[0].after);
+  int calls = count_calls("insert"), last_torn = 0;
+  for (int k = 1; k <= calls; k++) {
+    set_up_drive();
+    run_helper(root, "insert", {{"ZIZ_FAULT_AT", std::to_string(k)}});
+    if (config() != old_bytes && config() != new_bytes) last_torn = k;
+  }
+  ASSERT_NE(last_torn, 0);
+  set_up_drive();
+  pid_t a = start_helper(
+      root, "insert", {{"ZIZ_FAULT_AT", std::to_string(last_torn)}, {"ZIZ_WRITE_DELAY_MS", "30"}});
+  // Its journal has its name; its new contents are still being written.
+  bool named = false;
+  for (int waited = 0; waited < 10000 && !named; waited++) {
+    named = journals() > 0;
+    if (!named) usleep(1000);
+  }
+  ASSERT_TRUE(named);
+  start_again();
+  EXPECT_TRUE(wait_helper(a).killed);
+  start_again();
+  EXPECT_TRUE(config() == old_bytes || config() == new_bytes) << config().size() << " bytes";
+  EXPECT_EQ(journals(), 0);
+}
+
 TEST_F(SafeSave, WithoutAnywhereForAJournalThereIsNoInPlaceSave) {
   set_up_drive();
   // The state folder, the home and the temporary folder all refuse it.
@@ -385,7 +805,8 @@ TEST_F(SafeSave, WritesInPlaceKeepWhatTheFileIsAndTouchNoOtherName) {
 
 // The file of another user's launcher that was stopped half way through
 // writing it over (its mark on the file, its journal out of this user's
-// sight): not read, not written, and said.
+// sight), where nobody is asked whether to go on with it: read, never
+// written, and said.
 TEST_F(SafeSave, AFileAnotherUsersLauncherLeftHalfWrittenIsLeftAlone) {
   set_up_drive();
   chmod(host("ZIZ").c_str(), 0777);
@@ -393,7 +814,7 @@ TEST_F(SafeSave, AFileAnotherUsersLauncherLeftHalfWrittenIsLeftAlone) {
   ASSERT_EQ(setxattr(host("ZIZ/ZIZ.CFG").c_str(), "user.ziz.rollback", mark, sizeof mark - 1, 0),
             0);
   helper_end e = run_helper(root, "insert", {});
-  EXPECT_EQ(e.status, 5) << "the file is not read";
+  EXPECT_EQ(e.status, 10 + (int)DOS_ERR_TORN) << "read, and not saved";
   std::string r = in_child(
       30,
       [this] {

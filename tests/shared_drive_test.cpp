@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "files/config_file.h"
 #include "files/index_file.h"
@@ -226,6 +233,114 @@ TEST(SharedDrive, AReadOnlyDirectoryHasItsWritableIndexWrittenInPlace) {
   EXPECT_EQ(names(d.root.path + "/ZO_DUV"), "ZE_RADA0.000 ");
 }
 
+// The mark of a write over a file in place, as anyone who may write the
+// shared file can set it (setfattr -n user.ziz.rollback): one that ziz
+// cannot have written, or the user's own with no journal behind it, is
+// stale and goes with the next save; another user's is put to the user at
+// start, naming that user and host: Enter goes on with the file (the mark
+// goes with the save), any other key shows it and saves nothing of it.
+TEST(SharedDrive, AMarkNeverStopsALauncherForGood) {
+  char host[256] = "";
+  gethostname(host, sizeof host - 1);
+  const std::string own = "uid=65534 host=" + std::string(host) + " pid=1";
+  const std::string other = "uid=1001 host=elsewhere pid=77";
+  const char *cfg = "ZIZ/ZIZ.CFG", *index = "ZO_DUV/ZE_RADA0.000";
+  struct mark_case {
+    const char* what;
+    const char* file;
+    std::string mark;
+    const char* answer;  // the key that answers the question; "": none asked
+    bool saved;
+  } cases[] = {
+      {"forged", cfg, "x", "", true},
+      {"the user's own, no journal behind it", cfg, own, "", true},
+      {"the user's own on the index", index, own, "", true},
+      {"a host no launcher has", cfg, "uid=1001 host=a\x1b[2Jb pid=1", "", true},
+      {"another user's, gone on with", cfg, other, "Enter", true},
+      {"another user's, left alone", cfg, other, "Space", false},
+      {"another user's on the index, left alone", index, other, "Space", false},
+  };
+  for (const mark_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shared_drive d;
+    open_to_all(d.root.path);
+    std::string marked = d.root.path + "/" + c.file;
+    ASSERT_EQ(setxattr(marked.c_str(), "user.ziz.rollback", c.mark.data(), c.mark.size(), 0), 0);
+    std::string before = d.root.read(c.file);
+    scenario s = d.run();
+    s.as_nobody = true;
+    if (c.answer[0] != '\0') s.then(keys(c.answer));
+    run_result r = run_ziz(s.then(keys("Up"))
+                               .then(keys("Right Ins"))
+                               .then("ins", typed("NEW") + keys("Enter"))
+                               .then(keys("Space Right Del"))
+                               .then(keys("q")));
+    open_to_all(d.root.path);
+    ASSERT_EQ(r.crash, "");
+    EXPECT_EQ(r.status, 0);
+    bool asked = screen_has(r.screen("start"), "このまま使いますか？");
+    EXPECT_EQ(asked, c.answer[0] != '\0') << screen_text(r.screen("start"));
+    if (asked) {
+      EXPECT_TRUE(
+          screen_has(r.screen("start"), "利用者 uid 1001（ホスト elsewhere）のランチャーが"))
+          << screen_text(r.screen("start"));
+      EXPECT_TRUE(screen_has(r.screen("start"), "書き込み中なら、ファイルは書きかけです。"));
+    }
+    bool cfg_saved = d.root.read(cfg).find(dos_lines({"NEW", "C:\\DATA\\"})) != std::string::npos;
+    // Whatever the answer, the list shows what the file holds.
+    EXPECT_TRUE(screen_has(r.screen("ins"), "TOOLS"));
+    EXPECT_EQ(screen_has(r.screen("ins"), "NEW"), cfg_saved) << screen_text(r.screen("ins"));
+    bool index_saved = d.root.read(index) == dos_lines({"TWO", "THREE", "FOUR"});
+    EXPECT_EQ(cfg_saved, c.file != cfg || c.saved);
+    EXPECT_EQ(index_saved, c.file != index || c.saved);
+    if (!c.saved) {
+      EXPECT_EQ(d.root.read(c.file), before);
+    }
+    char value[256];
+    ssize_t n = getxattr(marked.c_str(), "user.ziz.rollback", value, sizeof value);
+    if (c.saved) {
+      EXPECT_EQ(n, -1) << "the mark is still there";
+    } else {
+      EXPECT_EQ(std::string(value, n > 0 ? (size_t)n : 0), c.mark);
+    }
+    const char* reason = "（書き込み途中かもしれないランチャーのしるしがあります）";
+    EXPECT_EQ(shows_failure(r.screen("ins"), "次のファイルを保存できませんでした。",
+                            "C:\\ZIZ\\ZIZ.CFG", reason),
+              c.file == cfg && !c.saved);
+    EXPECT_EQ(r.err, c.file == index && !c.saved
+                         ? "ziz: could not save C:\\ZO_DUV\\ZE_RADA0.000: another launcher's mark "
+                           "is on it: that launcher may still be writing it, and this run leaves "
+                           "it as it stands\n"
+                         : "");
+  }
+}
+
+// A Del while ZIZ.CFG has become something that can be neither rewritten nor
+// read (a folder at its name): both are said, and the list stays as it was
+// last read whole.
+TEST(SharedDrive, ASelectorFileThatCannotBeReadBackIsSaid) {
+  shared_drive d;
+  scenario s = d.run();
+  const shared_drive* dp = &d;
+  s.meanwhile("start", [dp] {
+    fs::remove(dp->root.path + "/ZIZ/ZIZ.CFG");
+    dp->root.mkdir("ZIZ/ZIZ.CFG");
+  });
+  run_result r = run_ziz(s.then(keys("Up"))
+                             .then(keys("Left Left Down Del"))
+                             .then("save", keys("Enter"))
+                             .then("read", keys("Space"))
+                             .then("after", keys("Space"))
+                             .then(keys("q")));
+  ASSERT_EQ(r.crash, "");
+  EXPECT_TRUE(shows_failure(r.screen("save"), "次のファイルを保存できませんでした。",
+                            "C:\\ZIZ\\ZIZ.CFG", "（普通のファイルではありません）"));
+  EXPECT_TRUE(shows_failure(r.screen("read"), "次のファイルを読めませんでした。",
+                            "C:\\ZIZ\\ZIZ.CFG", "（普通のファイルではありません）"))
+      << screen_text(r.screen("read"));
+  EXPECT_SHOWS(r.screen("after"), cells_at(1, 4, 4), "WORK");
+}
+
 // The second launcher of the test below, run by the first one's child as a
 // process of its own while the first one waits for a key.
 TEST(SharedDrive, DISABLED_SecondLauncher) {
@@ -321,6 +436,113 @@ TEST(SharedDrive, TwoLaunchersMakingOneNewFileTakeTurns) {
     EXPECT_NE(index.find("C:\\SECOND\r\n"), std::string::npos) << index;
     EXPECT_EQ(names(d.path), "ZE_RADA0.000 ");
   }
+}
+
+// The first line of a file of /proc.
+std::string proc_line(const std::string& path) {
+  std::ifstream f(path);
+  std::string line;
+  std::getline(f, line);
+  return line;
+}
+
+// A lock file's words, as a launcher of process `pid` on `host` writes them.
+std::string lock_words(const std::string& host, long pid) {
+  std::string stat = proc_line("/proc/" + std::to_string(pid) + "/stat");
+  std::string start = "1";
+  size_t p = stat.rfind(')');
+  for (int field = 2; p != std::string::npos && field < 22; field++) p = stat.find(' ', p + 1);
+  if (p != std::string::npos) start = stat.substr(p + 1, stat.find(' ', p + 1) - p - 1);
+  char ns[64] = "";
+  ssize_t n = readlink("/proc/self/ns/pid", ns, sizeof ns - 1);
+  ns[n > 0 ? n : 0] = '\0';
+  return "ziz-lock\nhost=" + host + "\nboot=" + proc_line("/proc/sys/kernel/random/boot_id") +
+         "\npidns=" + ns + "\npid=" + std::to_string(pid) + "\nstart=" + start +
+         "\nnonce=0123456789abcdef\n";
+}
+
+// A lock file that another launcher left beside ZIZ.CFG: a live one's is
+// waited for and then said; a dead one's (its process gone, or of another
+// host and old) and anything planted there that is no lock file are taken
+// away, and the save goes on.  Nothing else is touched.
+TEST(SharedDrive, ALockFileStopsASaveOnlyWhileItsLauncherLives) {
+  char host[256] = "";
+  gethostname(host, sizeof host - 1);
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  pid_t alive = fork();
+  if (alive == 0) {
+    pause();
+    _exit(0);
+  }
+  usleep(50 * 1000);
+  const long hour = 3600;
+  struct lock_case {
+    const char* what;
+    std::string words;
+    long age;   // seconds since it was written (negative: ahead)
+    bool link;  // a link to a file outside, in place of a lock file
+    bool kept;  // the save is made
+  } cases[] = {
+      {"a live launcher's of this host", lock_words(host, alive), hour, false, false},
+      {"another host's, a moment ago", lock_words("elsewhere", 1), 5, false, false},
+      {"one of a process that is gone", lock_words(host, dead), 0, false, true},
+      {"another host's, two minutes old", lock_words("elsewhere", 1), 120, false, true},
+      {"no words, an hour ahead", "", -hour, false, true},
+      {"a link to a file outside", "", 0, true, true},
+  };
+  for (const lock_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shared_drive d;
+    std::string lock = d.root.path + "/ZIZ/.ziz-lock-ZIZ.CFG";
+    if (c.link) {
+      d.outside.write("victim", "victim", true);
+      fs::create_symlink(d.outside.path + "/victim", lock);
+    } else {
+      d.root.write("ZIZ/.ziz-lock-ZIZ.CFG", c.words, true);
+      struct timeval t[2];
+      gettimeofday(&t[0], nullptr);
+      t[0].tv_sec -= c.age;
+      t[1] = t[0];
+      ASSERT_EQ(utimes(lock.c_str(), t), 0);
+    }
+    std::string before = d.root.read("ZIZ/ZIZ.CFG");
+    char err[256];
+    drives_reset();
+    ASSERT_EQ(drive_map('C', d.root.path.c_str(), err, sizeof err), 0) << err;
+    set_start_directory("C:\\ZIZ");
+    ASSERT_EQ(read_config(), 3);
+    auto t0 = std::chrono::steady_clock::now();
+    int r = insert_selector_into_config(1, "DATA", "C:\\DATA\\", "NEW", "C:\\NEW");
+    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    drives_reset();
+    if (c.kept) {
+      EXPECT_EQ(r, 0);
+      EXPECT_NE(d.root.read("ZIZ/ZIZ.CFG").find(dos_lines({"NEW", "C:\\NEW\\"})),
+                std::string::npos);
+      EXPECT_FALSE(fs::exists(fs::symlink_status(lock)));
+      EXPECT_LT(waited, 1.0);
+    } else {
+      EXPECT_EQ(r, -1);
+      EXPECT_EQ(dos_extended_error(), DOS_ERR_LOCKED);
+      EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), before);
+      EXPECT_EQ(d.root.read("ZIZ/.ziz-lock-ZIZ.CFG"), c.words);
+      EXPECT_GT(waited, 2.5);
+    }
+    if (c.link) {
+      EXPECT_EQ(d.outside.read("victim"), "victim");
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(d.root.path + "/ZIZ"))
+      left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> want = {"ROZERE.DAT", "ZIZ.CFG"};
+    if (!c.kept) want.insert(want.begin(), ".ziz-lock-ZIZ.CFG");
+    EXPECT_EQ(left, want);
+  }
+  kill(alive, SIGKILL);
+  waitpid(alive, nullptr, 0);
 }
 
 // Under the lock: a rewrite that another process holds is waited for, and

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/xterm_palette.h"
 
 #ifndef ZIZ_BINARY
 #error "ZIZ_BINARY names the program under test"
@@ -216,11 +217,12 @@ TEST(Tmux, FrameOnTheTerminalThenQuit) {
   EXPECT_EQ(text_at(t.line(1), 1, 6), "ｾﾚｸﾀ :") << t.line(1);
 
   // The colours are the PC's, never the terminal's defaults, where they
-  // read: 13h is cyan on blue.  The title's 91h, blue on a bright blue (bit
-  // 7), and its star's 98h, dark grey on it, take a darker blue and grey.
+  // read: 13h is cyan on blue, the blue of the cube, which no palette
+  // changes.  The title's 91h, blue on a bright blue (bit 7), and its
+  // star's 98h, dark grey on it, take a darker blue and grey.
   std::string coloured = t.line(0, "-p -e");
-  EXPECT_NE(coloured.find("\033[36m\033[44m"), std::string::npos) << coloured;
-  EXPECT_NE(coloured.find("\033[38;5;18m\033[104m KZ\033[38;5;235m★"), std::string::npos)
+  EXPECT_NE(coloured.find("\033[36m\033[48;5;19m"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\033[38;5;18m\033[48;5;63m KZ\033[38;5;235m★"), std::string::npos)
       << coloured;
   EXPECT_EQ(t.pane_format("#{cursor_flag}"), "0") << "cursor hidden while the frame is up";
 
@@ -242,6 +244,115 @@ TEST(Tmux, PcColoursOnAsk) {
   EXPECT_EQ(coloured.find("38;5;"), std::string::npos) << coloured;
   t.keys({"q"});
   ASSERT_TRUE(t.ended()) << t.capture();
+}
+
+// The colours of each cell of a pane captured with its SGR codes (tmux's
+// capture-pane -e): colour indices, -1 for the terminal's own; the glyph
+// as UTF-8.
+struct sgr_cell {
+  std::string glyph;
+  int fg, bg;
+};
+
+std::vector<std::vector<sgr_cell>> cells_of(const std::string& captured) {
+  std::vector<std::vector<sgr_cell>> rows(1);
+  int fg = -1, bg = -1;
+  for (size_t i = 0; i < captured.size();) {
+    unsigned char c = (unsigned char)captured[i];
+    if (c == '\n') {
+      rows.emplace_back();
+      i++;
+      continue;
+    }
+    if (c == 0x1B && i + 1 < captured.size() && captured[i + 1] == '[') {
+      size_t end = captured.find_first_of("ABCDEFGHJKSTfmhl", i + 2);
+      if (end == std::string::npos) break;
+      if (captured[end] == 'm') {
+        std::vector<int> p;
+        std::istringstream in(captured.substr(i + 2, end - i - 2));
+        std::string n;
+        while (std::getline(in, n, ';')) p.push_back(n.empty() ? 0 : std::stoi(n));
+        if (p.empty()) p.push_back(0);
+        for (size_t k = 0; k < p.size(); k++) {
+          int v = p[k];
+          if (v == 0) fg = bg = -1;
+          if (v >= 30 && v <= 37) fg = v - 30;
+          if (v >= 90 && v <= 97) fg = v - 90 + 8;
+          if (v >= 40 && v <= 47) bg = v - 40;
+          if (v >= 100 && v <= 107) bg = v - 100 + 8;
+          if (v == 39) fg = -1;
+          if (v == 49) bg = -1;
+          if ((v == 38 || v == 48) && k + 2 < p.size() && p[k + 1] == 5) {
+            (v == 38 ? fg : bg) = p[k + 2];
+            k += 2;
+          }
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    rows.back().push_back({captured.substr(i, len), fg, bg});
+    i += len;
+  }
+  return rows;
+}
+
+// What tmux shows, on its own SGR, read in each of the six palettes: no
+// palette is told (tmux answers no colour question), and every text reads
+// at 3:1 in each, with 16 and 256 colours, on the panes and in a menu; the
+// cursor rows stand out from their panes at 1.8:1.
+TEST(Tmux, EveryCellReadsInEachPalette) {
+  SKIP_WITHOUT_TMUX();
+  for (const char* term : {"TERM=screen-16color", "TERM=tmux-256color"}) {
+    tmux_run t;
+    std::ofstream(t.dir + "/DATA/PLAN.RUD", std::ios::binary)
+        << std::string(40, '\x01') << "plan\r\nnote\r\n";
+    std::ofstream(t.dir + "/DATA/SITE.RUD", std::ios::binary)
+        << std::string(40, '\x01') << "site\r\n\r\n";
+    std::ofstream(t.dir + "/ROZERE.DAT", std::ios::binary)
+        << "#0% one\r\necho 1\r\n#1% two\r\necho 2\r\n#2!app\r\necho 3\r\n##\r\n";
+    t.start(term);
+    ASSERT_TRUE(t.frame_shown()) << t.capture();
+    std::vector<std::vector<std::vector<sgr_cell>>> screens;
+    screens.push_back(cells_of(t.capture("-p -e")));
+    t.keys({"M"});
+    ASSERT_TRUE(t.wait_for([&] {
+      return t.capture().find("アプリケーションの起動") != std::string::npos;
+    })) << t.capture();
+    screens.push_back(cells_of(t.capture("-p -e")));
+    for (const terminal_palette& p : terminal_palettes)
+      for (size_t k = 0; k < screens.size(); k++) {
+        std::string where = std::string(term) + " in " + p.name + (k ? ", the menu" : "");
+        const auto& rows = screens[k];
+        int texts = 0;
+        for (size_t y = 0; y < rows.size(); y++)
+          for (size_t x = 0; x < rows[y].size(); x++) {
+            const sgr_cell& c = rows[y][x];
+            if (c.glyph == " ") continue;
+            ASSERT_TRUE(c.fg >= 0 && c.bg >= 0) << where << ": row " << y << " col " << x;
+            texts++;
+            double r = contrast_ratio(palette_colour(p, c.fg), palette_colour(p, c.bg));
+            EXPECT_GE(r, 3.0) << where << ": '" << c.glyph << "' at row " << y << " col " << x
+                              << " in " << c.fg << " on " << c.bg << " reads at " << r << ":1";
+          }
+        EXPECT_GT(texts, 300) << where;
+      }
+    // The cursor rows against their panes: the files' first row, and the
+    // menu's chosen entry against the one below.
+    auto bar = [&](const std::vector<std::vector<sgr_cell>>& rows, int y1, int y2, int x) {
+      return std::make_pair(rows[y1][x].bg, rows[y2][x].bg);
+    };
+    for (const terminal_palette& p : terminal_palettes) {
+      auto files = bar(screens[0], 3, 4, 60);
+      EXPECT_GE(contrast_ratio(palette_colour(p, files.first), palette_colour(p, files.second)),
+                1.8)
+          << term << " in " << p.name << ": the file pane's cursor row";
+    }
+    t.keys({"Escape"});
+    t.keys({"q"});
+    ASSERT_TRUE(t.ended()) << t.capture();
+  }
 }
 
 // The bytes of the writes to standard output, in order, from a log of
@@ -763,7 +874,7 @@ TEST(Tmux, ALaunchGoesToDosAndComesBackToTheSameDrawing) {
       << "after:\n"
       << t.capture() << "\nbefore:\n"
       << before;
-  EXPECT_NE(t.line(5, "-p -e").find("104m"), std::string::npos) << "the cursor on P22";
+  EXPECT_NE(t.line(5, "-p -e").find("48;5;63m"), std::string::npos) << "the cursor on P22";
   t.keys({"q"});
   ASSERT_TRUE(t.ended()) << t.capture();
   EXPECT_EQ(t.status(), "0");
@@ -914,6 +1025,34 @@ TEST(Tmux, AfterASaveThePaneShowsWhatWasSavedWhateverALaterReadGives) {
   EXPECT_EQ(slurp(t.dir + "/ZIZ.CFG"),
             "C:\\ZO_DUV\r\nA\r\nC:\\DATA\\\r\nC\r\nC:\\DATA\\\r\nNEW\r\nC:\\DATA\\\r\n"
             "D\r\nC:\\DATA\\\r\n");
+}
+
+// A Del of a selector that another launcher deleted first saves nothing, and
+// the file cannot be read again (every read of ZIZ.CFG after start-up
+// fails): the pane shows the file as the Del found it under its lock, so
+// the next Ins goes after the selector the cursor is on.
+TEST(Tmux, ADelThatFindsItsSelectorGoneShowsTheFileItRead) {
+  SKIP_WITHOUT_TMUX();
+  tmux_run t;
+  std::ofstream(t.dir + "/ZIZ.CFG", std::ios::binary)
+      << "C:\\ZO_DUV\r\nA\r\nC:\\DATA\\\r\nB\r\nC:\\DATA\\\r\nC\r\nC:\\DATA\\\r\n";
+  const char* asan = getenv("ASAN_OPTIONS");
+  t.start(std::string("LD_PRELOAD=" ZIZ_FAULT_SHIM " ZIZ_FAULT_READS=ZIZ.CFG:3 ASAN_OPTIONS=") +
+          (asan ? asan : "") + ":verify_asan_link_order=0");
+  ASSERT_TRUE(t.frame_shown()) << t.capture();
+  // Another launcher deletes B.
+  std::ofstream(t.dir + "/cfg.new", std::ios::binary)
+      << "C:\\ZO_DUV\r\nA\r\nC:\\DATA\\\r\nC\r\nC:\\DATA\\\r\n";
+  ASSERT_EQ(rename((t.dir + "/cfg.new").c_str(), (t.dir + "/ZIZ.CFG").c_str()), 0);
+  t.keys({"Left", "Left", "Down", "DC", "Enter"});
+  ASSERT_TRUE(t.wait_for([&] { return text_at(t.line(4), 1, 1) == "C"; })) << t.capture();
+  EXPECT_EQ(text_at(t.line(5), 1, 1), " ") << t.capture();
+  t.keys({"IC", "N", "E", "W", "Enter"});
+  ASSERT_TRUE(t.wait_for([&] { return text_at(t.line(5), 1, 3) == "NEW"; })) << t.capture();
+  t.keys({"q"});
+  ASSERT_TRUE(t.ended()) << t.capture();
+  EXPECT_EQ(slurp(t.dir + "/ZIZ.CFG"),
+            "C:\\ZO_DUV\r\nA\r\nC:\\DATA\\\r\nC\r\nC:\\DATA\\\r\nNEW\r\nC:\\DATA\\\r\n");
 }
 
 }  // namespace

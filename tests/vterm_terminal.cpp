@@ -228,8 +228,52 @@ void vterm_terminal::pump(int ms) {
     for (ssize_t i = 0; i < got; i++) {
       single_byte = (uint8_t)buf[i] < 0x80;
       vterm_input_write(vt, buf + i, 1);
+      answer_colour_question((uint8_t)buf[i]);
     }
     feeding = false;
+  }
+}
+
+// Follows the program's output through OSC strings (ESC ] ... ESC \\ or
+// BEL) and answers the colour questions among them.
+void vterm_terminal::answer_colour_question(uint8_t b) {
+  if (!palette) return;
+  if (!in_osc) {
+    if (b == ']' && !osc.empty() && osc.back() == '\033') {
+      in_osc = true;
+      osc.clear();
+      return;
+    }
+    osc.assign(1, (char)b);
+    return;
+  }
+  if (b != 0x07 && !(b == '\\' && !osc.empty() && osc.back() == '\033')) {
+    osc += (char)b;
+    return;
+  }
+  in_osc = false;
+  if (b == '\\') osc.pop_back();
+  auto rgb = [](uint32_t c) {
+    char text[32];
+    snprintf(text, sizeof text, "rgb:%02x%02x/%02x%02x/%02x%02x", c >> 16 & 0xFF, c >> 16 & 0xFF,
+             c >> 8 & 0xFF, c >> 8 & 0xFF, c & 0xFF, c & 0xFF);
+    return std::string(text);
+  };
+  std::string answer;
+  int index = -1;
+  if (osc == "10;?") answer = "10;" + rgb(palette_text);
+  if (osc == "11;?") answer = "11;" + rgb(palette_paper);
+  if (sscanf(osc.c_str(), "4;%d;?", &index) == 1 && index >= 0 && index < 16 &&
+      osc == "4;" + std::to_string(index) + ";?")
+    answer = "4;" + std::to_string(index) + ";" + rgb(palette->ansi[index]);
+  osc.clear();
+  if (answer.empty()) return;
+  std::string reply = "\033]" + answer + "\033\\";
+  if (answer_delay_ms > 0) {
+    if (owed.empty()) owed_since = std::chrono::steady_clock::now();
+    owed += reply;
+  } else {
+    send(reply);
   }
 }
 

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/terminal/attr_colours.h"
+
 // How the emulator draws the characters whose width East Asian use leaves
 // open (box drawing, ★, Greek, ...): in one cell, or in two as terminals set
 // to CJK widths do.  Either way a character sent as one byte (ASCII, or the
@@ -41,6 +43,11 @@ struct vterm_terminal {
   // The answers leave this long after the question came (a terminal over a
   // slow line); 0: at once.
   int answer_delay_ms = 0;
+  // The colour questions (OSC 4 of colours 0-15, OSC 10 and 11) are answered
+  // with this palette, as xterm answers them, each before anything after it
+  // is played; nullptr: they go unanswered, as libvterm leaves them.
+  const colour_palette* palette = nullptr;
+  uint32_t palette_text = 0x000000, palette_paper = 0xFFFFFF;
 
   // Plays what the program writes for `ms` milliseconds, or until it ends.
   void pump(int ms);
@@ -85,6 +92,9 @@ struct vterm_terminal {
 
  private:
   static void on_output(const char* s, size_t len, void* user);
+  void answer_colour_question(uint8_t byte);
+  std::string osc;  // an OSC string the program is sending
+  bool in_osc = false;
   void send_due_answers();
   std::string owed;  // answers not sent yet
   std::chrono::steady_clock::time_point owed_since;

@@ -85,13 +85,13 @@ bool is_line(uint32_t cp) { return (cp >= 0x2500 && cp <= 0x257F) || cp == 0x00B
 // in one cell keeps its second cell with a blank; in CJK widths every
 // double-byte glyph takes its two cells, and the one-cell glyphs whose width
 // is ambiguous are drawn by `lines`.
-std::vector<wanted_cell> wanted_row(const screen_shot& s, int y, term_colours colours,
-                                    colour_scheme scheme, ambiguous_cells widths, lines_by lines) {
+std::vector<wanted_cell> wanted_row(const screen_shot& s, int y, const colour_map& colours,
+                                    ambiguous_cells widths, lines_by lines) {
   std::vector<wanted_cell> out((size_t)s.cols);
   const uint8_t(*row)[2] = (const uint8_t(*)[2])(s.cells.data() + (size_t)y * s.cols * 2);
   for (int x = 0; x < s.cols;) {
     cell_glyph g = glyph_at(row, s.cols, x);
-    attr_look lk = look_of_attr(row[x][1], colours, scheme);
+    attr_look lk = colours.look[row[x][1]];
     int w = locale_width(g.cp);
     if (g.cells == 2) {
       if (w == 2 || (w == 1 && widths != ambiguous_cells::one)) {
@@ -120,10 +120,15 @@ std::string hex(uint32_t v) {
 // The first cell where the emulator differs from the grid, described; ""
 // when every cell matches.  The bottom-right cell is left out: a terminal
 // that scrolls when it is written never has it written.
+// The colours are those of the palette the terminal told (`told`), else of
+// none.
 std::string first_difference(const vterm_terminal& t, const screen_shot& s, term_colours colours,
-                             colour_scheme scheme, ambiguous_cells widths, lines_by lines) {
+                             colour_scheme scheme, ambiguous_cells widths, lines_by lines,
+                             const colour_palette* told = nullptr) {
+  colour_map looks;
+  map_colours(colours, scheme, told, &looks);
   for (int y = 0; y < s.rows; y++) {
-    std::vector<wanted_cell> want = wanted_row(s, y, colours, scheme, widths, lines);
+    std::vector<wanted_cell> want = wanted_row(s, y, looks, widths, lines);
     for (int x = 0; x < s.cols; x++) {
       if (y == s.rows - 1 && x == s.cols - 1) continue;
       VTermScreenCell c = t.cell(y, x);
@@ -589,6 +594,67 @@ TEST(Vterm, TextsReadAtThreeToOneAndThePcColoursOnAsk) {
           << label << ": a colour of the cube";
     }
   }
+}
+
+// A terminal that answers the colour questions gets the colours worked out
+// for its palette, the screen drawn again in them once the sixteen have
+// come, with 16 and 256 colours; every text then reads at 3:1 there and the
+// cursor rows stand out at 1.8:1.  The questions went out with the first
+// frame, before the device attributes question.
+TEST(Vterm, TheColoursOfThePaletteTheTerminalTells) {
+  drawings_drive d;
+  std::vector<screen_shot> want = grids(d);
+  const struct {
+    const char* term;
+    term_colours colours;
+  } terms[] = {{"xterm-16color", TERM_COLOURS_16}, {"xterm-256color", TERM_COLOURS_256}};
+  for (const auto& c : terms)
+    for (int k : {1, 3}) {  // rxvt-unicode's, Breeze
+      const terminal_palette& p = terminal_palettes[k];
+      std::string label = std::string(c.term) + " in " + p.name;
+      vterm_terminal t(25, 80, ambiguous_cells::one);
+      t.palette = &p.sixteen;
+      start(t, d, {std::string("TERM=") + c.term, "LANG=C.UTF-8"});
+      std::string diff;
+      auto shows = [&](const screen_shot& s) {
+        diff = first_difference(t, s, c.colours, COLOURS_READABLE, ambiguous_cells::one,
+                                lines_by::unicode, &p.sixteen);
+        return diff.empty();
+      };
+      ASSERT_TRUE(t.wait_for([&] { return shows(want[0]); })) << label << ": " << diff;
+      // Where the palette told gives other colours than none known (Breeze
+      // with 256 takes the cube's papers and texts either way), they show.
+      colour_map told, none;
+      map_colours(c.colours, COLOURS_READABLE, &p.sixteen, &told);
+      map_colours(c.colours, COLOURS_READABLE, nullptr, &none);
+      bool differs = false;
+      for (int y = 0; y < want[0].rows; y++)
+        for (int x = 0; x < want[0].cols; x++) {
+          uint8_t a = want[0].attr(x, y);
+          differs =
+              differs || told.look[a].fg != none.look[a].fg || told.look[a].bg != none.look[a].bg;
+        }
+      if (differs) {
+        EXPECT_NE(first_difference(t, want[0], c.colours, COLOURS_READABLE, ambiguous_cells::one,
+                                   lines_by::unicode),
+                  "")
+            << label << ": the colours are those of the palette told";
+      }
+      size_t asked = t.written.find("\033]4;0;?\033\\"), device = t.written.find("\033[c");
+      EXPECT_TRUE(asked != std::string::npos && asked < device) << label;
+      for (int y = 0; y < 25; y++)
+        for (int x = 0; x < 80; x++) {
+          VTermScreenCell cell = t.cell(y, x);
+          if (cell.chars[0] == 0 || cell.chars[0] == ' ' || cell.chars[0] == (uint32_t)-1) continue;
+          attr_look lk = look_of(cell);
+          EXPECT_GE(look_reads_in(lk, p), 3.0) << label << ": row " << y << " col " << x;
+        }
+      attr_look bar{look_of(t.cell(3, 45)).bg, look_of(t.cell(4, 45)).bg, false, false, false};
+      EXPECT_GE(look_reads_in(bar, p), 1.8) << label << ": the cursor row";
+      t.pump(60);
+      t.type('q');
+      EXPECT_EQ(t.wait_end(), 0) << label;
+    }
 }
 
 // Ctrl+L repaints the whole screen from the grid after another program wrote

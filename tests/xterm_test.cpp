@@ -15,8 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "console/attributes.h"
 #include "tests/fixtures.h"
 #include "tests/harness.h"
+#include "tests/vterm_terminal.h"
+#include "tests/xterm_palette.h"
 
 #ifndef ZIZ_BINARY
 #error "ZIZ_BINARY names the program under test"
@@ -139,6 +142,91 @@ TEST(Xterm, TheFrameIsDrawnWithWhatShowsInOneCell) {
         << c.what << ": the line-drawing set after the questions";
     EXPECT_EQ(after.find("+------") != std::string::npos, c.ascii) << c.what << ": ASCII lines";
   }
+}
+
+// xterm set to Konsole's Breeze palette by -xrm answers the colour
+// questions with it: the screen is drawn again in the colours worked out for
+// Breeze, where every text reads at 3:1 and the cursor row stands out at
+// 1.8:1, and the frame takes the colours of the palette told, not those for
+// no palette known.  The shell finds none of the answers.  What xterm was
+// sent is played again on libvterm to read its cells.
+TEST(Xterm, ThePaletteItTellsGivesTheColours) {
+  SKIP_WITHOUT_X();
+  x_server x;
+  ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+  small_drive d(three_selectors);
+  write_drawing(d.root, "DATA/ALPHA.RUD", "平面図", "第２案");
+  const terminal_palette& breeze = terminal_palettes[3];
+  std::string log = d.root.path + "/xterm.log", status = d.root.path + "/status",
+              left = d.root.path + "/left", done = d.root.path + "/done",
+              script = d.root.path + "/run.sh";
+  FILE* f = fopen(script.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  // Ended by SIGTERM, as Escape ends it: xterm answers no colour question
+  // where it takes synthetic keys (allowSendEvents).
+  std::string pid = d.root.path + "/pid";
+  fprintf(f,
+          "cd '%s' || exit 1\n"
+          "TERM=xterm-16color sh -c 'echo $$ > \"%s\"; exec \"$0\" \"$@\"' '%s' --drive 'C=%s'\n"
+          "echo $? > '%s'\n"
+          "stty raw -echo min 0 time 3; cat > '%s'; : > '%s'\n",
+          d.start.c_str(), pid.c_str(), ZIZ_BINARY, d.root.path.c_str(), status.c_str(),
+          left.c_str(), done.c_str());
+  fclose(f);
+  std::string colours;
+  for (int i = 0; i < 16; i++) {
+    char r[64];
+    snprintf(r, sizeof r, " -xrm 'XTerm*color%d: #%06x'", i, breeze.sixteen.ansi[i]);
+    colours += r;
+  }
+  std::string xterm = "DISPLAY=" + x.display + " LANG=C.UTF-8 xterm -u8 -geometry 80x25" + colours +
+                      " -l -lf '" + log + "' -e sh '" + script + "' 2>/dev/null &";
+  ASSERT_EQ(system(xterm.c_str()), 0);
+  ASSERT_TRUE(wait_for([&] { return read_all(log).find("Vantro") != std::string::npos; }));
+  colour_map told, none;
+  map_colours(TERM_COLOURS_16, COLOURS_READABLE, &breeze.sixteen, &told);
+  map_colours(TERM_COLOURS_16, COLOURS_READABLE, nullptr, &none);
+  ASSERT_NE(told.look[ATTR_FRAME].fg, none.look[ATTR_FRAME].fg);
+  // What xterm was sent so far, played on libvterm: the frame's corner in
+  // the colours for the palette told, once the answers came and the screen
+  // was drawn again.
+  auto corner_told = [&] {
+    vterm_terminal v(25, 80, ambiguous_cells::one);
+    v.scribble(read_all(log));
+    VTermScreenCell c = v.cell(0, 0);
+    return VTERM_COLOR_IS_INDEXED(&c.fg) && c.fg.indexed.idx == told.look[ATTR_FRAME].fg;
+  };
+  EXPECT_TRUE(wait_for(corner_told)) << "the screen drawn again in the palette told";
+  int ziz = atoi(read_all(pid).c_str());
+  ASSERT_GT(ziz, 0);
+  kill(ziz, SIGTERM);
+  ASSERT_TRUE(wait_for([&] { return access(done.c_str(), F_OK) == 0; })) << "ziz did not end";
+  EXPECT_EQ(read_all(status), "0\n");
+  EXPECT_EQ(read_all(left), "") << "the shell read what xterm answered";
+
+  std::string written = read_all(log);
+  EXPECT_NE(written.find("\033]4;15;?"), std::string::npos) << "the colour questions";
+  // The screen as it stood before q: up to the codes that give the terminal
+  // back (the main screen again).
+  size_t end = written.find("\033[?1049l");
+  vterm_terminal t(25, 80, ambiguous_cells::one);
+  t.scribble(written.substr(0, end));
+  VTermScreenCell corner = t.cell(0, 0);
+  ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&corner.fg) && VTERM_COLOR_IS_INDEXED(&corner.bg));
+  EXPECT_EQ(corner.fg.indexed.idx, told.look[ATTR_FRAME].fg) << t.row_text(0);
+  EXPECT_EQ(corner.bg.indexed.idx, told.look[ATTR_FRAME].bg) << t.row_text(0);
+  auto colour_of = [&](const VTermColor& c) {
+    return VTERM_COLOR_IS_INDEXED(&c) ? palette_colour(breeze, c.indexed.idx) : 0u;
+  };
+  for (int y = 0; y < 25; y++)
+    for (int col = 0; col < 80; col++) {
+      VTermScreenCell c = t.cell(y, col);
+      if (c.chars[0] == 0 || c.chars[0] == ' ' || c.chars[0] == (uint32_t)-1) continue;
+      EXPECT_GE(contrast_ratio(colour_of(c.fg), colour_of(c.bg)), 3.0)
+          << "row " << y << " col " << col << ": " << t.row_text(y);
+    }
+  EXPECT_GE(contrast_ratio(colour_of(t.cell(3, 45).bg), colour_of(t.cell(4, 1).bg)), 1.8)
+      << "the cursor row";
 }
 
 }  // namespace

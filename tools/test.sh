@@ -12,8 +12,9 @@ cd "$root"
 build='build-test'
 # The tests check the format of every C++ file, run launch scripts in
 # DOSBox's COMMAND.COM, watch ziz's file calls under strace, and run ziz in a
-# real xterm on a virtual X server, and build the Debian package twice.
-ziz_packages+=(clang-format dosbox strace xterm xvfb xdotool dpkg-dev file)
+# real xterm on a virtual X server, build the Debian package twice, and share
+# a folder through two FUSE mounts of it (bindfs).
+ziz_packages+=(clang-format dosbox strace xterm xvfb xdotool dpkg-dev file bindfs)
 case ${CXX:-} in
   *clang*)
     build='build-test-clang'

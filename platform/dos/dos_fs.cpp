@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/dos/dos_error.h"
@@ -131,25 +134,70 @@ int dos_copy(const char* from, const char* to) {
   return dos_rewrite_end(&w, true);
 }
 
+static bool (*mark_question)(const char*, const dos_mark_owner*) = nullptr;
+
+void dos_set_mark_question(bool (*ask)(const char* dos_path, const dos_mark_owner* who)) {
+  mark_question = ask;
+}
+
+// The login name of `uid` from the password file (read as it is, so that
+// the static build needs no name service): false when it has none, or one
+// of other characters than letters, digits, '.', '_' and '-'.
+static bool login_name(unsigned long uid, char* name, size_t size) {
+  FILE* f = fopen("/etc/passwd", "re");
+  if (f == nullptr) return false;
+  char line[1024];
+  bool found = false;
+  while (!found && fgets(line, sizeof line, f) != nullptr) {
+    char* colon = strchr(line, ':');
+    char* second = colon ? strchr(colon + 1, ':') : nullptr;
+    if (second == nullptr || strtoul(second + 1, nullptr, 10) != uid || second[1] < '0' ||
+        second[1] > '9' || (size_t)(colon - line) >= size || colon == line)
+      continue;
+    found = true;
+    for (char* c = line; c < colon && found; c++)
+      found = isalnum((unsigned char)*c) || *c == '.' || *c == '_' || *c == '-';
+    if (found) snprintf(name, size, "%.*s", (int)(colon - line), line);
+  }
+  fclose(f);
+  return found;
+}
+
+// The mark's owner in the words of the question.
+static dos_mark_owner owner_named(const mark_owner& m) {
+  dos_mark_owner who = {};
+  if (!login_name(m.uid, who.user, sizeof who.user))
+    snprintf(who.user, sizeof who.user, "uid %lu", m.uid);
+  snprintf(who.host, sizeof who.host, "%s", m.host.c_str());
+  who.own = m.own;
+  return who;
+}
+
 int dos_recover_file(const char* path) {
   dos_resolved r;
   if (dos_path_resolve(path, false, &r) != 0 || r.is_dir) return 0;
   recover_journals_for_path(r.host);
   int fd = open_plain_file(r.host.c_str(), O_RDONLY);
   if (fd < 0) return 0;  // the read that follows says why
-  std::string who;
-  int result = 0;
-  if (marked_by_another(fd, &who)) {
+  mark_owner m;
+  bool marked = judge_mark(fd, &m) == MARK_UNANSWERED;
+  if (marked) {
     // Being written over by a live launcher: its lock is let go when it is
-    // done.  Still marked then, it was stopped half way.
+    // done.  Still marked then, it was stopped half way, or its lock does
+    // not reach here: the user decides.
     lock_file_shared(fd, LOCK_WAIT_MS);
-    if (marked_by_another(fd, &who)) result = dos_fail(DOS_ERR_TORN);
+    if (judge_mark(fd, &m) == MARK_UNANSWERED) {
+      dos_mark_owner who = owner_named(m);
+      answer_mark(fd, mark_question != nullptr && mark_question(path, &who));
+    }
   }
-  if (result == 0)
-    keep_checked_file(path, fd);  // for the read that follows
+  // A file that bore no mark is read through the descriptor just checked;
+  // after a mark, the read opens the file afresh.
+  if (!marked)
+    keep_checked_file(path, fd);
   else
     close(fd);
-  return result;
+  return 0;
 }
 
 void dos_recover_files() { recover_all_journals(); }

@@ -30,6 +30,7 @@
 #include "platform/saves/drive_bounds.h"
 #include "platform/saves/file_lock.h"
 #include "platform/saves/random_name.h"
+#include "platform/saves/save_lock.h"
 #include "platform/saves/state_file.h"
 #include "platform/saves/write_journal.h"
 
@@ -42,6 +43,7 @@ enum {
 struct rewrite_slot {
   bool busy = false;
   int dir_fd = -1;      // the folder the file is replaced in, within the drives
+  save_lock beside;     // the lock file beside it, where the folder takes one
   std::string name;     // the file's name there
   std::string temp;     // the new file's name there; empty when written in place
   int lock_fd = -1;     // the old file, open and locked; -1 when a link is replaced
@@ -73,6 +75,7 @@ static void release_rewrite_slot(rewrite_slot* s) {
   if (s->journal.fd >= 0) journal_drop(&s->journal);
   if (s->lock_fd >= 0) close(s->lock_fd);
   if (s->dir_fd >= 0) close(s->dir_fd);
+  drop_save_lock(&s->beside);
   *s = rewrite_slot();
 }
 
@@ -84,6 +87,7 @@ static int lock_named(int fd, int dir_fd, const std::string& name, bool* locked)
   int r = lock_file(fd, LOCK_WAIT_MS);
   if (r < 0) return -1;
   *locked = r == 0;
+  refresh_attributes(fd);
   struct stat held, now;
   if (fstat(fd, &held) != 0) return dos_fail_errno(errno);
   if (fstatat(dir_fd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != held.st_dev ||
@@ -160,10 +164,11 @@ static std::string temp_name(const std::string& name) {
 }
 
 // New files that rewrites of this file left behind when they were killed:
-// with the file locked no other rewrite of it is under way, so they are
-// nobody's.
+// with its lock file held no other rewrite of it is under way, so they are
+// nobody's.  The fcntl lock alone does not tell: where it does not reach
+// from one client to another, a live rewrite's new file would go.
 static void remove_leftovers(rewrite_slot* s) {
-  if (!s->locked) return;
+  if (!s->beside.held) return;
   int listing = openat(s->dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* d = listing >= 0 ? fdopendir(listing) : nullptr;
   if (d == nullptr) {
@@ -279,17 +284,21 @@ int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite_kind kind,
   if (r.is_dir || r.host_name.empty()) return dos_fail(DOS_ERR_NOT_PLAIN);
   s->dir_fd = open_dir_within_drives(r.host_parent);
   s->name = r.host_name;
-  if (s->dir_fd < 0 || open_old(s, r.host, kind) != 0) {
+  // The lock file first: while another launcher's rewrite runs, its file
+  // may be missing for a moment (a FUSE drive moves a file that is open
+  // aside before another takes its name), and is never to be made anew.
+  if (s->dir_fd < 0 || take_save_lock(s->dir_fd, s->name, LOCK_WAIT_MS, &s->beside) < 0 ||
+      open_old(s, r.host, kind) != 0) {
     release_rewrite_slot(s);
     return -1;
   }
   if (s->lock_fd >= 0) {
     // What a process killed while writing this file in place left of it
-    // goes back first: the file is read next.  One that another user's
-    // launcher left is left alone: that launcher puts it back.
+    // goes back first: the file is read next.  One that another launcher's
+    // mark stands on is saved only when the user said to go on with it.
     recover_journals_for(s->lock_fd);
-    std::string who;
-    if (marked_by_another(s->lock_fd, &who)) {
+    mark_owner who;
+    if (judge_mark(s->lock_fd, &who) != MARK_NONE) {
       release_rewrite_slot(s);
       return dos_fail(DOS_ERR_TORN);
     }
@@ -369,6 +378,9 @@ int dos_rewrite_end(dos_rewrite* w, bool keep) {
   w->file = nullptr;
   w->old = nullptr;
   w->slot = -1;
+  // A lock file taken away meanwhile, as a dead launcher's, guards nothing:
+  // another rewrite may be under way, whose edits this one would undo.
+  if (ok && s->beside.held && !save_lock_still_held(&s->beside)) ok = dos_fail(DOS_ERR_LOCKED) == 0;
   if (in_place) {
     if (ok) {
       // Measured after the close, which flushed the last bytes.

@@ -3,6 +3,7 @@
 #include "platform/saves/file_lock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <ctime>
@@ -42,3 +43,8 @@ static int lock_as(int fd, short type, int wait_ms) {
 int lock_file(int fd, int wait_ms) { return lock_as(fd, F_WRLCK, wait_ms); }
 
 int lock_file_shared(int fd, int wait_ms) { return lock_as(fd, F_RDLCK, wait_ms); }
+
+void refresh_attributes(int fd) {
+  struct statx sx;
+  statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &sx);
+}

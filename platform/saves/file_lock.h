@@ -15,3 +15,9 @@ enum {
 int lock_file(int fd, int wait_ms);
 // The same for reading: shared with other readers, waiting for a writer.
 int lock_file_shared(int fd, int wait_ms);
+
+// Asks the file system for the open file's attributes anew, rather than
+// what the client keeps of them: after a lock is taken, the size another
+// client's save left is the size read (a FUSE drive keeps attributes for a
+// while, and would cut the file read to the size it saw before).
+void refresh_attributes(int fd);

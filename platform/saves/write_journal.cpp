@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "platform/dos/dos_error.h"
 #include "platform/saves/crc32.h"
@@ -53,6 +54,9 @@ enum write_phase : uint32_t { PHASE_RESERVING = 1, PHASE_OVERWRITING = 2, PHASE_
 // whose journal can put it back.  Other launchers, which cannot see that
 // journal, then leave the file alone instead of reading a torn one.
 const char MARK[] = "user.ziz.rollback";
+
+// The name of a journal while it is made, before it is locked.
+const char MAKING[] = "making-";
 
 struct header {
   uint64_t dev, ino, old_len, new_len;
@@ -113,7 +117,8 @@ ssize_t pread_full(int fd, void* data, size_t n, uint64_t at) {
 // into `crc` when asked.  The number copied (less when `from` ends), -1 on
 // an error.
 int64_t copy_range(int from, uint64_t src, int to, uint64_t dst, uint64_t len, uint32_t* crc) {
-  static char buf[BLOCK];
+  std::vector<char> block(BLOCK);
+  char* buf = block.data();
   uint64_t done = 0;
   while (done < len) {
     size_t want = len - done < BLOCK ? (size_t)(len - done) : (size_t)BLOCK;
@@ -234,7 +239,8 @@ holding compare(int target, int jfd, const header& h) {
     mixed_from = mixed_to = h.new_len;
   }
   bool is_old = size == h.old_len, is_new = size == h.new_len;
-  static char t[BLOCK], o[BLOCK], n[BLOCK];
+  std::vector<char> blocks(3 * (size_t)BLOCK);
+  char *t = blocks.data(), *o = t + BLOCK, *n = o + BLOCK;
   for (uint64_t at = 0; at < size && (is_old || is_new || torn); at += BLOCK) {
     size_t len = size - at < BLOCK ? (size_t)(size - at) : (size_t)BLOCK;
     if (pread_full(target, t, len, at) != (ssize_t)len) return HOLDS_UNKNOWN;
@@ -279,20 +285,37 @@ void mark(int target) {
 
 void unmark(int target) { fremovexattr(target, MARK); }
 
-// The user in the file's mark, or -1 when it bears none.
-long marked_by(int target, std::string* who) {
+// The mark on the file, when it bears one in the form mark() writes: its
+// user, host and process.  -1 when it bears none, 0 when it bears one in
+// another form, 1 when read.
+int read_mark(int target, mark_owner* who) {
   char value[256];
   ssize_t n = fgetxattr(target, MARK, value, sizeof value - 1);
   if (n < 0) return -1;
   value[n] = '\0';
-  if (who) *who = value;
+  char host[64];
   unsigned long uid;
-  return sscanf(value, "uid=%lu", &uid) == 1 ? (long)uid : LONG_MAX;
+  long pid;
+  int used = 0;
+  if (strlen(value) != (size_t)n ||
+      sscanf(value, "uid=%lu host=%63[A-Za-z0-9._-] pid=%ld%n", &uid, host, &pid, &used) != 3 ||
+      used != n || pid <= 0)
+    return 0;
+  who->uid = uid;
+  who->own = uid == (unsigned long)geteuid();
+  who->host = host;
+  who->pid = pid;
+  return 1;
+}
+
+long marked_by(int target) {
+  mark_owner who;
+  return read_mark(target, &who) == 1 ? (long)who.uid : -1;
 }
 
 // A journal of this user's is settled: the mark goes too, when it is ours.
 void unmark_if_ours(int target) {
-  if (marked_by(target, nullptr) == (long)geteuid()) unmark(target);
+  if (marked_by(target) == (long)geteuid()) unmark(target);
 }
 
 // The old contents back into the target: true when they are there, synced.
@@ -305,15 +328,19 @@ bool put_back(int target, int jfd, const header& h) {
 // Settles the journal `name` of the state folder `dir_fd` against `target`
 // (open and locked), or, when `target` is -1, against the file it names,
 // opened and locked here when it lies in the mapped folders.
+//
+// The journal's own lock is taken only once the file's is held: the process
+// that writes a journal holds the file's lock before it makes the journal,
+// so a recovery that held a journal's lock while it waited for the file's
+// would keep that process (saving the file, and recovering it first) from
+// settling the journal, and the file's mark would stop its save.  A journal
+// goes while its lock is held, so that no other recovery takes it up once it
+// is settled.
 void settle(int dir_fd, const std::string& name, int target) {
   int jfd = openat(dir_fd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (jfd < 0) return;
   struct stat js;
-  // A journal still being written belongs to a live process, which holds its
-  // lock.
-  int locked = -1;
-  if (fstat(jfd, &js) != 0 || !S_ISREG(js.st_mode) || js.st_uid != geteuid() ||
-      (locked = lock_file(jfd, 0)) < 0) {
+  if (fstat(jfd, &js) != 0 || !S_ISREG(js.st_mode) || js.st_uid != geteuid()) {
     close(jfd);
     return;
   }
@@ -321,11 +348,13 @@ void settle(int dir_fd, const std::string& name, int target) {
   std::string path;
   if (!decode(jfd, &h, &path)) {
     // Never acted on: the target was not touched before the journal was
-    // whole.  Where the state folder keeps no locks, a young one may still
-    // be in the hands of a live process.
-    close(jfd);
-    bool old_enough = time(nullptr) - js.st_mtime > 600;
+    // whole.  A live process holds its journal's lock from before the
+    // journal takes its name.  Where the state folder keeps no locks, a
+    // young one may still be in the hands of a live process.
+    int locked = lock_file(jfd, 0);
+    bool old_enough = locked >= 0 && time(nullptr) - js.st_mtime > 600;
     if (locked == 0 || old_enough) remove_journal(dir_fd, name);
+    close(jfd);
     return;
   }
   int own = -1, target_dir = -1;
@@ -358,6 +387,12 @@ void settle(int dir_fd, const std::string& name, int target) {
     }
     target = own;
   }
+  // A journal still being written belongs to a live process, which holds its
+  // lock; how far its write has come is read again under the lock.
+  if (lock_file(jfd, 0) < 0 || !decode(jfd, &h, &path)) {
+    drop = false;
+    target = -1;
+  }
   struct stat ts;
   if (target >= 0 && fstat(target, &ts) == 0) {
     if (!S_ISREG(ts.st_mode) || (uint64_t)ts.st_dev != h.dev || (uint64_t)ts.st_ino != h.ino) {
@@ -371,10 +406,10 @@ void settle(int dir_fd, const std::string& name, int target) {
       if (drop) unmark_if_ours(target);
     }
   }
+  if (drop) remove_journal(dir_fd, name);
   if (own >= 0) close(own);
   if (target_dir >= 0) close(target_dir);
   close(jfd);
-  if (drop) remove_journal(dir_fd, name);
 }
 
 // Every journal of the state folders whose name begins with `prefix`.
@@ -386,18 +421,57 @@ void settle_all(const std::string& prefix, int target) {
     int listing = dup(fds[i]);
     DIR* d = listing >= 0 ? fdopendir(listing) : nullptr;
     if (d == nullptr && listing >= 0) close(listing);
-    std::string names[64];
-    int found = 0;
-    // Names first, then the work: settling removes entries.
-    while (d != nullptr && found < 64) {
+    // Names first, then the work: settling removes entries.  Every one of
+    // them, however many a run of kills left.
+    std::vector<std::string> names;
+    while (d != nullptr) {
       struct dirent* e = readdir(d);
       if (e == nullptr) break;
-      if (strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) names[found++] = e->d_name;
+      if (strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) names.push_back(e->d_name);
     }
     if (d != nullptr) closedir(d);
-    for (int k = 0; k < found; k++) settle(fds[i], names[k], target);
+    for (const std::string& name : names) settle(fds[i], name, target);
     close(fds[i]);
   }
+}
+
+// Whether a journal of this user's for the file `target` stands in a state
+// folder.
+bool journal_exists_for(int target) {
+  struct stat st;
+  if (fstat(target, &st) != 0) return false;
+  std::string prefix = prefix_for((uint64_t)st.st_dev, (uint64_t)st.st_ino);
+  int fds[STATE_DIR_CHOICES];
+  std::string paths[STATE_DIR_CHOICES];
+  int n = open_existing_state_dirs(fds, paths);
+  bool found = false;
+  for (int i = 0; i < n; i++) {
+    int listing = dup(fds[i]);
+    DIR* d = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (d == nullptr && listing >= 0) close(listing);
+    while (d != nullptr && !found) {
+      struct dirent* e = readdir(d);
+      if (e == nullptr) break;
+      found = strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0;
+    }
+    if (d != nullptr) closedir(d);
+    close(fds[i]);
+  }
+  return found;
+}
+
+// The answers of this run, by the file's identity.
+struct mark_answer {
+  dev_t dev;
+  ino_t ino;
+  bool go_on;
+};
+std::vector<mark_answer> answers;
+
+const mark_answer* answer_for(const struct stat& st) {
+  for (const mark_answer& a : answers)
+    if (a.dev == st.st_dev && a.ino == st.st_ino) return &a;
+  return nullptr;
 }
 
 }  // namespace
@@ -416,20 +490,24 @@ bool journal_start(write_journal* j, int target, const std::string& target_path)
   std::string dir;
   j->dir_fd = open_state_dir(&dir);
   if (j->dir_fd < 0) return dos_fail(DOS_ERR_NO_JOURNAL) == 0;
-  std::string prefix = prefix_for((uint64_t)st.st_dev, (uint64_t)st.st_ino);
+  // Made under a name that no recovery looks at, and locked, before it
+  // takes its name: a journal is never seen unlocked while its process
+  // lives, so one that can be locked is a dead process's.
   for (int tries = 0; tries < 100 && j->fd < 0; tries++) {
-    j->name = prefix + random_hex();
+    j->name = MAKING + random_hex();
     j->fd = openat(j->dir_fd, j->name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                    0600);
     if (j->fd < 0 && errno != EEXIST) break;
   }
-  // Locked, so that no recovery takes it for a dead process's.
+  std::string name = prefix_for((uint64_t)st.st_dev, (uint64_t)st.st_ino) + random_hex();
   if (j->fd < 0 || lock_file(j->fd, 0) < 0 ||
-      !pwrite_all(j->fd, target_path.data(), target_path.size(), HEADER_SIZE)) {
+      !pwrite_all(j->fd, target_path.data(), target_path.size(), HEADER_SIZE) ||
+      renameat(j->dir_fd, j->name.c_str(), j->dir_fd, name.c_str()) != 0) {
     int err = errno;
     journal_drop(j);
     return journal_failed(err) == 0;
   }
+  j->name = name;
   j->data_start = HEADER_SIZE + target_path.size();
   return true;
 }
@@ -459,10 +537,10 @@ static bool reserve(int target, uint64_t old_len, uint64_t new_len) {
   if (fallocate(target, 0, (off_t)old_len, (off_t)(new_len - old_len)) == 0) return true;
   if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
   // A file system without fallocate: zeros written past the old end.
-  static const char zeros[BLOCK] = {};
+  const std::vector<char> zeros(BLOCK, 0);
   for (uint64_t at = old_len; at < new_len; at += BLOCK) {
     size_t n = new_len - at < BLOCK ? (size_t)(new_len - at) : (size_t)BLOCK;
-    if (!pwrite_all(target, zeros, n, at)) return false;
+    if (!pwrite_all(target, zeros.data(), n, at)) return false;
   }
   return true;
 }
@@ -545,9 +623,56 @@ void recover_journals_for_path(const std::string& host_path) {
   settle_all(prefix_for((uint64_t)st.st_dev, (uint64_t)st.st_ino), -1);
 }
 
-void recover_all_journals() { settle_all("rollback-", -1); }
+void recover_all_journals() {
+  settle_all("rollback-", -1);
+  // Journals that a process killed while making them left under their first
+  // name: nobody's once they can be locked.
+  int fds[STATE_DIR_CHOICES];
+  std::string paths[STATE_DIR_CHOICES];
+  int n = open_existing_state_dirs(fds, paths);
+  for (int i = 0; i < n; i++) {
+    int listing = dup(fds[i]);
+    DIR* d = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (d == nullptr && listing >= 0) close(listing);
+    std::vector<std::string> names;
+    while (d != nullptr) {
+      struct dirent* e = readdir(d);
+      if (e == nullptr) break;
+      if (strncmp(e->d_name, MAKING, sizeof MAKING - 1) == 0) names.push_back(e->d_name);
+    }
+    if (d != nullptr) closedir(d);
+    for (const std::string& name : names) {
+      int fd = openat(fds[i], name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      struct stat st;
+      if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+          lock_file(fd, 0) == 0)
+        unlinkat(fds[i], name.c_str(), 0);
+      if (fd >= 0) close(fd);
+    }
+    close(fds[i]);
+  }
+}
 
-bool marked_by_another(int target, std::string* who) {
-  long uid = marked_by(target, who);
-  return uid >= 0;
+mark_state judge_mark(int target, mark_owner* who) {
+  *who = mark_owner();
+  if (read_mark(target, who) != 1) return MARK_NONE;
+  // This user's own: real only while a journal of this user's stands
+  // behind it (the recovery, which runs first, settles a dead one's).
+  if (who->own && !journal_exists_for(target)) return MARK_NONE;
+  struct stat st;
+  if (fstat(target, &st) != 0) return MARK_UNANSWERED;
+  const mark_answer* a = answer_for(st);
+  if (a == nullptr) return MARK_UNANSWERED;
+  return a->go_on ? MARK_NONE : MARK_LEFT_ALONE;
+}
+
+void answer_mark(int target, bool go_on) {
+  struct stat st;
+  if (fstat(target, &st) != 0) return;
+  for (mark_answer& a : answers)
+    if (a.dev == st.st_dev && a.ino == st.st_ino) {
+      a.go_on = go_on;
+      return;
+    }
+  answers.push_back({st.st_dev, st.st_ino, go_on});
 }

@@ -52,8 +52,27 @@ void recover_journals_for_path(const std::string& host_path);
 // folder; journals of files in no mapped folder wait for a run that maps it.
 void recover_all_journals();
 
-// The open file still bears the mark of a write over it that no journal of
-// this user's has put back: another launcher's (another user's, or one on
-// another machine), which that launcher puts back when it next reads the
-// file.  `who` gets the mark: the user, host and process.
-bool marked_by_another(int target, std::string* who);
+// The mark another launcher's write over the file left on it, as this run
+// takes it.  A mark that no launcher of ours can have written (not in the
+// form ziz writes), or one of this user's that no journal of this user's
+// stands behind, is stale: the file is used as it is, and the mark goes
+// with its next save.  One of another user's (or of this user's with a
+// journal still there: a launcher of this user's that is writing it) may
+// be real: that launcher may still be writing the file, or was stopped half
+// way, and only it can put the file back.  The user answers for it once in
+// a run: to go on with the file as it stands (the mark then goes with the
+// next save), or to leave it unsaved.
+enum mark_state {
+  MARK_NONE,        // none, stale, or answered "go on"
+  MARK_UNANSWERED,  // another launcher's that may be real
+  MARK_LEFT_ALONE,  // the same, answered "leave it": read, never saved
+};
+struct mark_owner {
+  unsigned long uid = 0;
+  bool own = false;  // this user's: another launcher of the same user
+  std::string host;  // the host, as the mark names it (letters, digits, . _ -)
+  long pid = 0;
+};
+mark_state judge_mark(int target, mark_owner* who);
+// The user's answer for the marked open file, for the rest of the run.
+void answer_mark(int target, bool go_on);

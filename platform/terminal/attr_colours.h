@@ -8,9 +8,16 @@
 enum term_colours { TERM_MONO, TERM_COLOURS_8, TERM_COLOURS_16, TERM_COLOURS_256 };
 
 // Which colours stand for the PC's: the ones that read, every text at a
-// contrast of 3:1 at least on its paper in xterm's standard colours, or the
-// PC's own sixteen as near as the terminal has them, however they read.
+// contrast of 3:1 at least on its paper and the cursor rows standing out
+// from their pane, in the terminal's palette, or the PC's own sixteen as
+// near as the terminal has them, however they read.
 enum colour_scheme { COLOURS_READABLE, COLOURS_PC };
+
+// The terminal's sixteen colours, 0xRRGGBB, as it answered when asked; the
+// rest of the 256 are xterm's cube and greys, which terminals share.
+struct colour_palette {
+  uint32_t ansi[16];
+};
 
 struct attr_look {
   short fg;  // colour index (curses numbers them the same): 0-7 ANSI's, 8-15 bright,
@@ -21,17 +28,33 @@ struct attr_look {
 };
 
 // Low nibble foreground, high nibble background, bit 7 a bright background.
-// With 16 colours and more both nibbles map one to one.  With 8 the bright
-// foreground is bold and a bright background a lighter paper, and a text
-// that would not read on its paper is black or white.  Where the readable
-// colours are asked for, a text that would still not read takes, with 256
-// colours, the nearest colour of its own hue that reads, and with 16 (or
-// where its hue has none) black or white.  Without colours (or with
-// NO_COLOR) a light paper is reverse video, a bright foreground bold and
-// red text underlined.
-attr_look look_of_attr(uint8_t attr, term_colours colours, colour_scheme scheme);
+// The PC's colours map both nibbles one to one with 16 colours and more.
+// With 8 the bright foreground is bold and a bright background a lighter
+// paper, and a text that would not read on its paper is black or white.
+// The readable colours, with 16 and 256, are measured in `answered`, the
+// palette the terminal gave, or where it gave none in each of the palettes
+// terminals come with (xterm's, rxvt-unicode's, VTE's Tango, Konsole's
+// Breeze, PuTTY's, Windows Terminal's Campbell), the worst counting.  With
+// 256 colours the papers are the cube's nearest the PC's, the same in every
+// terminal, unless the palette is known and its bright paper stands out from
+// the dark one at 1.8:1 (a cursor row from its pane); with 16, a bright
+// paper that does not becomes the colour nearest it that does.  A text
+// that would not read at 3:1 takes the nearest colour of its hue that
+// reads, else black or white, whichever reads better.  Without colours
+// (or with NO_COLOR) a light paper is reverse video, a bright foreground
+// bold and red text underlined.  A pure function of its arguments.
+attr_look look_of_attr(uint8_t attr, term_colours colours, colour_scheme scheme,
+                       const colour_palette* answered = nullptr);
 
-// The paper alone, which the mapping of the text never changes, and the
-// modes that make it (reverse video without colours): what a blank in
-// `attr` shows, found without mapping its text.
-attr_look paper_of_attr(uint8_t attr, term_colours colours, colour_scheme scheme);
+// The paper alone, which the text on it never changes, and the modes that
+// make it (reverse video without colours): what a blank in `attr` shows.
+attr_look paper_of_attr(uint8_t attr, term_colours colours, colour_scheme scheme,
+                        const colour_palette* answered = nullptr);
+
+// Every attribute's look and paper, worked out once for the palette in force.
+struct colour_map {
+  attr_look look[256];
+  attr_look paper[256];
+};
+void map_colours(term_colours colours, colour_scheme scheme, const colour_palette* answered,
+                 colour_map* out);

@@ -16,9 +16,10 @@
 #include <cstring>
 
 #include "platform/bios/key_names.h"
+#include "platform/terminal/colour_answer.h"
 #include "platform/text/cp932.h"
 
-enum { GROUND, AFTER_ESC, CSI, SS3, LINUX_FKEY, UTF8, MOUSE_BYTES };
+enum { GROUND, AFTER_ESC, CSI, SS3, LINUX_FKEY, UTF8, MOUSE_BYTES, OSC, OSC_ESC };
 
 static const uint16_t KEY_WORD_SHIFT_TAB = 0x0F00;
 
@@ -338,6 +339,39 @@ static bool in_mouse_report(const key_decoder* d) {
 
 void key_decode_reset(key_decoder* d) { memset(d, 0, sizeof *d); }
 
+// Inside an OSC string (ESC ], an answer of the terminal's): printable
+// bytes up to its end, BEL or ESC \\; it is no key.  Any other byte ends it
+// unread and goes on as it is.
+static void grammar_byte(key_decoder* d, uint8_t b);
+static void osc_byte(key_decoder* d, uint8_t b) {
+  if (d->state == OSC_ESC) {
+    d->state = GROUND;
+    if (b == '\\') {
+      if (!d->osc_overflow) take_colour_answer(&d->colours, d->osc, (size_t)d->osc_len);
+      return;
+    }
+    d->state = AFTER_ESC;  // the ESC began something else
+    return grammar_byte(d, b);
+  }
+  if (b == 0x07) {
+    d->state = GROUND;
+    if (!d->osc_overflow) take_colour_answer(&d->colours, d->osc, (size_t)d->osc_len);
+    return;
+  }
+  if (b == 0x1B) {
+    d->state = OSC_ESC;
+    return;
+  }
+  if (b < 0x20 || b > 0x7E) {
+    d->state = GROUND;
+    return ground_byte(d, b);
+  }
+  if (d->osc_len < KEY_DECODE_OSC_MAX)
+    d->osc[d->osc_len++] = b;
+  else
+    d->osc_overflow = true;
+}
+
 // The rest of the decoder: the grammar of the sequences and characters.
 static void grammar_byte(key_decoder* d, uint8_t b) {
   switch (d->state) {
@@ -346,6 +380,12 @@ static void grammar_byte(key_decoder* d, uint8_t b) {
     case AFTER_ESC:
       if (b == '[') return start_sequence(d, CSI);
       if (b == 'O') return start_sequence(d, SS3);
+      if (b == ']') {
+        d->state = OSC;
+        d->osc_len = 0;
+        d->osc_overflow = false;
+        return;
+      }
       if (b == 0x1B) return push(d, KEY_WORD_ESCAPE);  // the first was a lone Escape
       if (b >= 0x20 && b <= 0x7E) {
         // Alt with a key: never an Escape, which would end the program.
@@ -366,6 +406,9 @@ static void grammar_byte(key_decoder* d, uint8_t b) {
       return utf8_byte(d, b);
     case MOUSE_BYTES:
       return mouse_byte(d, b);
+    case OSC:
+    case OSC_ESC:
+      return osc_byte(d, b);
     default:
       d->state = GROUND;
       return;
@@ -508,7 +551,7 @@ void key_decode_timeout(key_decoder* d) {
 void key_decode_gap(key_decoder* d, uint8_t next) {
   bool lone_esc = d->state == GROUND ? d->held_len == 1 && d->held[0] == 0x1B
                                      : d->state == AFTER_ESC && d->held_len == 0;
-  if (!lone_esc || next == '[' || next == 'O') return;
+  if (!lone_esc || next == '[' || next == 'O' || next == ']') return;
   for (int i = 0; i < d->known_count; i++)
     if (d->known[i].len > 1 && d->known[i].bytes[0] == 0x1B && d->known[i].bytes[1] == next) return;
   key_decode_timeout(d);

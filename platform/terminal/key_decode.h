@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/terminal/colour_answer.h"
 
 enum {
   KEY_DECODE_QUEUE = 32,
@@ -20,6 +21,7 @@ enum {
   KEY_SEQUENCE_MAX = 16,   // the bytes of one; a longer one is not learned
   KEY_DECODE_REPORT_ROWS = 8,
   KEY_DECODE_MOUSE_WAITS = 8,
+  KEY_DECODE_OSC_MAX = 48,  // the bytes of an answer kept; a longer one is no answer of ours
 };
 
 // A key as the terminal's description spells it, and its key word (0: a key
@@ -58,6 +60,12 @@ struct key_decoder {
   // The terminal answered the device attributes question (CSI ? ... c),
   // which every terminal answers after the questions asked before it.
   bool device_reply;
+  // The terminal's answers to the colour questions (OSC 4, 10, 11), and the
+  // OSC string being received.
+  colour_answers colours;
+  uint8_t osc[KEY_DECODE_OSC_MAX];
+  int osc_len;
+  bool osc_overflow;
   // The keys learned, and the bytes held while they may still spell one.
   key_sequence known[KEY_DECODE_KNOWN];
   int known_count;

@@ -90,6 +90,15 @@ void render_widths(renderer* r, bool ambiguous_wide, frame_lines lines) {
   render_invalidate(r);
 }
 
+bool render_palette_helps(const renderer* r) {
+  return r->codes.scheme == COLOURS_READABLE &&
+         (r->codes.colours == TERM_COLOURS_16 || r->codes.colours == TERM_COLOURS_256);
+}
+
+void render_palette(renderer* r, const colour_palette* answered) {
+  if (term_codes_palette(&r->codes, answered)) render_invalidate(r);
+}
+
 void render_invalidate(renderer* r) {
   r->repaint_all = true;
   r->shown_cursor = -1;

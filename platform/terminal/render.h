@@ -52,6 +52,12 @@ void render_drop_pending(renderer* r);
 // and the frames' lines are drawn so: the next frame repaints the screen
 // where either changed.
 void render_widths(renderer* r, bool ambiguous_wide, frame_lines lines);
+// The colours depend on the terminal's palette (the readable colours with
+// 16 or 256): worth asking it for.
+bool render_palette_helps(const renderer* r);
+// The palette the terminal answered with: the colours worked out for it, and
+// the screen drawn again where they change.
+void render_palette(renderer* r, const colour_palette* answered);
 
 // Brings the terminal up to the grid: the cells that changed since the last
 // frame (every cell after render_invalidate), then the text cursor, in one

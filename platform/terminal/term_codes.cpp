@@ -146,12 +146,28 @@ void term_codes_from_terminfo(term_codes* tc, const terminfo_entry* e, colour_sc
   tc->ansi_moves = same_form(tc->cup, "\033[%i%p1%d;%p2%dH") &&
                    (!tc->cuf || same_form(tc->cuf, "\033[%p1%dC")) &&
                    (!tc->hpa || same_form(tc->hpa, "\033[%i%p1%dG"));
+  map_colours(tc->colours, tc->scheme, nullptr, &tc->map);
+}
+
+bool term_codes_palette(term_codes* tc, const colour_palette* answered) {
+  colour_map fresh;
+  map_colours(tc->colours, tc->scheme, answered, &fresh);
+  bool same_looks = true;
+  for (int a = 0; a < 256 && same_looks; a++) {
+    const attr_look &x = fresh.look[a], &y = tc->map.look[a];
+    same_looks = x.fg == y.fg && x.bg == y.bg && x.bold == y.bold && x.reverse == y.reverse &&
+                 x.underline == y.underline;
+  }
+  if (same_looks) return false;
+  tc->map = fresh;
+  return true;
 }
 
 void term_codes_ansi(term_codes* tc, term_colours colours, colour_scheme scheme) {
   memset(tc, 0, sizeof *tc);
   tc->colours = colours;
   tc->scheme = scheme;
+  map_colours(colours, scheme, nullptr, &tc->map);
   tc->auto_margin = tc->wrap_glitch = tc->back_colour_erase = true;
   tc->ansi_moves = true;
   tc->cup = "\033[%i%p1%d;%p2%dH";
@@ -253,10 +269,9 @@ static const term_code* colour_code(const term_codes& tc, const term_code* sixte
 }
 
 int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
-  attr_look t = look_of_attr(to, tc.colours, tc.scheme);
+  attr_look t = tc.map.look[to];
   bool known = from >= 0;
-  attr_look f = known ? look_of_attr((uint8_t)from, tc.colours, tc.scheme)
-                      : attr_look{-1, -1, false, false, false};
+  attr_look f = known ? tc.map.look[(uint8_t)from] : attr_look{-1, -1, false, false, false};
   bool reset =
       !known || (f.bold && !t.bold) || (f.reverse && !t.reverse) || (f.underline && !t.underline);
   const term_code* pieces[6];
@@ -292,7 +307,7 @@ int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
 }
 
 unsigned attr_paper(const term_codes& tc, uint8_t attr) {
-  attr_look a = paper_of_attr(attr, tc.colours, tc.scheme);
+  attr_look a = tc.map.paper[attr];
   // Reversed, the foreground is the paper; bold may brighten it.
   unsigned line = a.underline ? 0x400u : 0;
   if (a.reverse) return line | 0x100u | (unsigned)(a.fg & 0xFF) | (a.bold ? 0x200u : 0);

@@ -28,6 +28,7 @@
 #include <exception>
 
 #include "platform/bios/key_names.h"
+#include "platform/terminal/colour_answer.h"
 #include "platform/terminal/key_decode.h"
 #include "platform/terminal/render.h"
 #include "platform/terminal/term_codes.h"
@@ -135,6 +136,7 @@ struct terminal_frontend final : console_frontend {
   frame_choice frame_chosen;  // the user's, or FRAME_AS_SHOWN
   // The questions went out and the answer that follows them all has not come.
   bool answers_owed;
+  bool palette_taken;  // the terminal's answered palette is in force
   key_decoder decoder;
   // What the terminal sent and the decoder has not taken yet.
   uint8_t input[4096];
@@ -212,6 +214,7 @@ struct terminal_frontend final : console_frontend {
   void show_widths();
   void take_width_answer(int row, width_known* known);
   void after_input();
+  void take_colour_answers();
   read_result fill_input(int wait_ms);
   read_result read_input(int wait_ms);
   void take_resize();
@@ -499,6 +502,14 @@ void terminal_frontend::take_width_answer(int row, width_known* known) {
   show_widths();
 }
 
+// The terminal's sixteen colours, once all have come: the colours are worked
+// out again for them.
+void terminal_frontend::take_colour_answers() {
+  if (palette_taken || !colour_answers_complete(decoder.colours)) return;
+  palette_taken = true;
+  render_palette(&screen, &decoder.colours.palette);
+}
+
 void terminal_frontend::after_input() {
   if (key_decode_remove(&decoder, KEY_WORD_CTRL_L) > 0) render_invalidate(&screen);
   // Until the answers come the screen is drawn with one cell for them; a
@@ -506,6 +517,7 @@ void terminal_frontend::after_input() {
   take_width_answer(WIDTH_PROBE_ROW, &ambiguous_cells);
   take_width_answer(LINE_SET_PROBE_ROW, &line_set_cells);
   if (decoder.device_reply) answers_owed = false;
+  take_colour_answers();
   if (decoder.csi_u_reply) {
     decoder.csi_u_reply = false;
     if (!back.csi_u_pushed) {
@@ -696,7 +708,7 @@ static const char* key_of_entry(const char* name) {
 // takes them); the frame does not wait for them.  The device attributes
 // question goes last: its answer tells that the others have all come.
 void terminal_frontend::send_questions(const terminal_settings& settings) {
-  char out[WIDTH_QUESTION_MAX + 128];
+  char out[(size_t)WIDTH_QUESTION_MAX + (size_t)COLOUR_QUESTIONS_MAX + 128];
   size_t n =
       settings.widths == AMBIGUOUS_ASK ? ambiguous_width_question(&entry, out, sizeof out) : 0;
   // The questions write lines on the screen, one or two cells each.
@@ -713,6 +725,8 @@ void terminal_frontend::send_questions(const terminal_settings& settings) {
     memcpy(out + n, MOUSE_ON, sizeof MOUSE_ON - 1);
     n += sizeof MOUSE_ON - 1;
   }
+  // The terminal's colours, where they decide the readable ones.
+  if (render_palette_helps(&screen)) n += colour_questions(out + n, COLOUR_QUESTIONS_MAX);
   memcpy(out + n, DEVICE_QUESTION, sizeof DEVICE_QUESTION - 1);
   n += sizeof DEVICE_QUESTION - 1;
   render_send(&screen, out, n);
@@ -736,6 +750,7 @@ console_frontend* terminal_frontend::open(const terminal_settings& settings) {
   back.repaint_asked = 0;
   back.resize_asked = 0;
   key_decode_reset(&decoder);
+  palette_taken = false;
   key_decode_learn(&decoder, key_of_entry);
   input_pos = input_len = 0;
   input_lost = false;

@@ -11,6 +11,9 @@
 //                         at each call (to learn how many there are)
 //   ZIZ_FAULT_READS=NAME:k  opens for reading of a file called NAME fail with
 //                           EIO from the k-th on
+//   ZIZ_WRITE_DELAY_MS=n  each write to a plain file waits n ms first, as on
+//                         a slow network drive, to widen the windows between
+//                         one launcher's steps for another's
 //
 // Calls made inside the C library (a stdio stream's own writes) are not
 // seen; those of the program itself are.
@@ -24,6 +27,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +65,21 @@ int fault() {
   return -1;
 }
 
+void delay_write() {
+  const char* ms = getenv("ZIZ_WRITE_DELAY_MS");
+  if (ms == nullptr) return;
+  struct timespec t = {0, atol(ms) * 1000000L};
+  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}
+
+// A call that changes a file: delayed when asked, then perhaps failed.
+int write_fault(int fd) {
+  if (!counts(fd)) return 0;
+  delay_write();
+  return fault();
+}
+
 template <typename F>
 F next(const char* name) {
   return (F)dlsym(RTLD_NEXT, name);
@@ -83,17 +102,17 @@ bool read_fails(const char* path, int flags) {
 extern "C" {
 
 ssize_t write(int fd, const void* buf, size_t n) {
-  if (counts(fd) && fault() != 0) return -1;
+  if (write_fault(fd) != 0) return -1;
   return next<ssize_t (*)(int, const void*, size_t)>("write")(fd, buf, n);
 }
 
 ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
-  if (counts(fd) && fault() != 0) return -1;
+  if (write_fault(fd) != 0) return -1;
   return next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite")(fd, buf, n, at);
 }
 
 ssize_t pwrite64(int fd, const void* buf, size_t n, off_t at) {
-  if (counts(fd) && fault() != 0) return -1;
+  if (write_fault(fd) != 0) return -1;
   return next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64")(fd, buf, n, at);
 }
 
@@ -120,6 +139,11 @@ int fallocate64(int fd, int mode, off_t at, off_t len) {
 int fsync(int fd) {
   if (counts(fd) && fault() != 0) return -1;
   return next<int (*)(int)>("fsync")(fd);
+}
+
+int rename(const char* from, const char* to) {
+  if (fault() != 0) return -1;
+  return next<int (*)(const char*, const char*)>("rename")(from, to);
 }
 
 int renameat(int a, const char* from, int b, const char* to) {
