@@ -4,18 +4,24 @@
 // bold (most terminals also brighten bold text); a bright background, which
 // marks a cell out from its neighbours, becomes a lighter paper of another
 // colour.  What then no longer reads, as the PC's light red on blue
-// becomes red on blue, gets black or white text.
+// becomes red on blue, gets black or white text; this is measured in
+// xterm's colours.
 //
-// How well a text reads is its contrast with the paper as WCAG defines it,
-// in xterm's standard colours.  The readable colours give every text 3:1 at
-// least.  With sixteen colours and more the PC's own miss it in places
-// (light red on blue, blue on light blue): such a text takes the colour of
-// its hue nearest the PC's that reads, which with 256 is a lighter red on
-// blue or a darker blue on light blue, greys staying grey; where the
-// terminal has none of its hue that reads (no red on blue among the
-// sixteen), black or white.  The PC's colours as they are give a text with
-// eight colours 3:1, or at least as much as the PC did where it gave less,
-// and with sixteen and more whatever the PC's colours give.
+// With sixteen colours and more, how well a text reads is its contrast with
+// the paper as WCAG defines it, in the terminal's own palette: the one it
+// answered with, or where it gave none each of the palettes terminals come
+// with, the worst counting.  The readable colours give every text 3:1 at
+// least and every cursor row 1.8:1 against its pane.  The sixteen differ
+// from terminal to terminal (rxvt-unicode's blue and light blue are 1.3:1
+// apart, Breeze's blue is a light one); the cube and the greys of the 256
+// do not, so with 256 and no palette known the papers are taken from them.
+// A text that misses takes the colour of its hue nearest the PC's that
+// reads, greys staying grey, else black or white.  The PC's colours as they
+// are give a text with eight colours 3:1, or at least as much as the PC did
+// where it gave less, and with sixteen and more whatever the PC's give.
+//
+// The mapping is a pure function of its arguments; the measures of every
+// colour whose value is known at build time are worked out by the compiler.
 
 #include "platform/terminal/attr_colours.h"
 
