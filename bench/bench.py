@@ -2,14 +2,14 @@
 
     python3 bench/bench.py --ziz build-bench/ziz [--package PATH] [--runs N] [--data DIR]
 
-Every figure is the median of the runs; a ratio is the median of the ratios
-of the runs (each program runs once in each round, so the pair shares the
-moment), with the quartiles of those ratios as its spread.  --package names
-the ziz that the Debian package installs, measured beside the other.  Times are taken from just before
-the program is spawned (or the key is written) to the last byte it sends
+Every figure is the median of the runs; every ratio is the median of the
+ratios of the runs (each measurement runs once in each round, so the pair
+shares the moment), with the quartiles of those ratios as its spread.
+--package names the ziz that the Debian package installs, measured beside
+the other.  Times are taken from just before the program is spawned (or the key is written) to the last byte it sends
 before its output settles; bytes are all that it sends for the step.  The
-programs run in turn, one run each, so that a slow moment of the machine
-falls on all of them alike.
+measurements run in turn, one run each, so that a slow moment of the machine
+falls on all of them alike, and their order turns by one each round.
 
 "Complete" first frame, per program: the output has settled after
     ziz  the frame's bottom-right corner (┘, the last cell of the frame),
@@ -21,19 +21,19 @@ Keys: Down and PgDn as a terminal sends them (arrows in the mode the
 program asked for); "next pane" is ziz's Right, mc's Tab (the other panel)
 and nnn's Tab (its next context); quit is q, F10 (mc, asked not to confirm)
 and Q (nnn).  The tree read is ziz's T on 399 directories, from the key to
-the last byte, beside `find DIR -type d` over the same tree run as a
-process (hyperfine when installed).  Peak memory is VmHWM from the
+the last byte, beside `find DIR -type d` over the same tree, spawned and
+waited for as a whole process in the same round.  Peak memory is VmHWM from the
 program's /proc status, read until it exits.
 
 S and F over 4000 drawings, ziz alone: the same drawings under host names
 in upper case (as DOS writes them) and in lower case, each from the key (for
 F, the Enter after its text) to the last byte; S first, then F with a text
-that one comment holds, which reads the comment of every drawing."""
+that one comment holds, which reads the comment of every drawing.  The
+first frame of 40,000 drawings, ziz alone, beside its 4000's and with its
+peak memory: ziz lists the first 4000 of them."""
 
 import argparse
-import json
 import os
-import shlex
 import shutil
 import statistics
 import subprocess
@@ -191,27 +191,20 @@ def sort_search_run(ziz, data, env, start):
         s.close()
 
 
-def find_ms(tree, runs):
-    """find over the same tree, spawned and waited for: the reference walk."""
+def find_run(tree):
+    """find over the same tree, spawned and waited for as a whole process:
+    the reference walk, timed in the same round as T."""
     argv = ["find", tree, "-type", "d"]
-    if shutil.which("hyperfine"):
-        with tempfile.TemporaryDirectory() as tmp:
-            out = os.path.join(tmp, "find.json")
-            subprocess.run(["hyperfine", "-N", "--warmup", "5", "--runs", str(max(runs, 30)),
-                            "--export-json", out, "--output", "null", shlex.join(argv)],
-                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            with open(out) as f:
-                return statistics.median(json.load(f)["results"][0]["times"]) * 1000, "hyperfine"
-    times = []
     null = os.open(os.devnull, os.O_WRONLY)
-    for _ in range(max(runs, 30) + 5):
+    try:
+        time.sleep(PAUSE)
         t0 = time.perf_counter()
         pid = os.posix_spawnp(argv[0], argv, os.environ,
                               file_actions=[(os.POSIX_SPAWN_DUP2, null, 1)])
         os.waitpid(pid, 0)
-        times.append((time.perf_counter() - t0) * 1000)
-    os.close(null)
-    return statistics.median(times[5:]), "posix_spawn"
+        return {"find_ms": (time.perf_counter() - t0) * 1000}
+    finally:
+        os.close(null)
 
 
 def shared_libraries(binary):
@@ -243,11 +236,13 @@ def ratio(a, b):
     return f"{a / b:.2f}"
 
 
-def paired(rows_a, rows_b, key):
+def paired(rows_a, rows_b, key, key_b=None):
     """The ratios a/b of the runs of one round each, as (median, first
-    quartile, third quartile); None when not measured."""
-    rs = sorted(a[key] / b[key] for a, b in zip(rows_a, rows_b)
-                if a.get(key) and b.get(key) and a[key] == a[key] and b[key] == b[key])
+    quartile, third quartile); None when not measured.  key_b names b's
+    figure when it is not `key`."""
+    kb = key_b or key
+    rs = sorted(a[key] / b[kb] for a, b in zip(rows_a, rows_b)
+                if a.get(key) and b.get(kb) and a[key] == a[key] and b[kb] == b[kb])
     if not rs:
         return None
     if len(rs) < 2:
@@ -276,26 +271,37 @@ def main():
 
     p119 = programs(ziz, data, 119, package)
     p4000 = programs(ziz, data, 4000, package)
+    p40000 = programs(ziz, data, 40000, package)
     names = list(p119)
     builds = [n for n in ("ziz", "deb") if n in names]
     binary = {"ziz": ziz, "deb": package}
     res119 = {n: [] for n in names}
     res4000 = {n: [] for n in names}
+    res40000 = {b: [] for b in builds}
     tree = []
+    finds = []
     upper = {b: [] for b in builds}
     lower = {b: [] for b in builds}
+    # Every measurement runs once in each round, so that every ratio pairs
+    # two runs of one round; the order turns by one each round, so that no
+    # program always follows the same one.
+    jobs = []
+    for n in names:
+        jobs.append(lambda n=n: res119[n].append(one_run(p119[n], env, ["down", "pgdn", "next"])))
+        jobs.append(lambda n=n: res4000[n].append(one_run(p4000[n], env, [])))
+    for b in builds:
+        jobs.append(lambda b=b: res40000[b].append(one_run(p40000[b], env, [])))
+        jobs.append(lambda b=b: upper[b].append(sort_search_run(binary[b], data, env, "Z4000")))
+        jobs.append(lambda b=b: lower[b].append(sort_search_run(binary[b], data, env, "Z4000L")))
+    jobs.append(lambda: tree.append(tree_run(ziz, data, env)))
+    jobs.append(lambda: finds.append(find_run(os.path.join(data, "TREE"))))
     try:
-        for _ in range(args.runs):
-            for n in names:
-                res119[n].append(one_run(p119[n], env, ["down", "pgdn", "next"]))
-                res4000[n].append(one_run(p4000[n], env, []))
-            tree.append(tree_run(ziz, data, env))
-            for b in builds:
-                upper[b].append(sort_search_run(binary[b], data, env, "Z4000"))
-                lower[b].append(sort_search_run(binary[b], data, env, "Z4000L"))
+        for r in range(args.runs):
+            k = r % len(jobs)
+            for job in jobs[k:] + jobs[:k]:
+                job()
     finally:
         shutil.rmtree(home, ignore_errors=True)
-    find, find_how = find_ms(os.path.join(data, "TREE"), args.runs)
 
     m = {n: {k: median(res119[n], k) for k in res119[n][0]} for n in names}
     m4 = {n: median(res4000[n], "frame_ms") for n in names}
@@ -332,6 +338,11 @@ def main():
     row("next pane: to the last byte (ms)", lambda n: m[n]["next_ms"], "next_ms", 3)
     row("peak memory, 119 (MiB)", lambda n: m[n]["hwm_kib"] / 1024)
     row("peak memory, 4000 (MiB)", lambda n: h4[n] / 1024)
+    for b in builds:
+        p = paired(res40000[b], res4000[b], "frame_ms")
+        print(f"{'first frame, 40000 drawings (ms)':34}{fmt(median(res40000[b], 'frame_ms')):>10}"
+              f"   {b}; its 4000's x {p[0]:.2f} (paired), peak memory "
+              f"{fmt(median(res40000[b], 'hwm_kib') / 1024)} MiB")
     for b, o in pairs:
         for label, runs in (("119", res119), ("4000", res4000)):
             p = paired(runs[b], runs[o], "frame_ms")
@@ -339,9 +350,12 @@ def main():
                 print(f"  first frame {label}, {b}/{o}: paired median {p[0]:.2f}, "
                       f"quartiles {p[1]:.2f}-{p[2]:.2f}")
     t_ms = median(tree, "tree_ms")
+    find = median(finds, "find_ms")
+    tf = paired(tree, finds, "tree_ms", "find_ms")
     shown = sum(1 for r in tree if r["tree_progress"])
-    print(f"{'T, 399 directories (ms)':34}{fmt(t_ms):>10}   find: {fmt(find)} ms ({find_how}), "
-          f"ziz/find {ratio(t_ms, find)}; {fmt(median(tree, 'tree_bytes'), 0)} bytes, "
+    print(f"{'T, 399 directories (ms)':34}{fmt(t_ms):>10}   find -type d as a process: "
+          f"{fmt(find)} ms, ziz/find {tf[0]:.2f} (paired, quartiles {tf[1]:.2f}-{tf[2]:.2f}); "
+          f"{fmt(median(tree, 'tree_bytes'), 0)} bytes, "
           f"progress window sent in {shown} of {len(tree)} runs")
     print(f"Down, shortest output that redraws the two rows: {short} bytes; "
           f"ziz/shortest {ratio(m['ziz']['down_bytes'], short)}")
@@ -349,10 +363,11 @@ def main():
     for b in builds:
         s_up, s_low = median(upper[b], "s_ms"), median(lower[b], "s_ms")
         f_up, f_low = median(upper[b], "f_ms"), median(lower[b], "f_ms")
+        sp, fp = paired(lower[b], upper[b], "s_ms"), paired(lower[b], upper[b], "f_ms")
         print(f"{'  ' + b + ': S, newest first (ms)':34}{fmt(s_up):>10}{fmt(s_low):>10}"
-              f"{ratio(s_low, s_up):>10}")
+              f"{sp[0] if sp else float('nan'):>10.2f}")
         print(f"{'  ' + b + ': F, every comment read (ms)':34}{fmt(f_up):>10}{fmt(f_low):>10}"
-              f"{ratio(f_low, f_up):>10}")
+              f"{fp[0] if fp else float('nan'):>10.2f}")
         print(f"{'  ' + b + ': peak memory after F (MiB)':34}"
               f"{fmt(median(upper[b], 'hwm_kib') / 1024):>10}"
               f"{fmt(median(lower[b], 'hwm_kib') / 1024):>10}")
@@ -364,28 +379,32 @@ def main():
         p = paired(res119[b], res119["nnn"], "frame_ms") if "nnn" in names else None
         return (p[0], 1.0) if p else (float("nan"), 1.0)
 
+    def pair_goal(label, rows_a, rows_b, key, limit):
+        p = paired(rows_a, rows_b, key)
+        return (label, p[0], 1.0, limit) if p else (label, float("nan"), 1.0, limit)
+
     goals = [
-        ("first frame, 119 drawings <= 0.8 x nnn", *frame_ratio("ziz"), 0.8),
-        ("first frame, 4000 <= 3 x its 119", m4["ziz"], z["frame_ms"], 3.0),
+        ("first frame, 119 drawings <= 0.5 x nnn", *frame_ratio("ziz"), 0.5),
+        pair_goal("first frame, 4000 <= 3 x its 119", res4000["ziz"], res119["ziz"],
+                  "frame_ms", 3.0),
         ("Down bytes <= 1.2 x shortest", z["down_bytes"], short, 1.2),
         ("Down bytes <= mc", z["down_bytes"], m.get("mc", {}).get("down_bytes"), 1.0),
-        ("Down latency <= nnn", z["down_ms"], nnn.get("down_ms"), 1.0),
-        ("T <= 2 x find", t_ms, find, 2.0),
+        pair_goal("Down latency <= nnn", res119["ziz"], res119.get("nnn", []), "down_ms", 1.0),
+        ("T <= 2 x find", tf[0] if tf else float("nan"), 1.0, 2.0),
     ]
     for b in builds:
         goals += [
             (f"{b}: peak memory, 119 <= 4 MiB", m[b]["hwm_kib"], 4096, 1.0),
             (f"{b}: peak memory, 4000 <= 4 MiB", h4[b], 4096, 1.0),
+            (f"{b}: peak memory, 40000 <= 4 MiB", median(res40000[b], "hwm_kib"), 4096, 1.0),
             (f"{b}: peak memory after F <= 4 MiB",
              max(median(upper[b], "hwm_kib"), median(lower[b], "hwm_kib")), 4096, 1.0),
             # No slower with lower-case host names; the margin is the noise.
-            (f"{b}: S, lower case <= upper case", median(lower[b], "s_ms"),
-             median(upper[b], "s_ms"), 1.1),
-            (f"{b}: F, lower case <= upper case", median(lower[b], "f_ms"),
-             median(upper[b], "f_ms"), 1.1),
+            pair_goal(f"{b}: S, lower case <= upper case", lower[b], upper[b], "s_ms", 1.1),
+            pair_goal(f"{b}: F, lower case <= upper case", lower[b], upper[b], "f_ms", 1.1),
         ]
     if "deb" in names:
-        goals.insert(1, ("deb: first frame, 119 <= 0.9 x nnn", *frame_ratio("deb"), 0.9))
+        goals.insert(1, ("deb: first frame, 119 <= 0.6 x nnn", *frame_ratio("deb"), 0.6))
         # Each shared library is loaded at every start: the C library alone.
         goals.append(("deb: shared libraries <= 1 (libc)", shared_libraries(package), 1, 1.0))
     print("goals")

@@ -6,9 +6,11 @@ directories.
     C/D119/                  119 drawings (what ziz's file list holds)
     C/D4000/                 4000 drawings
     C/L4000/                 the same 4000 with their host names in lower case
+    C/D40000/                40,000 drawings (ziz keeps the first 4000)
     C/Z119/ZIZ.CFG           start folders: the first selector is C:\\D119\\,
-    C/Z4000/ZIZ.CFG          C:\\D4000\\, C:\\L4000\\ and D:\\ (the tree)
-    C/Z4000L/ZIZ.CFG
+    C/Z4000/ZIZ.CFG          C:\\D4000\\, C:\\L4000\\, C:\\D40000\\ and D:\\
+    C/Z4000L/ZIZ.CFG         (the tree)
+    C/Z40000/ZIZ.CFG
     C/ZTREE/ZIZ.CFG
     TREE/                    drive D: 399 directories, some holding drawings
 
@@ -19,7 +21,7 @@ import os
 import shutil
 import time
 
-VERSION = "2"  # bump when the data changes, so that old copies are remade
+VERSION = "3"  # bump when the data changes, so that old copies are remade
 
 PREFIXES = ["PLAN", "ELEV", "SECT", "SITE", "DTL", "ｱﾊﾟｰﾄ", "ﾏﾝｼｮﾝ", "STR", "KITCH", "ROOF"]
 DRAWINGS = ["平面図", "立面図", "断面図", "配置図", "詳細図", "矩計図", "設備図", "構造図",
@@ -43,6 +45,8 @@ def drawing_bytes(c1, c2, serial):
 
 
 def drawing_name(i):
+    if i >= 10000:  # past what the prefixes leave room for
+        return f"B{i:07d}.RUD"
     prefix = PREFIXES[i % len(PREFIXES)]
     room = 8 - len(cp932(prefix))
     return f"{prefix}{i // len(PREFIXES):0{room}d}.RUD"
@@ -100,6 +104,10 @@ def write_config(folder, first_selector):
         "図面 4000", "C:\\D4000\\",
     ] if first_selector == "4000L" else [
         "C:\\ZO_DUV",
+        "図面 40000", "C:\\D40000\\",
+        "図面 119", "C:\\D119\\",
+    ] if first_selector == "40000" else [
+        "C:\\ZO_DUV",
         "ツリー", "D:\\",
         "図面 119", "C:\\D119\\",
     ])
@@ -144,6 +152,8 @@ def make(where):
     write_config(os.path.join(c, "Z119"), "119")
     write_config(os.path.join(c, "Z4000"), "4000")
     write_config(os.path.join(c, "Z4000L"), "4000L")
+    write_drawings(os.path.join(c, "D40000"), 40000)
+    write_config(os.path.join(c, "Z40000"), "40000")
     write_config(os.path.join(c, "ZTREE"), "tree")
     write_tree(os.path.join(where, "TREE"))
     with open(stamp, "w") as f:

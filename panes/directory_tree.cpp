@@ -45,18 +45,19 @@ static void (*walking)(const char* dir);
 
 // The walk of `dir` and every directory below it; the directory takes entry
 // `count`.  A bare drive ("D:") is completed to its root in the buffer, which
-// holds TREE_PATH_SIZE bytes.
-static void walk_tree(uint8_t level, char* dir) {
+// holds TREE_PATH_SIZE bytes.  False when the directory cannot be entered
+// (or named), and its entry is left unused.
+static bool walk_tree(uint8_t level, char* dir) {
   int e = count;
-  if (e < 1 || e > TREE_MAX) return;
+  if (e < 1 || e > TREE_MAX) return false;
   if (level == 1) walked_count = 0;
   // An entry the walk cannot fill is dropped when the walk is over.
   entries[e].name[0] = '\0';
   char name[TREE_PATH_SIZE];
-  if (snprintf(name, sizeof name, "%s\\", dir) >= (int)sizeof name) return;
-  if (strlen(name) > TREE_NAME_MAX) return;  // never stored cut
+  if (snprintf(name, sizeof name, "%s\\", dir) >= (int)sizeof name) return false;
+  if (strlen(name) > TREE_NAME_MAX) return false;  // never stored cut
   if (strlen(dir) < 3) snprintf(dir, TREE_PATH_SIZE, "%s", name);
-  if (dos_chdir(dir) != 0) return;
+  if (dos_chdir(dir) != 0) return false;
 
   snprintf(entries[e].name, sizeof entries[e].name, "%s", name);
   entries[e].level = level;
@@ -87,10 +88,10 @@ static void walk_tree(uint8_t level, char* dir) {
     char child[TREE_PATH_SIZE];
     int len = snprintf(child, sizeof child, "%s%s", name, ff.name);
     if (len + 1 > TREE_NAME_MAX) continue;
-    if (dos_chdir(child) != 0) continue;
     count++;
-    walk_tree((uint8_t)(level + 1), child);
+    if (!walk_tree((uint8_t)(level + 1), child)) count--;
   }
+  return true;
 }
 
 void read_tree(char* start, int size, void (*each_directory)(const char* dir)) {

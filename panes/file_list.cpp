@@ -85,7 +85,8 @@ static void read_times() {
   char pattern[sizeof scan_dir + sizeof scan_pattern + 1];
   scanned_path(scan_pattern, pattern, sizeof pattern);
   dos_find ff{};
-  for (int r = dos_findfirst(pattern, 0, &ff); r == 0; r = dos_findnext(&ff)) {
+  for (int r = dos_findfirst_bounded(pattern, 0, FILE_LIST_MAX, &ff); r == 0;
+       r = dos_findnext(&ff)) {
     for (unsigned h = file_name_hash(ff.name) % SLOTS; slot[h]; h = (h + 1) % SLOTS) {
       file_record* rec = &records[slot[h]];
       if (strcmp(rec->name, ff.name) != 0) continue;
@@ -123,7 +124,7 @@ void clear_files() {
 int scan_files(const char* pattern) {
   dos_find ff{};
   clear_files();
-  if (dos_findfirst(pattern, DOS_FIND_NAMES_ONLY, &ff) != 0) return 0;
+  if (dos_findfirst_bounded(pattern, DOS_FIND_NAMES_ONLY, FILE_LIST_MAX, &ff) != 0) return 0;
   // A directory whose name does not fit leaves the comments to be read
   // from the current directory.
   if (dos_getcwd(scan_dir, sizeof scan_dir) != 0) scan_dir[0] = '\0';

@@ -231,6 +231,14 @@ struct dos_find {
 // walk of a tree.
 enum : unsigned { DOS_FIND_NAMES_ONLY = 0x100 };
 int dos_findfirst(const char* pattern, unsigned attrib, dos_find* f);
+// Not DOS's: a search for a list that holds at most `most` entries.  It
+// gives, in dos_findfirst's order, the `most` names it would give whose
+// first host spelling comes first in the folder, and holds no more than
+// those while it runs: a folder of 40,000 drawings costs the memory of the
+// list, and a name past the list no more than what telling it from the names
+// kept needs (host names that are one DOS name are still listed once, as the
+// one an open finds).
+int dos_findfirst_bounded(const char* pattern, unsigned attrib, size_t most, dos_find* f);
 int dos_findnext(dos_find* f);
 // Drops a search that is not run to its end.
 void dos_findclose(dos_find* f);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <ctime>
 #include <map>
+#include <set>
 
 #include "tests/dos_fixture.h"
 
@@ -211,6 +212,45 @@ TEST_F(DosFind, ListsEachDosNameOnceAsTheFileItOpens) {
     ASSERT_EQ(dos_findfirst(name, 0, &f), 0) << name;
     EXPECT_EQ(f.size, read_dos(name, "rb").size()) << name;
     EXPECT_EQ(dos_findnext(&f), -1) << name;
+  }
+}
+
+// A search bounded to the room of a list: no more names than it has room
+// for, each once and as the file an open finds, all of them ones the whole
+// search gives; with room for all, the whole search.
+TEST_F(DosFind, ABoundedSearchKeepsToItsRoom) {
+  for (int i = 0; i < 40; i++) {
+    char upper[16], lower[16];
+    snprintf(upper, sizeof upper, "D%02d.RUD", i);
+    snprintf(lower, sizeof lower, "d%02d.rud", i);
+    put(upper, "upper spelling");
+    put(lower, "lower");
+    snprintf(upper, sizeof upper, "S%02d.RUD", i);
+    put(upper, "single");
+  }
+  put("X.TXT", "");
+  dir("DIR.RUD");
+  map('C');
+  std::vector<std::string> whole = find_all("*.RUD", 0);
+  ASSERT_EQ(whole.size(), 80u);
+  for (size_t most : {1u, 25u, 79u, 80u, 500u}) {
+    SCOPED_TRACE(most);
+    std::vector<std::string> got;
+    dos_find f{};
+    for (int r = dos_findfirst_bounded("*.RUD", 0, most, &f); r == 0; r = dos_findnext(&f)) {
+      got.push_back(f.name);
+      EXPECT_EQ(f.size, read_dos(f.name, "rb").size()) << f.name;
+      EXPECT_EQ(f.size, f.name[0] == 'D' ? 14u : 6u) << f.name;
+    }
+    if (most >= whole.size()) {
+      EXPECT_EQ(got, whole);
+      continue;
+    }
+    EXPECT_EQ(got.size(), most);
+    std::set<std::string> once(got.begin(), got.end());
+    EXPECT_EQ(once.size(), got.size());
+    for (const std::string& name : got)
+      EXPECT_NE(std::find(whole.begin(), whole.end(), name), whole.end()) << name;
   }
 }
 

@@ -31,8 +31,10 @@ int dos_chdir(const char* path) {
   dos_resolved r;
   if (dos_path_resolve(path, false, &r) != 0 || !r.is_dir) return -1;
   // A directory the user may not enter (no search permission) is not one
-  // to be in.
-  if (faccessat(AT_FDCWD, r.host.c_str(), X_OK, AT_EACCESS) != 0) return -1;
+  // to be in.  The mode the resolution saw answers for nearly every one; the
+  // host is asked only where the mode refuses, since an access list (NFS,
+  // SMB) may still let the user in.
+  if (!r.may_search && faccessat(AT_FDCWD, r.host.c_str(), X_OK, AT_EACCESS) != 0) return -1;
   drive_table_set_cwd(r.drive, r.dos_dir);
   return 0;
 }

@@ -31,6 +31,9 @@ struct DOSFILE {
   int error;         // the host's reason for the first failure
   bool time_set;
   struct timespec mtime;
+  // The stream's buffer: given to it, so that the C library does not ask the
+  // host for the file's block size at the first read.
+  char buffer[4096];
 };
 
 enum { CTRL_Z = 0x1A };
@@ -67,8 +70,12 @@ static DOSFILE* adopt(int fd, const char* host_mode, bool text) {
     close(fd);
     return nullptr;
   }
-  DOSFILE* f = new (std::nothrow) DOSFILE{fp, text, false, ACCESS_NONE, false, 0, false, {}};
-  if (f == nullptr) fclose(fp);
+  DOSFILE* f = new (std::nothrow) DOSFILE{fp, text, false, ACCESS_NONE, false, 0, false, {}, {}};
+  if (f == nullptr) {
+    fclose(fp);
+    return nullptr;
+  }
+  setvbuf(fp, f->buffer, _IOFBF, sizeof f->buffer);
   return f;
 }
 
@@ -78,6 +85,15 @@ DOSFILE* dos_fopen(const char* path, const char* mode) {
   if (!parse_mode(mode, &kind, &update, &text)) {
     dos_fail(DOS_ERR_GENERAL);
     return nullptr;
+  }
+  // The file the check for a half-written file has just opened.
+  if (kind == 'r' && !update && path != nullptr) {
+    int fd = take_checked_file(path);
+    if (fd >= 0) {
+      DOSFILE* f = adopt(fd, "r", text);
+      if (f == nullptr) dos_fail(DOS_ERR_GENERAL);
+      return f;
+    }
   }
   dos_resolved r;
   if (dos_path_resolve(path, kind != 'r', &r) != 0 || (kind == 'r' && !r.exists)) {
@@ -108,11 +124,27 @@ DOSFILE* dos_fopen(const char* path, const char* mode) {
   return f;
 }
 
-long dos_read_start(const char* path, void* buf, size_t size) {
+// The file `path` open for reading: where the folder's last read holds it,
+// by its name in the open folder (one open, and the fstat that tells a plain
+// file), else by its whole path.  -1 with the DOS error set.
+static int open_to_read(const char* path) {
   dos_resolved r;
+  std::string name;
+  if (dos_path_kept_file(path, &r, &name)) {
+    int dir_fd = dos_path_folder_fd(r.host);
+    if (dir_fd >= 0) {
+      int fd = open_plain_file_at(dir_fd, name.c_str(), O_RDONLY);
+      // A link, or a file gone or replaced since the read: the whole path.
+      if (fd >= 0 || (errno != ELOOP && errno != ENOENT)) return fd;
+    }
+  }
   if (dos_path_resolve(path, false, &r) != 0 || !r.exists) return dos_fail(DOS_ERR_NOT_FOUND);
   if (r.is_dir || r.host_name.empty()) return dos_fail(DOS_ERR_NOT_PLAIN);
-  int fd = open_plain_file(r.host.c_str(), O_RDONLY);
+  return open_plain_file(r.host.c_str(), O_RDONLY);
+}
+
+long dos_read_start(const char* path, void* buf, size_t size) {
+  int fd = open_to_read(path);
   if (fd < 0) return -1;
   ssize_t n;
   do n = read(fd, buf, size);

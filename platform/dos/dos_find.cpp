@@ -38,15 +38,17 @@ enum {
 enum stage { STAGE_DOT, STAGE_DOTDOT, STAGE_ENTRIES };
 
 struct search_slot {
-  DIR* dir = nullptr;  // nullptr when free
+  int dir = -1;  // the folder open for the search; -1 when free
   std::shared_ptr<const folder_names> names;
   size_t next_name = 0;
   int generation = 0;
   const dos_find* owner = nullptr;
   std::string host;
   std::string host_parent;
+  uint64_t identity = 0;  // the folder's, as its resolution saw it
   dos_pattern pattern = {};
   unsigned attrib = 0;
+  bool bounded = false;
   stage next = STAGE_ENTRIES;
 };
 
@@ -54,8 +56,8 @@ static search_slot slots[SLOTS];
 static int last_generation = 0;
 
 static void release_search_slot(search_slot* s) {
-  if (s->dir != nullptr) closedir(s->dir);
-  s->dir = nullptr;
+  if (s->dir >= 0) close(s->dir);
+  s->dir = -1;
   s->names.reset();
   s->owner = nullptr;
 }
@@ -68,7 +70,7 @@ static search_slot* search_slot_of(int handle) {
   int index = (handle & ((1 << SLOT_BITS) - 1)) - 1;
   if (handle <= 0 || index < 0 || index >= SLOTS) return nullptr;
   search_slot* s = &slots[index];
-  if (s->dir == nullptr || s->generation != (handle >> SLOT_BITS)) return nullptr;
+  if (s->dir < 0 || s->generation != (handle >> SLOT_BITS)) return nullptr;
   return s;
 }
 
@@ -76,7 +78,7 @@ static search_slot* search_slot_of(int handle) {
 static search_slot* take_slot() {
   search_slot* oldest = nullptr;
   for (search_slot& s : slots) {
-    if (s.dir == nullptr) return &s;
+    if (s.dir < 0) return &s;
     if (oldest == nullptr || s.generation < oldest->generation) oldest = &s;
   }
   release_search_slot(oldest);
@@ -92,17 +94,7 @@ static int new_generation() {
   return last_generation;
 }
 
-// The host's device and inode in one value.  It tells every two folders
-// apart while inodes fit in 40 bits and devices in 24, as on every common
-// file system.
-static uint64_t folder_identity(const struct stat& st) {
-  uint64_t dev = (uint64_t)st.st_dev, ino = (uint64_t)st.st_ino;
-  uint64_t id = ino ^ (dev << 40) ^ (dev >> 24);
-  return id != 0 ? id : 1;
-}
-
-static void fill_find_record(dos_find* f, const char* name, const struct stat& st, int dir_fd,
-                             const char* host_name) {
+static void fill_find_record(dos_find* f, const char* name, const struct stat& st) {
   std::memset(f->name, 0, sizeof f->name);
   std::memcpy(f->name, name, std::strlen(name));  // an 8.3 name has at most 12 bytes
   dos_upper(f->name);
@@ -113,7 +105,9 @@ static void fill_find_record(dos_find* f, const char* name, const struct stat& s
     f->size = 0;
   } else {
     f->attrib = DOS_A_ARCH;
-    if (faccessat(dir_fd, host_name, W_OK, AT_EACCESS) != 0) f->attrib |= DOS_A_RDONLY;
+    // From the mode alone: a question to the host for each file would be a
+    // round trip on a network drive.
+    if (!host_mode_allows(st, S_IWUSR)) f->attrib |= DOS_A_RDONLY;
     f->size = st.st_size > (off_t)0xFFFFFFFF ? 0xFFFFFFFFu : (uint32_t)st.st_size;
   }
 }
@@ -131,14 +125,16 @@ static bool dot_entry(search_slot* s, const char* name, const std::string& path,
   bool self = name[1] == '\0';
   struct stat st;
   if (s->attrib & DOS_FIND_NAMES_ONLY) {
-    // "." carries the identity of the folder open for the search.
-    if (self && fstat(dirfd(s->dir), &st) != 0) return false;
+    // "." carries the identity of the folder searched, as the look that
+    // found it gave it: no second look at the folder.
     name_only(f, name, DOS_A_SUBDIR);
+    if (self) f->folder = s->identity;
+    return true;
   } else {
     if (stat(path.c_str(), &st) != 0) return false;
-    fill_find_record(f, name, st, AT_FDCWD, path.c_str());
+    fill_find_record(f, name, st);
   }
-  if (self) f->folder = folder_identity(st);
+  if (self) f->folder = host_identity(st);
   return true;
 }
 
@@ -164,14 +160,15 @@ static int next_entry(search_slot* s, dos_find* f) {
   }
   // Entries are looked at relative to the open folder: the host resolves
   // one name, not the whole path, for each.
-  int dir_fd = dirfd(s->dir);
+  int dir_fd = s->dir;
   const folder_names& names = *s->names;
   while (s->next_name < names.entries.size()) {
     const folder_entry& e = names.entries[s->next_name++];
     // Of the host names that are one DOS name, the one that an open finds.
     if (!e.named || e.kind == FOLDER_OTHER) continue;
     if (e.kind == FOLDER_DIR && !(s->attrib & DOS_A_SUBDIR)) continue;
-    if (!dos_pattern_match(&s->pattern, e.dos)) continue;
+    // A bounded read holds only names the pattern matches.
+    if (!s->bounded && !dos_pattern_match(&s->pattern, e.dos)) continue;
     const char* host_name = names.host_name(e);
     if ((s->attrib & DOS_FIND_NAMES_ONLY) && !e.link) {
       name_only(f, e.dos, e.kind == FOLDER_DIR ? DOS_A_SUBDIR : DOS_A_ARCH);
@@ -182,8 +179,8 @@ static int next_entry(search_slot* s, dos_find* f) {
     if (S_ISDIR(st.st_mode) ? !(s->attrib & DOS_A_SUBDIR) : !S_ISREG(st.st_mode)) continue;
     bool link_to_dir = e.link && S_ISDIR(st.st_mode);
     if (link_to_dir && links_back(s->host, host_path_join(s->host, host_name))) continue;
-    fill_find_record(f, e.dos, st, dir_fd, host_name);
-    if (link_to_dir) f->folder = folder_identity(st);
+    fill_find_record(f, e.dos, st);
+    if (link_to_dir) f->folder = host_identity(st);
     return 0;
   }
   release_search_slot(s);
@@ -206,12 +203,12 @@ static int find_one(const char* path, unsigned attrib, dos_find* f) {
   if (attrib & DOS_FIND_NAMES_ONLY)
     name_only(f, name.c_str(), S_ISDIR(st.st_mode) ? DOS_A_SUBDIR : DOS_A_ARCH);
   else
-    fill_find_record(f, name.c_str(), st, AT_FDCWD, r.host.c_str());
-  if (link && S_ISDIR(st.st_mode)) f->folder = folder_identity(st);
+    fill_find_record(f, name.c_str(), st);
+  if (link && S_ISDIR(st.st_mode)) f->folder = host_identity(st);
   return 0;
 }
 
-int dos_findfirst(const char* path, unsigned attrib, dos_find* f) {
+static int find_first(const char* path, unsigned attrib, size_t most, dos_find* f) {
   if (f == nullptr) return -1;
   search_slot* old = search_slot_of(f->search);
   if (old != nullptr && old->owner == f) release_search_slot(old);
@@ -226,23 +223,36 @@ int dos_findfirst(const char* path, unsigned attrib, dos_find* f) {
   if (!dos_pattern_make(pattern_text.c_str(), &pattern)) return -1;
   dos_resolved dir;
   if (dos_path_resolve(dir_text.c_str(), false, &dir) != 0 || !dir.is_dir) return -1;
-  DIR* d = opendir(dir.host.c_str());
-  if (d == nullptr) return -1;
+  int d = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (d < 0) return -1;
 
   int generation = new_generation();
   search_slot* s = take_slot();
   s->dir = d;
-  s->names = folder_names_read(dir.host, d);
+  // Of a bounded search, only what it can give is held.
+  folder_bound bound = {
+      &pattern, (1u << FOLDER_FILE) | ((attrib & DOS_A_SUBDIR) ? 1u << FOLDER_DIR : 0u), most};
+  s->names = folder_names_read(dir.host, d, most > 0 ? &bound : nullptr);
+  s->bounded = most > 0;
   s->next_name = 0;
   s->generation = generation;
   s->owner = f;
   s->host = dir.host;
   s->host_parent = dir.host_parent;
+  s->identity = dir.identity;
   s->pattern = pattern;
   s->attrib = attrib;
   s->next = dir.dos_dir.empty() ? STAGE_ENTRIES : STAGE_DOT;  // a root has no "." or ".."
   f->search = (s->generation << SLOT_BITS) | (int)(s - slots + 1);
   return next_entry(s, f);
+}
+
+int dos_findfirst(const char* path, unsigned attrib, dos_find* f) {
+  return find_first(path, attrib, 0, f);
+}
+
+int dos_findfirst_bounded(const char* path, unsigned attrib, size_t most, dos_find* f) {
+  return find_first(path, attrib, most > 0 ? most : 1, f);
 }
 
 int dos_findnext(dos_find* f) {

@@ -180,7 +180,8 @@ int dos_recover_file(const char* path) {
   int fd = open_plain_file(r.host.c_str(), O_RDONLY);
   if (fd < 0) return 0;  // the read that follows says why
   mark_owner m;
-  if (judge_mark(fd, &m) == MARK_UNANSWERED) {
+  bool marked = judge_mark(fd, &m) == MARK_UNANSWERED;
+  if (marked) {
     // Being written over by a live launcher: its lock is let go when it is
     // done.  Still marked then, it was stopped half way, or its lock does
     // not reach here: the user decides.
@@ -190,7 +191,12 @@ int dos_recover_file(const char* path) {
       answer_mark(fd, mark_question != nullptr && mark_question(path, &who));
     }
   }
-  close(fd);
+  // A file that bore no mark is read through the descriptor just checked;
+  // after a mark, the read opens the file afresh.
+  if (!marked)
+    keep_checked_file(path, fd);
+  else
+    close(fd);
   return 0;
 }
 

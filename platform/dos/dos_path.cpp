@@ -2,7 +2,9 @@
 
 #include "platform/dos/dos_path.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -76,6 +78,8 @@ static bool lookup_host_name(const std::string& dir, const std::string& want,
     return true;
   }
   if (!as_searched && found_in(last.get(), dir, upper, host_name, dos_name, st)) return true;
+  // A whole read made since the last key has said it is not there.
+  if (last && folder_names_fresh(dir)) return false;
   std::shared_ptr<const folder_names> now = folder_names_read(dir);
   return found_in(now.get(), dir, upper, host_name, dos_name, st);
 }
@@ -87,6 +91,8 @@ static bool lookup_host_name(const std::string& dir, const std::string& want,
 // looked up, and should that fail (the directory has gone), the path is
 // resolved afresh.
 struct known_dir {
+  uint64_t identity;
+  bool may_search;
   std::string root;  // the drive's host folder when it was resolved
   std::string key;   // drive letter, then the names as given, upper case
   std::string host;
@@ -101,7 +107,12 @@ static known_dir known[KNOWN_DIRS];
 static unsigned long known_clock;
 static unsigned long keys_read;
 
-void dos_path_key_read() { keys_read++; }
+unsigned long dos_path_key_count() { return keys_read; }
+
+void dos_path_key_read() {
+  keys_read++;
+  folder_names_key_read();
+}
 
 // The key of the whole path; ends[k] is the length of the key of its first
 // k names.
@@ -143,17 +154,111 @@ static void remember_resolved(const char* root, const std::string& key, const do
   slot->host_parent = r.host_parent;
   slot->host_name = r.host_name;
   slot->dos_dir = r.dos_dir;
+  slot->identity = r.identity;
+  slot->may_search = r.may_search;
   slot->seen = keys_read;
   slot->used = ++known_clock;
 }
 
+// The drives' folders as the host showed them since the last key, as the
+// directories below them are remembered.
+static struct {
+  std::string root;
+  unsigned long seen;
+  bool is_dir;
+  uint64_t identity;
+  bool may_search;
+} roots[8];
+static unsigned roots_next;
+
+static bool root_seen(const char* root, dos_resolved* out) {
+  for (const auto& r : roots) {
+    if (r.seen != keys_read || r.root != root) continue;
+    out->is_dir = r.is_dir;
+    out->identity = r.identity;
+    out->may_search = r.may_search;
+    return true;
+  }
+  return false;
+}
+
+static void remember_root(const char* root, const dos_resolved& r) {
+  auto& slot = roots[roots_next++ % (sizeof roots / sizeof roots[0])];
+  slot.root = root;
+  slot.seen = keys_read;
+  slot.is_dir = r.is_dir;
+  slot.identity = r.identity;
+  slot.may_search = r.may_search;
+}
+
+// The one folder kept open (dos_path_folder_fd).
+static struct {
+  std::string host;
+  int fd = -1;
+  unsigned long seen = 0;
+} open_folder;
+
+static void close_open_folder() {
+  if (open_folder.fd >= 0) close(open_folder.fd);
+  open_folder.fd = -1;
+  open_folder.host.clear();
+}
+
+int dos_path_folder_fd(const std::string& host) {
+  if (open_folder.fd >= 0 && open_folder.seen == keys_read && open_folder.host == host)
+    return open_folder.fd;
+  close_open_folder();
+  int fd = open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  open_folder.fd = fd;
+  open_folder.host = host;
+  open_folder.seen = keys_read;
+  return fd;
+}
+
 static void forget_known() {
   for (known_dir& d : known) d.key.clear();
+  for (auto& r : roots) r.root.clear();
+  close_open_folder();
 }
 
 void dos_path_forget() {
   forget_known();
   folder_names_forget();
+}
+
+uint64_t host_identity(const struct stat& st) {
+  uint64_t dev = (uint64_t)st.st_dev, ino = (uint64_t)st.st_ino;
+  uint64_t id = ino ^ (dev << 40) ^ (dev >> 24);
+  return id != 0 ? id : 1;
+}
+
+// Whether this process is one of the file's group: its own group or one of
+// its others, asked of the host once.
+static bool in_group(gid_t gid) {
+  static gid_t groups[64];
+  static int count = -1;
+  if (count < 0) {
+    groups[0] = getegid();
+    int n = getgroups(63, groups + 1);
+    count = 1 + (n > 0 ? n : 0);
+  }
+  for (int i = 0; i < count; i++)
+    if (groups[i] == gid) return true;
+  return false;
+}
+
+bool host_mode_allows(const struct stat& st, unsigned owner_bit) {
+  static const uid_t uid = geteuid();
+  if (uid == 0) return owner_bit != S_IXUSR || S_ISDIR(st.st_mode) || (st.st_mode & 0111);
+  if (st.st_uid == uid) return (st.st_mode & owner_bit) != 0;
+  if (in_group(st.st_gid)) return (st.st_mode & (owner_bit >> 3)) != 0;
+  return (st.st_mode & (owner_bit >> 6)) != 0;
+}
+
+static void looked_at(const struct stat& st, dos_resolved* out) {
+  out->identity = host_identity(st);
+  out->may_search = host_mode_allows(st, S_IXUSR);
 }
 
 static int resolve_path(int drive, const char* root, const std::vector<std::string>& names,
@@ -177,6 +282,8 @@ static int resolve_path(int drive, const char* root, const std::vector<std::stri
       out->host_parent = d->host_parent;
       out->host_name = d->host_name;
       out->dos_dir = d->dos_dir;
+      out->identity = d->identity;
+      out->may_search = d->may_search;
       return 0;
     }
     // Else the deepest remembered directory above the last name.
@@ -190,9 +297,11 @@ static int resolve_path(int drive, const char* root, const std::vector<std::stri
     }
   }
   *use_known = first > 0;
-  if (first == 0) {
+  if (first == 0 && !root_seen(root, out)) {
     if (stat(root, &st) != 0) return -1;
     out->is_dir = S_ISDIR(st.st_mode);
+    looked_at(st, out);
+    remember_root(root, *out);
   }
 
   for (size_t i = first; i < names.size(); i++) {
@@ -201,14 +310,19 @@ static int resolve_path(int drive, const char* root, const std::vector<std::stri
     if (!out->is_dir) return -1;
     if (lookup_host_name(out->host, names[i], &host_name, &dos_name, &st)) {
       out->is_dir = S_ISDIR(st.st_mode);
+      looked_at(st, out);
     } else {
       if (!last || !may_be_new || !dos_name_valid(names[i].c_str())) return -1;
       char utf8[64];
       if (cp932_to_utf8(names[i].data(), names[i].size(), utf8, sizeof utf8) < 0) return -1;
       host_name = utf8;
       dos_name = names[i];
+      // The caller may make it: the folder's last read no longer says all.
+      folder_names_stale(out->host);
       out->exists = false;
       out->is_dir = false;
+      out->identity = 0;
+      out->may_search = false;
     }
     out->host_parent = out->host;
     out->host = host_path_join(out->host, host_name);
@@ -247,6 +361,25 @@ int dos_path_resolve(const char* path, bool may_be_new, dos_resolved* out) {
   if (!use_known) return -1;
   forget_known();
   return resolve_path(drive, root, names, may_be_new, &use_known, out);
+}
+
+bool dos_path_kept_file(const char* path, dos_resolved* dir, std::string* host_name) {
+  if (path == nullptr) return false;
+  std::string dir_text, last;
+  dos_path_split_last(path, &dir_text, &last);
+  if (!dos_name_valid(last.c_str())) return false;
+  char upper[16];
+  snprintf(upper, sizeof upper, "%s", last.c_str());  // a valid name has at most 12 bytes
+  dos_upper(upper);
+  // Only a name as a search gives it: another spelling is looked for on the
+  // host as it is spelt first (lookup_host_name).
+  if (last != upper) return false;
+  if (dos_path_resolve(dir_text.c_str(), false, dir) != 0 || !dir->is_dir) return false;
+  std::shared_ptr<const folder_names> names = folder_names_kept(dir->host);
+  const folder_entry* e = names ? names->find(upper) : nullptr;
+  if (e == nullptr || e->kind != FOLDER_FILE || e->link) return false;
+  *host_name = names->host_name(*e);
+  return true;
 }
 
 void dos_path_split_last(const char* path, std::string* dir, std::string* last) {

@@ -6,6 +6,9 @@
 // match first).  Used only inside platform/.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <string>
 
 struct dos_resolved {
@@ -16,6 +19,13 @@ struct dos_resolved {
   std::string host_name;    // the last name on the host; empty at the root
   bool exists;              // false only for a new last name
   bool is_dir;              // exists, and is a directory (or a link to one)
+  // What the host's look at the whole (a link followed) gave, for a name that
+  // exists: its identity (device and inode, never 0) and whether this
+  // process may search it, were it a directory.  The look is the one the
+  // resolution made; a directory taken as it was seen since the last key
+  // (below) keeps what that look gave.
+  uint64_t identity;
+  bool may_search;
 };
 
 // Resolves `path`.  With `may_be_new`, the last name need not exist; it must
@@ -24,11 +34,39 @@ struct dos_resolved {
 // name cannot be.
 int dos_path_resolve(const char* path, bool may_be_new, dos_resolved* out);
 
+// For a read of the file `path` at the least cost to the host: its folder
+// resolved into `dir` and the host name of its last name, as the folder's
+// last read found it (folder_names.h), with no look at the file itself.
+// False when that read is not kept, or does not hold the name as a plain
+// file that is no link: the caller then resolves the path as a whole.
+bool dos_path_kept_file(const char* path, dos_resolved* dir, std::string* host_name);
+
+// A descriptor of the host folder `host`, to look names up relative to it
+// (the host then resolves one name, not the whole path).  It is opened once
+// and kept while no key is read, as the directories resolved are; -1 when
+// the folder cannot be opened.  The platform owns it: never closed by the
+// caller.
+int dos_path_folder_fd(const std::string& host);
+
+// The host's device and inode in one value, never 0.  It tells every two
+// folders apart while inodes fit in 40 bits and devices in 24, as on every
+// common file system.
+uint64_t host_identity(const struct stat& st);
+
+// Whether the mode of `st` gives this process what `owner_bit` (S_IWUSR,
+// S_IXUSR) stands for: the owner's bit, the group's or everyone else's,
+// whichever is this process's (the superuser may write and search anything).
+// The same as asking the host where no access list adds to the mode, and
+// with no question to the host for each file.
+bool host_mode_allows(const struct stat& st, unsigned owner_bit);
+
 // Forgets the directories remembered from earlier resolutions: after the
 // program itself has renamed one.
 void dos_path_forget();
 // A key was read: the directories seen before are looked at again.
 void dos_path_key_read();
+// The keys read so far: what is looked at between two keys is taken as seen.
+unsigned long dos_path_key_count();
 
 // Splits `path` before its last name: "C:\CAD\*.RUD" gives "C:\CAD\" and
 // "*.RUD"; "C:X" gives "C:" and "X"; a path ending in a backslash gives an

@@ -2,8 +2,6 @@
 
 #include "platform/dos/drive_table.h"
 
-#include <sys/stat.h>
-
 struct drive_entry {
   std::string root;  // empty when not mapped
   std::string cwd;
@@ -28,14 +26,13 @@ const char* drive_table_root(int drive) {
   return drives[drive].root.c_str();
 }
 
-void drive_table_set_root(int drive, const std::string& host_root) {
+void drive_table_set_root(int drive, const std::string& host_root, unsigned long long dev,
+                          unsigned long long ino) {
   if (!in_range(drive)) return;
   drives[drive].root = host_root;
   drives[drive].cwd.clear();
-  struct stat st;
-  bool found = !host_root.empty() && stat(host_root.c_str(), &st) == 0;
-  drives[drive].dev = found ? (unsigned long long)st.st_dev : 0;
-  drives[drive].ino = found ? (unsigned long long)st.st_ino : 0;
+  drives[drive].dev = dev;
+  drives[drive].ino = ino;
 }
 
 bool drive_table_root_id(int drive, unsigned long long* dev, unsigned long long* ino) {

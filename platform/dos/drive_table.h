@@ -13,7 +13,10 @@ void drive_table_clear();
 // The host folder of `drive` (an absolute path with no trailing slash, "/"
 // for the host's root), or nullptr when the drive is not mapped.
 const char* drive_table_root(int drive);
-void drive_table_set_root(int drive, const std::string& host_root);
+// Maps `drive` to the folder `host_root`, whose device and inode a look at
+// it has just given.
+void drive_table_set_root(int drive, const std::string& host_root, unsigned long long dev,
+                          unsigned long long ino);
 // The device and inode the drive's folder had when it was mapped: the folder
 // itself, whatever its path leads to later (a folder renamed and a link put
 // in its place).  False when the drive is not mapped.

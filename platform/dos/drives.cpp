@@ -2,7 +2,9 @@
 
 #include "platform/dos/drives.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -24,13 +26,31 @@ static int fail(char* err, size_t errsize, const std::string& message) {
 
 static std::string shown(const char* host_dir) { return host_dir != nullptr ? host_dir : "(none)"; }
 
-// The real path of a host folder that exists, or an empty text with errno.
-static std::string real_dir(const char* host_dir) {
-  char buf[PATH_MAX];
-  if (host_dir == nullptr || realpath(host_dir, buf) == nullptr) return std::string();
-  struct stat st;
-  if (stat(buf, &st) != 0) return std::string();
-  if (!S_ISDIR(st.st_mode)) {
+// The real path of a host folder that exists, or an empty text with errno;
+// `st` is its stat.  The folder is opened once and the kernel names it (as
+// the link of its descriptor says): no look at each folder on its path.
+static std::string real_dir(const char* host_dir, struct stat* st) {
+  if (host_dir == nullptr) {
+    errno = ENOENT;
+    return std::string();
+  }
+  int fd = open(host_dir, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::string();  // ENOTDIR for a file, as a look would say
+  char link[32], buf[PATH_MAX];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, buf, sizeof buf - 1);
+  bool named = fstat(fd, st) == 0 && n > 0 && buf[0] == '/';
+  close(fd);
+  if (named) {
+    buf[n] = '\0';
+    static const char gone[] = " (deleted)";
+    size_t len = (size_t)n;
+    if (len < sizeof gone || std::strcmp(buf + len - (sizeof gone - 1), gone) != 0) return buf;
+  }
+  // Without /proc, the C library's walk of the path.
+  if (realpath(host_dir, buf) == nullptr) return std::string();
+  if (stat(buf, st) != 0) return std::string();
+  if (!S_ISDIR(st->st_mode)) {
     errno = ENOTDIR;
     return std::string();
   }
@@ -39,7 +59,7 @@ static std::string real_dir(const char* host_dir) {
 
 void drives_reset() {
   dos_find_reset();
-  folder_names_forget();
+  dos_path_forget();
   drive_table_clear();
 }
 
@@ -48,13 +68,15 @@ int drive_map(char letter, const char* host_dir, char* err, size_t errsize) {
   if (up < 'A' || up > 'Z')
     return fail(err, errsize,
                 std::string("drive letter '") + letter + "' is not a letter from A to Z");
-  std::string root = real_dir(host_dir);
+  struct stat st;
+  std::string root = real_dir(host_dir, &st);
   if (root.empty()) {
     int e = errno;
     return fail(err, errsize,
                 "cannot use folder " + shown(host_dir) + " as a drive: " + strerror(e));
   }
-  drive_table_set_root(up - 'A', root);
+  drive_table_set_root(up - 'A', root, (unsigned long long)st.st_dev,
+                       (unsigned long long)st.st_ino);
   return 0;
 }
 
@@ -85,7 +107,8 @@ static bool below(const std::string& root, const std::string& path, std::string*
 }
 
 int drive_start(const char* host_cwd, char* err, size_t errsize) {
-  std::string cwd = real_dir(host_cwd);
+  struct stat st;
+  std::string cwd = real_dir(host_cwd, &st);
   if (cwd.empty()) {
     int e = errno;
     return fail(err, errsize, "cannot use folder " + shown(host_cwd) + ": " + strerror(e));

@@ -4,11 +4,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/dos/dos_name.h"
+#include "platform/dos/dos_wildcard.h"
 #include "platform/text/cp932.h"
 
 // The DOS name in upper case; `name` is a valid 8.3 name (at most 12 bytes).
@@ -84,6 +87,9 @@ enum { KEPT = 8 };
 static std::shared_ptr<const folder_names> kept[KEPT];
 static unsigned long kept_used[KEPT];
 static unsigned long kept_clock;
+// The key count when each was read; 0 once it is old.
+static unsigned long kept_keys[KEPT];
+static unsigned long keys_read = 1;
 
 static void keep_folder_names(const std::shared_ptr<const folder_names>& n) {
   int slot = 0;
@@ -96,11 +102,12 @@ static void keep_folder_names(const std::shared_ptr<const folder_names>& n) {
   }
   kept[slot] = n;
   kept_used[slot] = ++kept_clock;
+  kept_keys[slot] = n->partial ? 0 : keys_read;
 }
 
 // What one entry of the folder is; false for a broken link or an entry that
 // has gone.
-static bool kind_of(int dir_fd, const struct dirent* e, folder_entry* fe) {
+static bool kind_of(int dir_fd, const struct dirent64* e, folder_entry* fe) {
   switch (e->d_type) {
     case DT_REG:
       fe->kind = FOLDER_FILE;
@@ -125,29 +132,141 @@ static bool kind_of(int dir_fd, const struct dirent* e, folder_entry* fe) {
   return true;
 }
 
-std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir, DIR* d) {
+// The index + 1 of the held entry whose DOS name is `dos`, or 0, in `seen`,
+// a hash of the held entries' first spellings that grows as they come.
+static uint32_t held_as(const folder_names& n, const std::vector<uint32_t>& seen, const char* dos) {
+  size_t mask = seen.size() - 1;
+  for (size_t h = folder_name_hash(dos) & mask; seen[h] != 0; h = (h + 1) & mask)
+    if (dos_name_equal(n.entries[seen[h] - 1].dos, dos)) return seen[h];
+  return 0;
+}
+
+static void hold(folder_names* n, std::vector<uint32_t>* seen, uint32_t index) {
+  size_t mask = seen->size() - 1;
+  size_t h = folder_name_hash(n->entries[index].dos) & mask;
+  while ((*seen)[h] != 0) h = (h + 1) & mask;
+  (*seen)[h] = index + 1;
+}
+
+// Of a name of ASCII characters alone, with its letters in upper case; 0 for
+// any other.  An ASCII host name has the same bytes in CP932, so it is
+// another spelling of a DOS name of ASCII only when their hashes agree (a
+// name of other characters takes the conversion to tell: CP932 holds some
+// characters twice).
+static uint32_t ascii_hash(const char* name) {
+  uint32_t h = 2166136261u;
+  for (const char* p = name; *p != '\0'; p++) {
+    char c = *p;
+    if ((uint8_t)c >= 0x80) return 0;
+    if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+    h = (h ^ (uint8_t)c) * 16777619u;
+  }
+  return h != 0 ? h : 1;
+}
+
+static bool has_hash(const std::vector<uint32_t>& set, uint32_t h) {
+  size_t mask = set.size() - 1;
+  for (size_t i = h & mask; set[i] != 0; i = (i + 1) & mask)
+    if (set[i] == h) return true;
+  return false;
+}
+
+static void add_hash(std::vector<uint32_t>* set, uint32_t h) {
+  size_t mask = set->size() - 1;
+  size_t i = h & mask;
+  while ((*set)[i] != 0 && (*set)[i] != h) i = (i + 1) & mask;
+  (*set)[i] = h;
+}
+
+std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir, int dir_fd,
+                                                      const folder_bound* bound) {
   auto n = std::make_shared<folder_names>();
   n->host_dir = host_dir;
-  int dir_fd = dirfd(d);
-  while (struct dirent* e = readdir(d)) {
-    folder_entry fe{};
-    if (!dos_name_of_host(e->d_name, fe.dos, sizeof fe.dos)) continue;
-    if (!kind_of(dir_fd, e, &fe)) continue;
-    fe.host_at = (uint32_t)n->host_text.size();
-    n->host_text.append(e->d_name);
-    n->host_text.push_back('\0');
-    n->entries.push_back(fe);
+  // With a bound: until the read holds `most` entries it takes what the bound
+  // lets in as it comes; from then on it tells the DOS names it holds (their
+  // hash, built then) from new ones, and takes another spelling of a name
+  // held alone.  An ASCII host name that is no other spelling of a name held
+  // (its ascii_hash is not among theirs) is then passed over unconverted.
+  std::vector<uint32_t> seen, ascii_hashes;
+  size_t held = 0;
+  bool telling = false;  // the hashes are built
+  auto tell_apart = [&] {
+    size_t size = 16;
+    while (size < 2 * bound->most) size *= 2;
+    seen.assign(size, 0);
+    ascii_hashes.assign(size, 0);
+    for (size_t i = 0; i < n->entries.size(); i++) {
+      if (held_as(*n, seen, n->entries[i].dos) != 0) continue;
+      hold(n.get(), &seen, (uint32_t)i);
+      if (uint32_t h = ascii_hash(n->entries[i].dos)) add_hash(&ascii_hashes, h);
+      held++;
+    }
+    telling = true;
+  };
+  // The entries straight from the kernel, a buffer at a time: the C
+  // library's directory stream would ask the host about the folder first.
+  alignas(struct dirent64) static char buf[32768];
+  for (;;) {
+    ssize_t got = getdents64(dir_fd, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const struct dirent64* e = reinterpret_cast<const struct dirent64*>(buf + at);
+      at += e->d_reclen;
+      // One more name than the bound holds: the names held are told apart now.
+      if (bound && !telling && n->entries.size() >= bound->most) tell_apart();
+      bool full = telling && held == bound->most;
+      if (full) {
+        uint32_t h = ascii_hash(e->d_name);
+        if (h != 0 && !has_hash(ascii_hashes, h)) {
+          n->partial = true;
+          continue;
+        }
+      }
+      folder_entry fe{};
+      if (!dos_name_of_host(e->d_name, fe.dos, sizeof fe.dos)) continue;
+      bool first_spelling = false;
+      if (bound) {
+        if (!dos_pattern_match(bound->pattern, fe.dos)) {
+          n->partial = true;
+          continue;
+        }
+        if (telling) {
+          first_spelling = held_as(*n, seen, fe.dos) == 0;
+          if (first_spelling && full) {
+            n->partial = true;
+            continue;
+          }
+        }
+      }
+      if (!kind_of(dir_fd, e, &fe)) continue;
+      if (bound && !(bound->kinds & (1u << fe.kind))) {
+        n->partial = true;
+        continue;
+      }
+      fe.host_at = (uint32_t)n->host_text.size();
+      n->host_text.append(e->d_name);
+      n->host_text.push_back('\0');
+      n->entries.push_back(fe);
+      if (first_spelling) {
+        hold(n.get(), &seen, (uint32_t)n->entries.size() - 1);
+        if (uint32_t h = ascii_hash(fe.dos)) add_hash(&ascii_hashes, h);
+        held++;
+      }
+    }
   }
+  seen = std::vector<uint32_t>();
+  ascii_hashes = std::vector<uint32_t>();
   index_names(n.get());
   keep_folder_names(n);
   return n;
 }
 
 std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir) {
-  DIR* d = opendir(host_dir.c_str());
-  if (d == nullptr) return nullptr;
-  std::shared_ptr<const folder_names> n = folder_names_read(host_dir, d);
-  closedir(d);
+  int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::shared_ptr<const folder_names> n = folder_names_read(host_dir, fd);
+  close(fd);
   return n;
 }
 
@@ -159,6 +278,19 @@ std::shared_ptr<const folder_names> folder_names_kept(const std::string& host_di
     }
   }
   return nullptr;
+}
+
+bool folder_names_fresh(const std::string& host_dir) {
+  for (int i = 0; i < KEPT; i++)
+    if (kept[i] && kept[i]->host_dir == host_dir) return kept_keys[i] == keys_read;
+  return false;
+}
+
+void folder_names_key_read() { keys_read++; }
+
+void folder_names_stale(const std::string& host_dir) {
+  for (int i = 0; i < KEPT; i++)
+    if (kept[i] && kept[i]->host_dir == host_dir) kept_keys[i] = 0;
 }
 
 void folder_names_forget() {

@@ -29,6 +29,9 @@ struct folder_entry {
 
 struct folder_names {
   std::string host_dir;
+  // A read of part of the folder (folder_names_read with a bound): a name
+  // it does not hold may still be there.
+  bool partial = false;
   std::vector<folder_entry> entries;  // in the folder's order; broken links left out
   std::string host_text;              // the host names, each ended by a NUL
   std::vector<uint32_t> slots;        // hash of the named entries: index + 1, 0 for none
@@ -38,9 +41,22 @@ struct folder_names {
   const folder_entry* find(const char* name) const;
 };
 
-// Reads the rest of `d`, opened on `host_dir`, and keeps what it found as the
-// folder's last read.  `d` stays open, at its end.
-std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir, DIR* d);
+// What a read of a folder holds: the names of `kinds` (bits of 1 << kind)
+// that `pattern` matches, the first `most` of them in the folder's order, and
+// of each the other host names that are the same DOS name.  A folder of
+// 40,000 drawings is then held in the room of the few thousand a list shows,
+// and a name that is not held costs its DOS name and one look in a hash.
+struct folder_bound {
+  const struct dos_pattern* pattern;
+  unsigned kinds;
+  size_t most;
+};
+
+// Reads the rest of the folder `dir_fd`, opened on `host_dir`, and keeps what
+// it found as the folder's last read.  `dir_fd` stays open, at its end.
+// With a bound, only what it lets in is held (the read is then partial).
+std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir, int dir_fd,
+                                                      const folder_bound* bound = nullptr);
 // The same, opening the folder itself; nullptr when it cannot be read.
 std::shared_ptr<const folder_names> folder_names_read(const std::string& host_dir);
 // The folder's last read while it is kept (the last few folders read), or
@@ -48,3 +64,12 @@ std::shared_ptr<const folder_names> folder_names_read(const std::string& host_di
 std::shared_ptr<const folder_names> folder_names_kept(const std::string& host_dir);
 // Forgets every read kept.
 void folder_names_forget();
+
+// Whether the folder's last read was made since the last key was read, and
+// holds the whole folder: a name it does not hold is not there, as far as
+// the program can tell without another read.  A key read makes every read
+// old (folder_names_key_read); a name about to be made in the folder makes
+// its read old at once (folder_names_stale).
+bool folder_names_fresh(const std::string& host_dir);
+void folder_names_key_read();
+void folder_names_stale(const std::string& host_dir);

@@ -9,6 +9,8 @@
 #include <cerrno>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/drive_table.h"
 #include "platform/saves/drive_bounds.h"
 
 // Keeps `fd` when it is a plain file.
@@ -24,6 +26,17 @@ static int plain_only(int fd) {
 
 int open_plain_file(const char* host_path, int flags, unsigned mode) {
   return plain_only(open(host_path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, (mode_t)mode));
+}
+
+int open_plain_file_at(int dir_fd, const char* name, int flags) {
+  int fd = openat(dir_fd, name, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    int error = errno;
+    dos_fail_errno(error);
+    errno = error;
+    return -1;
+  }
+  return plain_only(fd);
 }
 
 int open_plain_file_to_change(const std::string& dir, const std::string& name, int flags,
@@ -48,5 +61,41 @@ int open_plain_file_to_change(const std::string& dir, const std::string& name, i
     fd = plain_only(fd);
   }
   close(dfd);
+  return fd;
+}
+
+static struct {
+  std::string key;
+  int fd = -1;
+  unsigned long keys = 0;
+} checked;
+
+// The path with what a relative one is relative to: its drive's current
+// directory, and the current drive.
+static std::string checked_key(const char* dos_path) {
+  int drive = drive_table_current();
+  if (((dos_path[0] | 0x20) >= 'a' && (dos_path[0] | 0x20) <= 'z') && dos_path[1] == ':')
+    drive = (dos_path[0] | 0x20) - 'a';
+  std::string key(dos_path);
+  key += '\0';
+  key += (char)('A' + drive_table_current());
+  key += drive_table_cwd(drive);
+  return key;
+}
+
+void keep_checked_file(const char* dos_path, int fd) {
+  if (checked.fd >= 0) close(checked.fd);
+  checked.key = checked_key(dos_path);
+  checked.fd = fd;
+  checked.keys = dos_path_key_count();
+}
+
+int take_checked_file(const char* dos_path) {
+  int fd = checked.fd;
+  checked.fd = -1;
+  if (fd >= 0 && (checked.key != checked_key(dos_path) || checked.keys != dos_path_key_count())) {
+    close(fd);
+    fd = -1;
+  }
   return fd;
 }

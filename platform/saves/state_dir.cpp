@@ -8,6 +8,19 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+
+static uid_t user() {
+  static const uid_t uid = geteuid();
+  return uid;
+}
+
+// When a look found no state folder at all: each file read at the start asks
+// for its journals, and a folder made since by another launcher is one whose
+// write is in hand (its file is marked and locked meanwhile).  The look holds
+// for a second, and until this process makes a folder.
+static struct timespec none_found_at;
+static bool none_found;
 
 // The folders in the order they are tried.
 static int choices(std::string out[STATE_DIR_CHOICES]) {
@@ -19,7 +32,7 @@ static int choices(std::string out[STATE_DIR_CHOICES]) {
   if (home && home[0] == '/') out[n++] = std::string(home) + "/.local/state/ziz";
   const char* tmp = getenv("TMPDIR");
   if (!tmp || tmp[0] != '/') tmp = "/tmp";
-  out[n++] = std::string(tmp) + "/ziz-" + std::to_string((unsigned long)geteuid());
+  out[n++] = std::string(tmp) + "/ziz-" + std::to_string((unsigned long)user());
   return n;
 }
 
@@ -29,7 +42,7 @@ static int open_private(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 022) != 0) {
+  if (fstat(fd, &st) != 0 || st.st_uid != user() || (st.st_mode & 022) != 0) {
     close(fd);
     return -1;
   }
@@ -46,6 +59,7 @@ static void make_path(const std::string& path) {
 }
 
 int open_state_dir(std::string* path) {
+  none_found = false;
   std::string dirs[STATE_DIR_CHOICES];
   int n = choices(dirs);
   for (int i = 0; i < n; i++) {
@@ -62,7 +76,16 @@ int open_state_dir(std::string* path) {
   return -1;
 }
 
+static bool none_found_lately() {
+  if (!none_found) return false;
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec - none_found_at.tv_sec < 1 ||
+         (now.tv_sec - none_found_at.tv_sec == 1 && now.tv_nsec < none_found_at.tv_nsec);
+}
+
 int open_existing_state_dirs(int fds[STATE_DIR_CHOICES], std::string paths[STATE_DIR_CHOICES]) {
+  if (none_found_lately()) return 0;
   std::string dirs[STATE_DIR_CHOICES];
   int n = choices(dirs), found = 0;
   for (int i = 0; i < n; i++) {
@@ -82,5 +105,7 @@ int open_existing_state_dirs(int fds[STATE_DIR_CHOICES], std::string paths[STATE
     paths[found] = dirs[i];
     found++;
   }
+  none_found = found == 0;
+  if (none_found) clock_gettime(CLOCK_MONOTONIC, &none_found_at);
   return found;
 }

@@ -326,13 +326,14 @@ static void on_crash_signal(int sig) {
 
 static void on_stop_signal(int sig);
 
-static void set_handler(int sig, void (*handler)(int), int flags) {
+// The handler of `sig`; the one it had goes to `old` when given.
+static void set_handler(int sig, void (*handler)(int), int flags, struct sigaction* old = nullptr) {
   struct sigaction sa;
   memset(&sa, 0, sizeof sa);
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = handler;
   sa.sa_flags = flags;
-  sigaction(sig, &sa, nullptr);
+  sigaction(sig, &sa, old);
 }
 
 // SIGTSTP (kill -TSTP; Ctrl+Z is a key in raw mode): the terminal goes back
@@ -367,33 +368,37 @@ static void on_continue_signal(int) {
   errno = saved_errno;
 }
 
-static void save_handlers() {
-  for (size_t i = 0; i < signal_count; i++)
-    sigaction(taken_signals[i], nullptr, &back.old_actions[i]);
-}
-
 // SIGWINCH: the size is read again before the next frame.
 static void on_resize_signal(int) { back.resize_asked = 1; }
 
+// Each signal's handler set and the one it had kept in one call; a signal
+// that was ignored (nohup, a background job) is ignored again at once, while
+// the signals wait, so that none comes to the new handler meanwhile.
 static void install_handlers() {
+  sigset_t all, before;
+  sigemptyset(&all);
+  for (size_t i = 0; i < signal_count; i++) sigaddset(&all, taken_signals[i]);
+  sigprocmask(SIG_BLOCK, &all, &before);
   for (size_t i = 0; i < signal_count; i++) {
     int sig = taken_signals[i];
+    struct sigaction* old = &back.old_actions[i];
     if (sig == SIGWINCH) {
-      set_handler(sig, on_resize_signal, SA_RESTART);
+      set_handler(sig, on_resize_signal, SA_RESTART, old);
       continue;
     }
-    if (back.old_actions[i].sa_handler == SIG_IGN) continue;  // nohup, a background job
     if (sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT)
-      set_handler(sig, on_close_signal, 0);  // no restart: the key wait must return
+      set_handler(sig, on_close_signal, 0, old);  // no restart: the key wait must return
     else if (sig == SIGXFSZ)
-      set_handler(sig, SIG_IGN, 0);  // a write past the file size limit fails instead
+      set_handler(sig, SIG_IGN, 0, old);  // a write past the file size limit fails instead
     else if (sig == SIGTSTP)
-      set_handler(sig, on_stop_signal, SA_RESTART);
+      set_handler(sig, on_stop_signal, SA_RESTART, old);
     else if (sig == SIGCONT)
-      set_handler(sig, on_continue_signal, SA_RESTART);
+      set_handler(sig, on_continue_signal, SA_RESTART, old);
     else
-      set_handler(sig, sig == SIGINT ? on_end_signal : on_crash_signal, SA_RESETHAND);
+      set_handler(sig, sig == SIGINT ? on_end_signal : on_crash_signal, SA_RESETHAND, old);
+    if (old->sa_handler == SIG_IGN && sig != SIGXFSZ) sigaction(sig, old, nullptr);
   }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 static void restore_handlers() {
@@ -735,7 +740,6 @@ console_frontend* terminal_frontend::open(const terminal_settings& settings) {
   if (!back.have_tio) return nullptr;
   int cols = SCREEN_MIN_COLS, rows = SCREEN_MIN_ROWS;
   terminal_size(&cols, &rows);
-  save_handlers();
   back.raw_tio = raw_modes(back.saved_tio);
   back.have_raw_tio = tcsetattr(STDIN_FILENO, TCSANOW, &back.raw_tio) == 0;
   esc_delay_ms = escape_delay();
