@@ -534,7 +534,7 @@ TEST(SharedDrive, ALockFileStopsASaveOnlyWhileItsLauncherLives) {
       EXPECT_LT(waited, 1.0);
     } else {
       EXPECT_EQ(r, -1);
-      EXPECT_EQ(dos_extended_error(), DOS_ERR_LOCKED);
+      EXPECT_EQ(dos_extended_error(), DOS_ERR_LOCK_FILE);
       EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), before);
       EXPECT_EQ(d.root.read("ZIZ/.ziz-lock-ZIZ.CFG"), c.words);
       EXPECT_GT(waited, 2.5);
@@ -552,6 +552,27 @@ TEST(SharedDrive, ALockFileStopsASaveOnlyWhileItsLauncherLives) {
   }
   kill(alive, SIGKILL);
   waitpid(alive, nullptr, 0);
+}
+
+// A lock file that stands all along is said as such, so that the user can
+// find it and, when no launcher is saving, remove it.
+TEST(SharedDrive, ALockFileThatStaysIsNamed) {
+  char host[256] = "";
+  gethostname(host, sizeof host - 1);
+  shared_drive d;
+  d.root.write("ZIZ/.ziz-lock-ZIZ.CFG", lock_words(host, getppid()), true);
+  std::string before = d.root.read("ZIZ/ZIZ.CFG");
+  run_result r = run_ziz(d.run()
+                             .then(keys("Up"))
+                             .then(keys("Right Ins"))
+                             .then("ins", typed("NEW") + keys("Enter"))
+                             .then(keys("Space q")));
+  ASSERT_EQ(r.crash, "");
+  EXPECT_TRUE(shows_failure(r.screen("ins"), "次のファイルを保存できませんでした。",
+                            "C:\\ZIZ\\ZIZ.CFG",
+                            "（他のランチャーのロックファイル .ziz-lock-ファイル名 があります）"))
+      << screen_text(r.screen("ins"));
+  EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), before);
 }
 
 // Launchers that meet the same dead lock file at once take it away one at a

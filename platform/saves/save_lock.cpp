@@ -295,16 +295,16 @@ int take_save_lock(int dir_fd, const std::string& name, int wait_ms, save_lock* 
       if (cannot_make) return 1;
     } else if (!live(st, words)) {
       if (cannot_make) return 1;
-      if (++broken > BREAK_TRIES) return dos_fail(DOS_ERR_LOCKED);
+      if (++broken > BREAK_TRIES) return dos_fail(DOS_ERR_LOCK_FILE);
       if (!take_away_dead(dir_fd, l->name, name.substr(0, NAME_PART_MAX), st, words)) {
         // Another launcher is taking it away: waited for as a live lock.
         broken--;
-        if (waited >= wait_ms) return dos_fail(DOS_ERR_LOCKED);
+        if (waited >= wait_ms) return dos_fail(DOS_ERR_LOCK_FILE);
         sleep_ms(POLL_MS);
         waited += POLL_MS;
       }
     } else {
-      if (waited >= wait_ms) return dos_fail(DOS_ERR_LOCKED);
+      if (waited >= wait_ms) return dos_fail(DOS_ERR_LOCK_FILE);
       sleep_ms(POLL_MS);
       waited += POLL_MS;
     }

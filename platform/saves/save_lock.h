@@ -30,7 +30,8 @@ std::string save_lock_name(const std::string& name);
 // Takes the lock for the file `name` of the open folder `dir_fd`, waiting up
 // to `wait_ms` for a live holder: 0 when held; 1 when the folder takes no new
 // file (nothing is held, and no live lock stood there); -1 with the DOS error
-// set (DOS_ERR_LOCKED when a live launcher held it all along).
+// set (DOS_ERR_LOCK_FILE when a live launcher's lock file stood there all
+// along, which is said naming it, so that the user can remove a planted one).
 int take_save_lock(int dir_fd, const std::string& name, int wait_ms, save_lock* l);
 
 // The lock file is still this process's: nobody took it for a dead one's.
