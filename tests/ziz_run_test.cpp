@@ -447,6 +447,49 @@ TEST(ZizRun, TheRunFolderGoesHoweverItEnds) {
   }
 }
 
+// A run killed outright leaves its folder; the next run removes it, and
+// never the folder of a run that still lives.
+TEST(ZizRun, AKilledRunsFolderGoesAtTheNextRun) {
+  run_tree r;
+  std::string state = r.t.mkdir("state");
+  std::string program = r.t.path + "/bin/ziz-run";
+  // A stand-in ziz that names its state file, then waits or ends at once.
+  r.script("bin/ziz",
+           "#!/bin/sh\necho \"$2\" > \"$ZIZ_NOTE.new\"\nmv \"$ZIZ_NOTE.new\" \"$ZIZ_NOTE\"\n"
+           "[ -n \"$ZIZ_WAIT\" ] && exec sleep 30\nexit 0\n");
+  auto start = [&](const std::string& note, bool wait) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(r.start.c_str()) != 0) _exit(126);
+      setenv("XDG_STATE_HOME", state.c_str(), 1);
+      setenv("ZIZ_NOTE", note.c_str(), 1);
+      if (wait) setenv("ZIZ_WAIT", "1", 1);
+      execl(program.c_str(), "ziz-run", (char*)nullptr);
+      _exit(127);
+    }
+    for (int i = 0; i < 1000 && !fs::exists(note); i++) usleep(10000);
+    std::string file = r.t.read(note.substr(r.t.path.size() + 1));
+    return std::make_pair(pid, file.substr(0, file.rfind('/')));
+  };
+  auto [killed, killed_folder] = start(r.t.path + "/killed", true);
+  auto [living, living_folder] = start(r.t.path + "/living", true);
+  ASSERT_NE(killed_folder, "");
+  ASSERT_NE(living_folder, "");
+  kill(killed, SIGKILL);
+  waitpid(killed, nullptr, 0);
+  EXPECT_TRUE(fs::is_directory(killed_folder)) << "SIGKILL leaves the folder";
+  auto [next, next_folder] = start(r.t.path + "/next", false);
+  int status = 0;
+  waitpid(next, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(fs::exists(killed_folder)) << killed_folder;
+  EXPECT_FALSE(fs::exists(next_folder)) << next_folder;
+  EXPECT_TRUE(fs::is_directory(living_folder)) << living_folder;
+  kill(living, SIGTERM);
+  waitpid(living, nullptr, 0);
+  EXPECT_FALSE(fs::exists(living_folder)) << living_folder;
+}
+
 // In DOS mode, what DOSBox is given: a configuration of the run's own after
 // the user's, whose [autoexec] gives up any mount of ziz's letters, mounts
 // every drive through a link of the run, the recorded launch script's
