@@ -256,19 +256,19 @@ TEST_F(FileCalls, EachDrawingAndDirectoryCostsWhatItMust) {
 // The start up to the first frame's one write: what it costs beyond the
 // process's own start (the runtime's, the same for ziz --version in the C
 // locale, which makes no file call before its write).  The benchmark's
-// build made 187 calls in all before it (14 of them its start), with 119
+// build made 182 calls in all before it (14 of them its start), with 119
 // drawings and 20 rows of them; a change that adds to them fails here.  The
 // same with the user's state folder there (as every user of ziz-run has it,
-// holding its run's folder): the journals in it are looked up once, not once
-// a file read.
+// holding its run's folder; 189 calls): the journals in it are looked up
+// from one listing, not from one a file read.
 TEST_F(FileCalls, TheFirstFrameKeepsToItsCalls) {
   const struct {
     const char* state;
     bool there;
     size_t most;
   } cases[] = {
-      {"no state folder", false, 163},
-      {"a state folder", true, 171},
+      {"no state folder", false, 161},
+      {"a state folder", true, 168},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);

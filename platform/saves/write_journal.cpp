@@ -619,16 +619,27 @@ void recover_journals_for_path(const std::string& host_path) {
 }
 
 void recover_all_journals() {
-  settle_all("rollback-", -1);
-  // Journals that a process killed while making them left under their first
-  // name: nobody's once they can be locked.
+  // One look at the folders for both kinds of name: the names are copied,
+  // since settling changes the folder.
+  state_dir_names dirs[STATE_DIR_CHOICES];
+  int n = list_existing_state_dirs(dirs);
   std::string paths[STATE_DIR_CHOICES];
-  std::vector<std::string> names[STATE_DIR_CHOICES];
-  int n = names_with(MAKING, paths, names);
+  std::vector<std::string> journals[STATE_DIR_CHOICES], making[STATE_DIR_CHOICES];
   for (int i = 0; i < n; i++) {
+    paths[i] = dirs[i].path;
+    for (const std::string& name : *dirs[i].names) {
+      if (name.compare(0, sizeof "rollback-" - 1, "rollback-") == 0) journals[i].push_back(name);
+      if (name.compare(0, sizeof MAKING - 1, MAKING) == 0) making[i].push_back(name);
+    }
+  }
+  for (int i = 0; i < n; i++) {
+    if (journals[i].empty() && making[i].empty()) continue;
     int dir = open_listed_state_dir(paths[i]);
     if (dir < 0) continue;
-    for (const std::string& name : names[i]) {
+    for (const std::string& name : journals[i]) settle(dir, name, -1);
+    // Journals that a process killed while making them left under their
+    // first name: nobody's once they can be locked.
+    for (const std::string& name : making[i]) {
       int fd = openat(dir, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       struct stat st;
       if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
