@@ -67,6 +67,8 @@ static const char* reason(dos_error why) {
       return "（ディスクの読み書きエラーです）"_cp932;
     case DOS_ERR_LOCKED:
       return "（他のランチャーが使用中です）"_cp932;
+    case DOS_ERR_LOCK_FILE:
+      return "（他のランチャーのロックファイル .ziz-lock-ファイル名 があります）"_cp932;
     case DOS_ERR_DISK_FULL:
       return "（ディスクがいっぱいです）"_cp932;
     case DOS_ERR_EXISTS:
@@ -104,6 +106,9 @@ static const char* english_reason(dos_error why) {
       return "input/output error";
     case DOS_ERR_LOCKED:
       return "locked by another launcher";
+    case DOS_ERR_LOCK_FILE:
+      return "another launcher's lock file .ziz-lock-NAME stands beside it (if no launcher is "
+             "saving it, remove that file)";
     case DOS_ERR_DISK_FULL:
       return "disk full";
     case DOS_ERR_EXISTS:

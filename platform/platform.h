@@ -149,6 +149,7 @@ enum dos_error : uint8_t {
   DOS_ERR_ACCESS_DENIED,   // a read-only file, folder or drive
   DOS_ERR_IO,              // the disk failed to read or write
   DOS_ERR_LOCKED,          // lock violation: another launcher holds the file
+  DOS_ERR_LOCK_FILE,       // another launcher's lock file (.ziz-lock-NAME) is beside it
   DOS_ERR_DISK_FULL,       // no room on the disk, or past the file size limit
   DOS_ERR_EXISTS,          // the name is taken
   DOS_ERR_BAD_NAME,        // no name DOS can have

@@ -1,6 +1,7 @@
 // A drive that others share: links planted where a rewrite would write,
 // files shared through links, and two launchers working on the same files.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -22,6 +23,8 @@
 #include "files/start_directory.h"
 #include "platform/dos/drives.h"
 #include "platform/platform.h"
+#include "platform/saves/file_lock.h"
+#include "platform/saves/save_lock.h"
 #include "tests/fixtures.h"
 
 namespace {
@@ -478,6 +481,9 @@ TEST(SharedDrive, ALockFileStopsASaveOnlyWhileItsLauncherLives) {
   }
   usleep(50 * 1000);
   const long hour = 3600;
+  std::string gone_at_zero = lock_words(host, dead);
+  gone_at_zero.replace(gone_at_zero.find("\nstart="), std::string::npos,
+                       "\nstart=0\nnonce=0123456789abcdef\n");
   struct lock_case {
     const char* what;
     std::string words;
@@ -488,6 +494,9 @@ TEST(SharedDrive, ALockFileStopsASaveOnlyWhileItsLauncherLives) {
       {"a live launcher's of this host", lock_words(host, alive), hour, false, false},
       {"another host's, a moment ago", lock_words("elsewhere", 1), 5, false, false},
       {"one of a process that is gone", lock_words(host, dead), 0, false, true},
+      {"one of a process that is gone, its start 0", gone_at_zero, 0, false, true},
+      {"init's with its real start, an hour old", lock_words(host, 1), hour, false, true},
+      {"one naming this very process", lock_words(host, getpid()), 0, false, true},
       {"another host's, two minutes old", lock_words("elsewhere", 1), 120, false, true},
       {"no words, an hour ahead", "", -hour, false, true},
       {"a link to a file outside", "", 0, true, true},
@@ -525,7 +534,7 @@ TEST(SharedDrive, ALockFileStopsASaveOnlyWhileItsLauncherLives) {
       EXPECT_LT(waited, 1.0);
     } else {
       EXPECT_EQ(r, -1);
-      EXPECT_EQ(dos_extended_error(), DOS_ERR_LOCKED);
+      EXPECT_EQ(dos_extended_error(), DOS_ERR_LOCK_FILE);
       EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), before);
       EXPECT_EQ(d.root.read("ZIZ/.ziz-lock-ZIZ.CFG"), c.words);
       EXPECT_GT(waited, 2.5);
@@ -543,6 +552,78 @@ TEST(SharedDrive, ALockFileStopsASaveOnlyWhileItsLauncherLives) {
   }
   kill(alive, SIGKILL);
   waitpid(alive, nullptr, 0);
+}
+
+// A lock file that stands all along is said as such, so that the user can
+// find it and, when no launcher is saving, remove it.
+TEST(SharedDrive, ALockFileThatStaysIsNamed) {
+  char host[256] = "";
+  gethostname(host, sizeof host - 1);
+  shared_drive d;
+  d.root.write("ZIZ/.ziz-lock-ZIZ.CFG", lock_words(host, getppid()), true);
+  std::string before = d.root.read("ZIZ/ZIZ.CFG");
+  run_result r = run_ziz(d.run()
+                             .then(keys("Up"))
+                             .then(keys("Right Ins"))
+                             .then("ins", typed("NEW") + keys("Enter"))
+                             .then(keys("Space q")));
+  ASSERT_EQ(r.crash, "");
+  EXPECT_TRUE(shows_failure(r.screen("ins"), "次のファイルを保存できませんでした。",
+                            "C:\\ZIZ\\ZIZ.CFG",
+                            "（他のランチャーのロックファイル .ziz-lock-ファイル名 があります）"))
+      << screen_text(r.screen("ins"));
+  EXPECT_EQ(d.root.read("ZIZ/ZIZ.CFG"), before);
+}
+
+// Launchers that meet the same dead lock file at once take it away one at a
+// time: none of them moves aside the new lock of another (whose save would
+// then be refused as unguarded), and no two hold the lock together.
+TEST(SharedDrive, DeadLocksMetAtOnceNeverCostALiveOne) {
+  temp_dir d;
+  const int launchers = 6, rounds = 300;
+  std::vector<pid_t> pids;
+  for (int p = 0; p < launchers; p++) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int dir = open(d.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      int failed = 0;
+      for (int i = 0; i < rounds; i++) {
+        if (i % 2 == p % 2) {
+          // A dead launcher's lock: no words, an hour old.
+          int fd = openat(dir, ".ziz-lock-F.TXT", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+          if (fd >= 0) {
+            struct timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            futimens(fd, old);
+            close(fd);
+          }
+        }
+        save_lock l;
+        if (take_save_lock(dir, "F.TXT", LOCK_WAIT_MS, &l) != 0) {
+          failed++;
+          continue;
+        }
+        // Alone while it holds the lock.
+        int inside = openat(dir, "inside", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        usleep(200);
+        if (inside < 0) failed++;
+        if (inside >= 0) {
+          close(inside);
+          unlinkat(dir, "inside", 0);
+        }
+        if (!save_lock_still_held(&l)) failed++;
+        drop_save_lock(&l);
+      }
+      _exit(failed > 99 ? 99 : failed);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0)
+        << (WIFEXITED(ws) ? WEXITSTATUS(ws) : -1) << " rounds went wrong";
+  }
+  EXPECT_EQ(names(d.path), "");
 }
 
 // Under the lock: a rewrite that another process holds is waited for, and

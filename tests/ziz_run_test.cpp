@@ -314,6 +314,12 @@ TEST(ZizRun, ZizStartsAgainAfterAnyLaunchScript) {
        "[one]\n[two]\n",
        {"VADUZU.BAT, line 2 failed (status 1)", "the launch script VADUZU.BAT failed (status 1)"}},
       {"not CP932", "Vaduzu.Bat", "show \x83\r\n", "", {"not CP932"}},
+      // As in DOS, whatever follows is not the batch file's.
+      {"ended by a Ctrl+Z",
+       "vaduzu.bat",
+       "show one\r\nshow two\x1a\r\nshow hidden\r\n",
+       "[one]\n[two]\n",
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -325,6 +331,9 @@ TEST(ZizRun, ZizStartsAgainAfterAnyLaunchScript) {
     EXPECT_EQ(r.t.read("runs"), "3\n");
     EXPECT_EQ(r.got(), std::string(c.got) + c.got);
     for (const std::string& e : c.err) EXPECT_NE(o.err.find(e), std::string::npos) << o.err;
+    if (c.err.empty()) {
+      EXPECT_EQ(o.err, "");
+    }
   }
 }
 

@@ -222,9 +222,12 @@ host_script host_script_of(const std::string& utf8, const std::string& shown, ba
       "  ziz_run_failed=1\n"
       "}\n" +
       pause_function;
+  // A Ctrl+Z ends a batch file for DOS: what follows it is never run.
   std::string text;
-  for (char c : utf8)
+  for (char c : utf8) {
+    if (c == '\x1a') break;
     if (c != '\0') text += c;  // no shell word can hold one
+  }
   int no = 0;
   for (const std::string& line : lines_of(text)) {
     no++;

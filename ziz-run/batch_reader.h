@@ -45,8 +45,8 @@ struct host_script {
   std::vector<std::string> warnings;  // lines that could not be taken, said
 };
 
-// The launch script `utf8` (decoded from CP932; CR LF or LF line ends) as
-// one /bin/sh script.  Each command line is evaluated on its own, so that
+// The launch script `utf8` (decoded from CP932; CR LF or LF line ends; a
+// Ctrl+Z ends it) as one /bin/sh script.  Each command line is evaluated on its own, so that
 // one line's syntax error leaves the others running, while a cd holds for
 // the lines after it, as in a batch file; a line that fails is reported
 // with its number, naming the script `shown`, and the script then ends

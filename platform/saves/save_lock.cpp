@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "platform/dos/dos_error.h"
 #include "platform/saves/file_lock.h"
@@ -42,6 +43,7 @@ enum {
 };
 const char LOCK_START[] = ".ziz-lock-";
 const char MOVED_START[] = ".ziz-stale-";
+const char BREAKER_START[] = ".ziz-break-";
 
 void sleep_ms(int ms) {
   struct timespec t = {0, (long)ms * 1000000L};
@@ -68,16 +70,17 @@ std::string pid_namespace() {
   return n > 0 ? std::string(buf, (size_t)n) : std::string();
 }
 
-// When process `pid` started, in clock ticks after boot: 0 when it does not
-// run.
-unsigned long long start_of(long pid) {
+// When process `pid` started, in clock ticks after boot, and its command's
+// name: 0 when it does not run.
+unsigned long long start_of(long pid, std::string* command = nullptr) {
   char path[64];
   snprintf(path, sizeof path, "/proc/%ld/stat", pid);
   std::string stat = first_line(path);
   // The fields after the command's name, which may hold anything but ends
   // at the last ')': the state is the 3rd field, the start the 22nd.
-  size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
+  size_t open = stat.find('('), close = stat.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return 0;
+  if (command) *command = stat.substr(open + 1, close - open - 1);
   const char* p = stat.c_str() + close + 1;
   for (int field = 3; field < 22; field++) {
     p = strchr(p + 1, ' ');
@@ -161,12 +164,32 @@ int look(int dir_fd, const std::string& name, struct stat* st, std::string* word
   return 0;
 }
 
+// The words of the lock files this process holds now: a lock naming this
+// process is live only when it is one of them.
+std::vector<std::string> held_words;
+
 // Whether what stands at the lock's name is a live launcher's lock.
 bool live(const struct stat& st, const std::string& words) {
   if (!S_ISREG(st.st_mode)) return false;  // planted: nobody's lock
   holder h, me = this_process();
-  if (parse(words, &h) && h.host == me.host && h.boot == me.boot && h.pidns == me.pidns)
-    return h.pid == me.pid || start_of(h.pid) == h.start;
+  if (parse(words, &h) && h.host == me.host && h.boot == me.boot && h.pidns == me.pidns) {
+    // One naming this process that it does not hold was planted, or left
+    // by a drop that failed: nobody's.
+    if (h.pid == me.pid) {
+      for (const std::string& w : held_words)
+        if (w == words) return true;
+      return false;
+    }
+    // A process that runs the launcher's program, started when the lock
+    // says.  One that runs another (a lock naming init, or any process of
+    // the host, with its real start) is judged as a lock of another host:
+    // whoever could write the file can write those words.
+    std::string command, mine;
+    unsigned long long start = start_of(h.pid, &command);
+    if (start == 0 || start != h.start) return false;
+    start_of(me.pid, &mine);
+    if (command == mine) return true;
+  }
   // Another host's, or one whose words are not (or not yet) written: by its
   // age, either way (a clock set back or a time planted ahead stops nobody).
   long long age = (long long)time(nullptr) - (long long)st.st_mtime;
@@ -186,6 +209,38 @@ void take_away(int dir_fd, const std::string& lock, const std::string& part,
               now.st_ino == seen.st_ino && now_words == words;
   if (!same) linkat(dir_fd, moved.c_str(), dir_fd, lock.c_str(), 0);
   unlinkat(dir_fd, moved.c_str(), S_ISDIR(now.st_mode) ? AT_REMOVEDIR : 0);
+}
+
+// Takes away the dead lock `seen` at `lock` when no other launcher is
+// taking one away meanwhile: one at a time, each holding the breaker's file
+// .ziz-break-NAME, and each looking again once it holds it.  Two launchers
+// that found the same dead lock would otherwise take turns at it, and the
+// second would move aside the new lock of the first, leaving the name free
+// for a moment before it put it back.  False when another is at it: to be
+// waited for.  A breaker's file left by a launcher killed at it is taken
+// away by its age.
+bool take_away_dead(int dir_fd, const std::string& lock, const std::string& part,
+                    const struct stat& seen, const std::string& words) {
+  std::string breaker = BREAKER_START + part;
+  int fd =
+      openat(dir_fd, breaker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    struct stat bs;
+    std::string bwords;
+    if (errno == EEXIST && look(dir_fd, breaker, &bs, &bwords) == 0 &&
+        (!S_ISREG(bs.st_mode) ||
+         llabs((long long)time(nullptr) - (long long)bs.st_mtime) > SAVE_LOCK_STALE_S))
+      take_away(dir_fd, breaker, part, bs, bwords);
+    return false;
+  }
+  close(fd);
+  struct stat now;
+  std::string now_words;
+  if (look(dir_fd, lock, &now, &now_words) == 0 && now.st_dev == seen.st_dev &&
+      now.st_ino == seen.st_ino && now_words == words)
+    take_away(dir_fd, lock, part, seen, words);
+  unlinkat(dir_fd, breaker.c_str(), 0);
+  return true;
 }
 
 }  // namespace
@@ -224,6 +279,7 @@ int take_save_lock(int dir_fd, const std::string& name, int wait_ms, save_lock* 
         return dos_fail_errno(e);
       }
       l->held = true;
+      held_words.push_back(l->token);
       return 0;
     }
     int err = errno;
@@ -239,10 +295,16 @@ int take_save_lock(int dir_fd, const std::string& name, int wait_ms, save_lock* 
       if (cannot_make) return 1;
     } else if (!live(st, words)) {
       if (cannot_make) return 1;
-      if (++broken > BREAK_TRIES) return dos_fail(DOS_ERR_LOCKED);
-      take_away(dir_fd, l->name, name.substr(0, NAME_PART_MAX), st, words);
+      if (++broken > BREAK_TRIES) return dos_fail(DOS_ERR_LOCK_FILE);
+      if (!take_away_dead(dir_fd, l->name, name.substr(0, NAME_PART_MAX), st, words)) {
+        // Another launcher is taking it away: waited for as a live lock.
+        broken--;
+        if (waited >= wait_ms) return dos_fail(DOS_ERR_LOCK_FILE);
+        sleep_ms(POLL_MS);
+        waited += POLL_MS;
+      }
     } else {
-      if (waited >= wait_ms) return dos_fail(DOS_ERR_LOCKED);
+      if (waited >= wait_ms) return dos_fail(DOS_ERR_LOCK_FILE);
       sleep_ms(POLL_MS);
       waited += POLL_MS;
     }
@@ -267,6 +329,11 @@ void drop_save_lock(save_lock* l) {
       take_away(l->dir_fd, l->name, part, st, l->token);
     }
     close(l->dir_fd);
+    for (size_t i = 0; i < held_words.size(); i++)
+      if (held_words[i] == l->token) {
+        held_words.erase(held_words.begin() + (long)i);
+        break;
+      }
   }
   *l = save_lock();
 }

@@ -6,7 +6,8 @@
 // machines (or two mounts) never hold it at once.  The file names the
 // host, its boot, the process and the process's start, so that one left by
 // a killed launcher is told from a live one: on the same host, by whether
-// that process still runs; from another host, by its age.  Used only inside
+// that process still runs the launcher's program; from another host (or
+// naming a process of another program), by its age.  Used only inside
 // platform/.
 #pragma once
 
@@ -29,7 +30,8 @@ std::string save_lock_name(const std::string& name);
 // Takes the lock for the file `name` of the open folder `dir_fd`, waiting up
 // to `wait_ms` for a live holder: 0 when held; 1 when the folder takes no new
 // file (nothing is held, and no live lock stood there); -1 with the DOS error
-// set (DOS_ERR_LOCKED when a live launcher held it all along).
+// set (DOS_ERR_LOCK_FILE when a live launcher's lock file stood there all
+// along, which is said naming it, so that the user can remove a planted one).
 int take_save_lock(int dir_fd, const std::string& name, int wait_ms, save_lock* l);
 
 // The lock file is still this process's: nobody took it for a dead one's.

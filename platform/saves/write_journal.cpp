@@ -273,7 +273,7 @@ holding compare(int target, int jfd, const header& h) {
 
 // The mark on the file while it is written over (where the file system
 // keeps extended attributes; elsewhere the file goes unmarked).
-void mark(int target) {
+void mark_being_written(int target) {
   char host[128] = "";
   gethostname(host, sizeof host - 1);
   char value[200];
@@ -284,7 +284,7 @@ void mark(int target) {
 
 void unmark(int target) { fremovexattr(target, MARK); }
 
-// The mark on the file, when it bears one in the form mark() writes: its
+// The mark on the file, when it bears one in the form mark_being_written() writes: its
 // user, host and process.  -1 when it bears none, 0 when it bears one in
 // another form, 1 when read.
 int read_mark(int target, mark_owner* who) {
@@ -335,7 +335,7 @@ bool put_back(int target, int jfd, const header& h) {
 // settling the journal, and the file's mark would stop its save.  A journal
 // goes while its lock is held, so that no other recovery takes it up once it
 // is settled.
-void settle(int dir_fd, const std::string& name, int target) {
+void settle_journal(int dir_fd, const std::string& name, int target) {
   int jfd = openat(dir_fd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (jfd < 0) return;
   struct stat js;
@@ -436,7 +436,7 @@ void settle_all(const std::string& prefix, int target) {
   for (int i = 0; i < n; i++) {
     int fd = open_listed_state_dir(paths[i]);
     if (fd < 0) continue;
-    for (const std::string& name : names[i]) settle(fd, name, target);
+    for (const std::string& name : names[i]) settle_journal(fd, name, target);
     close(fd);
   }
 }
@@ -564,7 +564,7 @@ bool journal_write_over(write_journal* j, int target, uint64_t new_len) {
     journal_drop(j);
     return journal_failed(err) == 0;
   }
-  mark(target);
+  mark_being_written(target);
   // Nothing has changed yet when the length cannot be had.
   if (!reserve(target, h.old_len, new_len)) {
     int err = errno;
@@ -636,7 +636,7 @@ void recover_all_journals() {
     if (journals[i].empty() && making[i].empty()) continue;
     int dir = open_listed_state_dir(paths[i]);
     if (dir < 0) continue;
-    for (const std::string& name : journals[i]) settle(dir, name, -1);
+    for (const std::string& name : journals[i]) settle_journal(dir, name, -1);
     // Journals that a process killed while making them left under their
     // first name: nobody's once they can be locked.
     for (const std::string& name : making[i]) {
