@@ -90,6 +90,8 @@ size_t calls_before_first_write(const std::string& dir, const std::vector<std::s
   t.send("q");
   t.wait_end();
   auto all = calls(log);
+  if (getenv("ZIZ_KEEP_STRACE") != nullptr)
+    fs::copy_file(log, getenv("ZIZ_KEEP_STRACE"), fs::copy_options::overwrite_existing);
   fs::remove(log);
   for (size_t i = 0; i < all.size(); i++)
     if (all[i].first == "write" && all[i].second.find("write(1,") != std::string::npos) return i;
@@ -254,15 +256,35 @@ TEST_F(FileCalls, EachDrawingAndDirectoryCostsWhatItMust) {
 // The start up to the first frame's one write: what it costs beyond the
 // process's own start (the runtime's, the same for ziz --version in the C
 // locale, which makes no file call before its write).  The benchmark's
-// build made 187 calls in all before it (14 of them its start), with 119
-// drawings and 20 rows of them; a change that adds to them fails here.
+// build made 182 calls in all before it (14 of them its start), with 119
+// drawings and 20 rows of them; a change that adds to them fails here.  The
+// same with the user's state folder there (as every user of ziz-run has it,
+// holding its run's folder; 189 calls): the journals in it are looked up
+// from one listing, not from one a file read.
 TEST_F(FileCalls, TheFirstFrameKeepsToItsCalls) {
-  traced_drive d(119, 0);
-  size_t start = calls_before_first_write(d.start, {"--version"}, {"LC_ALL=C"});
-  size_t frame = calls_before_first_write(d.start, {"--drive", "C=" + d.root.path},
-                                          {"TERM=xterm-256color", "LANG=C.UTF-8"});
-  ASSERT_GT(frame, start);
-  EXPECT_LE(frame - start, 169u) << frame << " calls, of which " << start << " the start's";
+  const struct {
+    const char* state;
+    bool there;
+    size_t most;
+  } cases[] = {
+      {"no state folder", false, 161},
+      {"a state folder", true, 168},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    std::string state = getenv("XDG_STATE_HOME");
+    fs::remove_all(state);
+    if (c.there) {
+      fs::create_directories(state + "/ziz/run-Ab12Cd");
+      fs::permissions(state + "/ziz", fs::perms::owner_all);
+    }
+    traced_drive d(119, 0);
+    size_t start = calls_before_first_write(d.start, {"--version"}, {"LC_ALL=C"});
+    size_t frame = calls_before_first_write(d.start, {"--drive", "C=" + d.root.path},
+                                            {"TERM=xterm-256color", "LANG=C.UTF-8"});
+    ASSERT_GT(frame, start);
+    EXPECT_LE(frame - start, c.most) << frame << " calls, of which " << start << " the start's";
+  }
 }
 
 }  // namespace

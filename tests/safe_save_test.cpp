@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "files/start_directory.h"
 #include "platform/dos/drives.h"
 #include "platform/platform.h"
+#include "platform/saves/state_dir.h"
 #include "platform/saves/state_file.h"
 #include "tests/dos_fixture.h"
 #include "tests/fixtures.h"
@@ -868,6 +870,45 @@ TEST_F(SafeSave, ANewFileLeftByAKilledRewriteGoesWithTheNext) {
   EXPECT_EQ(e.status, 0);
   EXPECT_FALSE(exists("ZIZ/.ziz-0123456789abcdef-ZIZ.CFG"));
   EXPECT_TRUE(exists("ZIZ/.ziz-0123456789abcdef-OTHER.CFG"));
+}
+
+// The journals are looked up from the state folder's last listing while the
+// folder shows no change: a journal made, renamed or gone right after a
+// listing, in the same tick of the clock, is seen at the next look all the
+// same.
+TEST(StateFolderNames, AChangeRightAfterAListingIsSeen) {
+  temp_dir home;
+  std::string saved = getenv("XDG_STATE_HOME") ? getenv("XDG_STATE_HOME") : "";
+  bool was_set = getenv("XDG_STATE_HOME") != nullptr;
+  setenv("XDG_STATE_HOME", home.path.c_str(), 1);
+  std::string dir = home.path + "/ziz";
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  auto names = [] {
+    state_dir_names found[STATE_DIR_CHOICES];
+    int n = list_existing_state_dirs(found);
+    std::set<std::string> all;
+    for (int i = 0; i < n; i++) all.insert(found[i].names->begin(), found[i].names->end());
+    return all;
+  };
+  for (int round = 0; round < 50; round++) {
+    SCOPED_TRACE(round);
+    std::string a = "making-" + std::to_string(round), b = "rollback-" + std::to_string(round);
+    names();
+    { std::ofstream(dir + "/" + a) << "x"; }
+    EXPECT_EQ(names().count(a), 1u);
+    ASSERT_EQ(rename((dir + "/" + a).c_str(), (dir + "/" + b).c_str()), 0);
+    std::set<std::string> now = names();
+    EXPECT_EQ(now.count(a), 0u);
+    EXPECT_EQ(now.count(b), 1u);
+    ASSERT_EQ(unlink((dir + "/" + b).c_str()), 0);
+    EXPECT_EQ(names().count(b), 0u);
+    // Every other round, a pause: the listing taken then is one kept.
+    if (round % 2) usleep(20000);
+  }
+  if (was_set)
+    setenv("XDG_STATE_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_STATE_HOME");
 }
 
 }  // namespace

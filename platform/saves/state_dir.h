@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum { STATE_DIR_CHOICES = 3 };
 
@@ -14,7 +15,19 @@ enum { STATE_DIR_CHOICES = 3 };
 // path in `path`; -1 when none can be had.
 int open_state_dir(std::string* path);
 
-// Opens every one of the folders that is there and can be used, for a look
-// at what earlier runs left: the number opened, their descriptors in `fds`
-// and paths in `paths`.
-int open_existing_state_dirs(int fds[STATE_DIR_CHOICES], std::string paths[STATE_DIR_CHOICES]);
+// The names in a folder that is there and can be used, as listed.
+struct state_dir_names {
+  std::string path;
+  const std::vector<std::string>* names;
+};
+
+// The names in every one of the folders that is there and can be used: the
+// number of folders, their paths and names in `out`.  A folder is listed
+// again only when a look at it shows it changed since, or when its last
+// listing came in the same tick of the clock as its last change (a change
+// then might not move its time).  The names stay valid until the next call.
+int list_existing_state_dirs(state_dir_names out[STATE_DIR_CHOICES]);
+
+// Opens the folder at `path` when it can be used (for the work on what
+// earlier runs left there): a descriptor, else -1.
+int open_listed_state_dir(const std::string& path);

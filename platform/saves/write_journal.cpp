@@ -21,7 +21,6 @@
 
 #include "platform/saves/write_journal.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -412,26 +411,33 @@ void settle_journal(int dir_fd, const std::string& name, int target) {
   close(jfd);
 }
 
-// Every journal of the state folders whose name begins with `prefix`.
-void settle_all(const std::string& prefix, int target) {
-  int fds[STATE_DIR_CHOICES];
-  std::string paths[STATE_DIR_CHOICES];
-  int n = open_existing_state_dirs(fds, paths);
+// The names in the state folders that begin with `prefix`, by folder: the
+// number of folders with any, their paths in `paths`.
+int names_with(const std::string& prefix, std::string paths[STATE_DIR_CHOICES],
+               std::vector<std::string> names[STATE_DIR_CHOICES]) {
+  state_dir_names dirs[STATE_DIR_CHOICES];
+  int n = list_existing_state_dirs(dirs), found = 0;
   for (int i = 0; i < n; i++) {
-    int listing = dup(fds[i]);
-    DIR* d = listing >= 0 ? fdopendir(listing) : nullptr;
-    if (d == nullptr && listing >= 0) close(listing);
-    // Names first, then the work: settling removes entries.  Every one of
-    // them, however many a run of kills left.
-    std::vector<std::string> names;
-    while (d != nullptr) {
-      struct dirent* e = readdir(d);
-      if (e == nullptr) break;
-      if (strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) names.push_back(e->d_name);
-    }
-    if (d != nullptr) closedir(d);
-    for (const std::string& name : names) settle_journal(fds[i], name, target);
-    close(fds[i]);
+    names[found].clear();
+    for (const std::string& name : *dirs[i].names)
+      if (name.compare(0, prefix.size(), prefix) == 0) names[found].push_back(name);
+    if (!names[found].empty()) paths[found++] = dirs[i].path;
+  }
+  return found;
+}
+
+// Every journal of the state folders whose name begins with `prefix`.
+// Names first, then the work: settling removes entries.  Every one of them,
+// however many a run of kills left.
+void settle_all(const std::string& prefix, int target) {
+  std::string paths[STATE_DIR_CHOICES];
+  std::vector<std::string> names[STATE_DIR_CHOICES];
+  int n = names_with(prefix, paths, names);
+  for (int i = 0; i < n; i++) {
+    int fd = open_listed_state_dir(paths[i]);
+    if (fd < 0) continue;
+    for (const std::string& name : names[i]) settle_journal(fd, name, target);
+    close(fd);
   }
 }
 
@@ -440,24 +446,9 @@ void settle_all(const std::string& prefix, int target) {
 bool journal_exists_for(int target) {
   struct stat st;
   if (fstat(target, &st) != 0) return false;
-  std::string prefix = prefix_for((uint64_t)st.st_dev, (uint64_t)st.st_ino);
-  int fds[STATE_DIR_CHOICES];
   std::string paths[STATE_DIR_CHOICES];
-  int n = open_existing_state_dirs(fds, paths);
-  bool found = false;
-  for (int i = 0; i < n; i++) {
-    int listing = dup(fds[i]);
-    DIR* d = listing >= 0 ? fdopendir(listing) : nullptr;
-    if (d == nullptr && listing >= 0) close(listing);
-    while (d != nullptr && !found) {
-      struct dirent* e = readdir(d);
-      if (e == nullptr) break;
-      found = strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0;
-    }
-    if (d != nullptr) closedir(d);
-    close(fds[i]);
-  }
-  return found;
+  std::vector<std::string> names[STATE_DIR_CHOICES];
+  return names_with(prefix_for((uint64_t)st.st_dev, (uint64_t)st.st_ino), paths, names) > 0;
 }
 
 // The answers of this run, by the file's identity.
@@ -618,38 +609,45 @@ void recover_journals_for(int target) {
 }
 
 void recover_journals_for_path(const std::string& host_path) {
+  // No journal at all: the file need not be looked at for its identity.
+  std::string paths[STATE_DIR_CHOICES];
+  std::vector<std::string> names[STATE_DIR_CHOICES];
+  if (names_with("rollback-", paths, names) == 0) return;
   struct stat st;
   if (stat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   settle_all(prefix_for((uint64_t)st.st_dev, (uint64_t)st.st_ino), -1);
 }
 
 void recover_all_journals() {
-  settle_all("rollback-", -1);
-  // Journals that a process killed while making them left under their first
-  // name: nobody's once they can be locked.
-  int fds[STATE_DIR_CHOICES];
+  // One look at the folders for both kinds of name: the names are copied,
+  // since settling changes the folder.
+  state_dir_names dirs[STATE_DIR_CHOICES];
+  int n = list_existing_state_dirs(dirs);
   std::string paths[STATE_DIR_CHOICES];
-  int n = open_existing_state_dirs(fds, paths);
+  std::vector<std::string> journals[STATE_DIR_CHOICES], making[STATE_DIR_CHOICES];
   for (int i = 0; i < n; i++) {
-    int listing = dup(fds[i]);
-    DIR* d = listing >= 0 ? fdopendir(listing) : nullptr;
-    if (d == nullptr && listing >= 0) close(listing);
-    std::vector<std::string> names;
-    while (d != nullptr) {
-      struct dirent* e = readdir(d);
-      if (e == nullptr) break;
-      if (strncmp(e->d_name, MAKING, sizeof MAKING - 1) == 0) names.push_back(e->d_name);
+    paths[i] = dirs[i].path;
+    for (const std::string& name : *dirs[i].names) {
+      if (name.compare(0, sizeof "rollback-" - 1, "rollback-") == 0) journals[i].push_back(name);
+      if (name.compare(0, sizeof MAKING - 1, MAKING) == 0) making[i].push_back(name);
     }
-    if (d != nullptr) closedir(d);
-    for (const std::string& name : names) {
-      int fd = openat(fds[i], name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  }
+  for (int i = 0; i < n; i++) {
+    if (journals[i].empty() && making[i].empty()) continue;
+    int dir = open_listed_state_dir(paths[i]);
+    if (dir < 0) continue;
+    for (const std::string& name : journals[i]) settle_journal(dir, name, -1);
+    // Journals that a process killed while making them left under their
+    // first name: nobody's once they can be locked.
+    for (const std::string& name : making[i]) {
+      int fd = openat(dir, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       struct stat st;
       if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
           lock_file(fd, 0) == 0)
-        unlinkat(fds[i], name.c_str(), 0);
+        unlinkat(dir, name.c_str(), 0);
       if (fd >= 0) close(fd);
     }
-    close(fds[i]);
+    close(dir);
   }
 }
 

@@ -600,9 +600,21 @@ void terminal_frontend::drop_unseen_keys() {
   key_decode_take_mouse(&decoder, &e);
 }
 
+// What the checks before the terminal is taken saw of it (its modes, its
+// size), for the taking that follows them at the start: one look, not two.
+static struct {
+  bool taken_once;
+  bool have_modes, have_size;
+  struct termios modes;
+  int cols, rows;
+} first_look;
+
 bool terminal_usable(char* why, size_t size) {
   if (size > 0) why[0] = '\0';
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+  // A terminal is what has terminal modes.
+  first_look.have_modes = !first_look.taken_once && tcgetattr(STDIN_FILENO, &first_look.modes) == 0;
+  bool in_terminal = first_look.taken_once ? isatty(STDIN_FILENO) : first_look.have_modes;
+  if (!in_terminal || !isatty(STDOUT_FILENO)) {
     snprintf(why, size, "standard input or output is not a terminal: run ziz in a terminal");
     return false;
   }
@@ -643,6 +655,11 @@ bool terminal_size(int* cols, int* rows) {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     *cols = clamp_size(ws.ws_col);
     *rows = clamp_size(ws.ws_row);
+    if (!first_look.taken_once) {
+      first_look.have_size = true;
+      first_look.cols = *cols;
+      first_look.rows = *rows;
+    }
     return true;
   }
   const char* c = getenv("COLUMNS");
@@ -736,10 +753,21 @@ console_frontend* terminal_frontend::open(const terminal_settings& settings) {
   if (back.taken) return this;
   const char* term = getenv("TERM");
   if (!term || !term_places_cursor(&entry, term)) return nullptr;
-  back.have_tio = tcgetattr(STDIN_FILENO, &back.saved_tio) == 0;
-  if (!back.have_tio) return nullptr;
   int cols = SCREEN_MIN_COLS, rows = SCREEN_MIN_ROWS;
-  terminal_size(&cols, &rows);
+  if (!first_look.taken_once && first_look.have_modes) {
+    back.have_tio = true;
+    back.saved_tio = first_look.modes;
+  } else {
+    back.have_tio = tcgetattr(STDIN_FILENO, &back.saved_tio) == 0;
+  }
+  if (!back.have_tio) return nullptr;
+  if (!first_look.taken_once && first_look.have_size) {
+    cols = first_look.cols;
+    rows = first_look.rows;
+  } else {
+    terminal_size(&cols, &rows);
+  }
+  first_look.taken_once = true;
   back.raw_tio = raw_modes(back.saved_tio);
   back.have_raw_tio = tcsetattr(STDIN_FILENO, TCSANOW, &back.raw_tio) == 0;
   esc_delay_ms = escape_delay();
