@@ -26,6 +26,7 @@
 #include "platform/terminal/attr_colours.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
 static const double READS_AT = 3.0;  // the contrast a readable text has at least, to 1
@@ -421,4 +422,60 @@ void map_colours(term_colours colours, colour_scheme scheme, const colour_palett
     out->look[a] = attr_look{text, paper[bg], false, false, false};
     out->paper[a] = attr_look{-1, paper[bg], false, false, false};
   }
+}
+
+void colour_looks_for(colour_looks* l, term_colours colours, colour_scheme scheme,
+                      const colour_palette* answered) {
+  memset(l, 0, sizeof *l);
+  l->colours = colours;
+  l->scheme = scheme;
+  l->answered_known = answered != nullptr;
+  if (answered) l->answered = *answered;
+}
+
+static bool searched_looks(const colour_looks* l) {
+  return (l->colours == TERM_COLOURS_16 || l->colours == TERM_COLOURS_256) &&
+         l->scheme == COLOURS_READABLE;
+}
+
+static const colour_palette* answered_of(const colour_looks* l) {
+  return l->answered_known ? &l->answered : nullptr;
+}
+
+// The paper of PC background `bg` as map_colours finds it, worked out once.
+static short looks_paper(colour_looks* l, const palettes& s, int bg) {
+  if (!l->paper_known[bg]) {
+    l->paper[bg] = paper_colour(s, l->colours == TERM_COLOURS_256, bg);
+    l->paper_known[bg] = true;
+  }
+  return l->paper[bg];
+}
+
+attr_look colour_looks_look(colour_looks* l, uint8_t attr) {
+  if (l->look_known[attr]) return l->look[attr];
+  attr_look a;
+  if (!searched_looks(l)) {
+    a = look_of_attr(attr, l->colours, l->scheme, answered_of(l));
+  } else {
+    measured_sixteen room;
+    palettes s = palettes_of(answered_of(l), &room);
+    int fg = attr & 0x0F, bg = attr >> 4;
+    short paper = looks_paper(l, s, bg);
+    short text = fg == bg ? paper : text_colour(s, l->colours == TERM_COLOURS_256, fg, paper);
+    a = attr_look{text, paper, false, false, false};
+  }
+  l->look[attr] = a;
+  l->look_known[attr] = true;
+  return a;
+}
+
+attr_look colour_looks_paper(colour_looks* l, uint8_t attr) {
+  if (!searched_looks(l)) return paper_of_attr(attr, l->colours, l->scheme, answered_of(l));
+  int bg = attr >> 4;
+  if (!l->paper_known[bg]) {
+    measured_sixteen room;
+    palettes s = palettes_of(answered_of(l), &room);
+    looks_paper(l, s, bg);
+  }
+  return attr_look{-1, l->paper[bg], false, false, false};
 }

@@ -58,3 +58,22 @@ struct colour_map {
 };
 void map_colours(term_colours colours, colour_scheme scheme, const colour_palette* answered,
                  colour_map* out);
+
+// The same looks and papers, each worked out when it is first asked for: a
+// screen shows a few attributes of the 256, and the start need not wait for
+// the rest.  colour_looks_for sets the palette in force and forgets what was
+// worked out for another.
+struct colour_looks {
+  term_colours colours;
+  colour_scheme scheme;
+  bool answered_known;
+  colour_palette answered;
+  bool look_known[256];
+  attr_look look[256];
+  bool paper_known[16];
+  short paper[16];
+};
+void colour_looks_for(colour_looks* l, term_colours colours, colour_scheme scheme,
+                      const colour_palette* answered);
+attr_look colour_looks_look(colour_looks* l, uint8_t attr);   // look_of_attr's
+attr_look colour_looks_paper(colour_looks* l, uint8_t attr);  // paper_of_attr's

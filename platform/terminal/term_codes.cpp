@@ -146,28 +146,27 @@ void term_codes_from_terminfo(term_codes* tc, const terminfo_entry* e, colour_sc
   tc->ansi_moves = same_form(tc->cup, "\033[%i%p1%d;%p2%dH") &&
                    (!tc->cuf || same_form(tc->cuf, "\033[%p1%dC")) &&
                    (!tc->hpa || same_form(tc->hpa, "\033[%i%p1%dG"));
-  map_colours(tc->colours, tc->scheme, nullptr, &tc->map);
+  colour_looks_for(&tc->looks, tc->colours, tc->scheme, nullptr);
 }
 
 bool term_codes_palette(term_codes* tc, const colour_palette* answered) {
-  colour_map fresh;
-  map_colours(tc->colours, tc->scheme, answered, &fresh);
+  colour_looks old = tc->looks;
+  colour_looks_for(&tc->looks, tc->colours, tc->scheme, answered);
   bool same_looks = true;
   for (int a = 0; a < 256 && same_looks; a++) {
-    const attr_look &x = fresh.look[a], &y = tc->map.look[a];
+    if (!old.look_known[a]) continue;
+    attr_look x = colour_looks_look(&tc->looks, (uint8_t)a), y = old.look[a];
     same_looks = x.fg == y.fg && x.bg == y.bg && x.bold == y.bold && x.reverse == y.reverse &&
                  x.underline == y.underline;
   }
-  if (same_looks) return false;
-  tc->map = fresh;
-  return true;
+  return !same_looks;
 }
 
 void term_codes_ansi(term_codes* tc, term_colours colours, colour_scheme scheme) {
   memset(tc, 0, sizeof *tc);
   tc->colours = colours;
   tc->scheme = scheme;
-  map_colours(colours, scheme, nullptr, &tc->map);
+  colour_looks_for(&tc->looks, colours, scheme, nullptr);
   tc->auto_margin = tc->wrap_glitch = tc->back_colour_erase = true;
   tc->ansi_moves = true;
   tc->cup = "\033[%i%p1%d;%p2%dH";
@@ -205,21 +204,57 @@ static int put_parm(const term_codes& tc, const char* str, int a, int b, int nar
   return (int)term_string(s, out, TERM_CODE_OUT);
 }
 
+// The ANSI moves are sent for nearly every run of changed cells: their
+// numbers are written here, as printf's %d would, without printf.
+static int put_csi(char* out) {
+  out[0] = '\033';
+  out[1] = '[';
+  return 2;
+}
+
+static int put_decimal(int v, char* out) {
+  char digits[12];
+  int n = 0;
+  unsigned u = v < 0 ? 0u - (unsigned)v : (unsigned)v;
+  do {
+    digits[n++] = (char)('0' + u % 10);
+    u /= 10;
+  } while (u);
+  int len = 0;
+  if (v < 0) out[len++] = '-';
+  while (n) out[len++] = digits[--n];
+  return len;
+}
+
+static int ansi_move(int v, char final, char* out) {
+  int n = put_csi(out);
+  n += put_decimal(v, out + n);
+  out[n++] = final;
+  return n;
+}
+
 int code_cup(const term_codes& tc, int row, int col, char* out) {
-  if (tc.ansi_moves) return snprintf(out, 16, "\033[%d;%dH", row + 1, col + 1);
+  if (tc.ansi_moves) {
+    int n = put_csi(out);
+    n += put_decimal(row + 1, out + n);
+    out[n++] = ';';
+    n += put_decimal(col + 1, out + n);
+    out[n++] = 'H';
+    return n;
+  }
   return put_parm(tc, tc.cup, row, col, 2, out);
 }
 
 int code_right(const term_codes& tc, int n, char* out) {
   if (n == 1 && tc.cuf1.len) return copy_code(tc.cuf1.s, tc.cuf1.len, out);
   if (!tc.cuf) return 0;
-  if (tc.ansi_moves) return snprintf(out, 16, "\033[%dC", n);
+  if (tc.ansi_moves) return ansi_move(n, 'C', out);
   return put_parm(tc, tc.cuf, n, 0, 1, out);
 }
 
 int code_column(const term_codes& tc, int col, char* out) {
   if (!tc.hpa) return 0;
-  if (tc.ansi_moves) return snprintf(out, 16, "\033[%dG", col + 1);
+  if (tc.ansi_moves) return ansi_move(col + 1, 'G', out);
   return put_parm(tc, tc.hpa, col, 0, 1, out);
 }
 
@@ -269,9 +304,10 @@ static const term_code* colour_code(const term_codes& tc, const term_code* sixte
 }
 
 int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
-  attr_look t = tc.map.look[to];
+  attr_look t = colour_looks_look(&tc.looks, to);
   bool known = from >= 0;
-  attr_look f = known ? tc.map.look[(uint8_t)from] : attr_look{-1, -1, false, false, false};
+  attr_look f =
+      known ? colour_looks_look(&tc.looks, (uint8_t)from) : attr_look{-1, -1, false, false, false};
   bool reset =
       !known || (f.bold && !t.bold) || (f.reverse && !t.reverse) || (f.underline && !t.underline);
   const term_code* pieces[6];
@@ -307,7 +343,7 @@ int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
 }
 
 unsigned attr_paper(const term_codes& tc, uint8_t attr) {
-  attr_look a = tc.map.paper[attr];
+  attr_look a = colour_looks_paper(&tc.looks, attr);
   // Reversed, the foreground is the paper; bold may brighten it.
   unsigned line = a.underline ? 0x400u : 0;
   if (a.reverse) return line | 0x100u | (unsigned)(a.fg & 0xFF) | (a.bold ? 0x200u : 0);

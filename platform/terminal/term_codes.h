@@ -27,8 +27,10 @@ enum frame_lines { FRAME_BOX, FRAME_LINE_SET, FRAME_ASCII };
 struct term_codes {
   term_colours colours;
   colour_scheme scheme;
-  // Every attribute's colours, for the palette in force (term_codes_palette).
-  colour_map map;
+  // Every attribute's colours, for the palette in force (term_codes_palette),
+  // each worked out as the first frame that shows it is sent: kept by the
+  // builders below, which otherwise only read the codes.
+  mutable colour_looks looks;
   bool auto_margin;        // writing the last column moves the cursor on (am)
   bool wrap_glitch;        // ... only with the next character (xenl): the last cell is safe
   bool back_colour_erase;  // a clear paints the present background (bce)
@@ -97,7 +99,8 @@ void terminfo_line_set(const terminfo_entry* e, char line_set[128]);
 // the NO_COLOR environment variable is set and not empty (no-color.org).
 void term_codes_from_terminfo(term_codes* tc, const terminfo_entry* e, colour_scheme scheme);
 // The palette the terminal answered with (nullptr: none known): the colours
-// worked out again for it.  True when that changes any attribute's look.
+// worked out again for it.  True when that changes the look of any
+// attribute worked out so far (the only ones a frame can have shown).
 bool term_codes_palette(term_codes* tc, const colour_palette* answered);
 // An ANSI terminal (xterm's codes) with the given colours: for the tests.
 void term_codes_ansi(term_codes* tc, term_colours colours, colour_scheme scheme);
