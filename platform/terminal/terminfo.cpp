@@ -66,6 +66,9 @@ static bool lay_out_part(terminfo_entry* e, size_t at, int flags, int numbers, i
   return at + table_size <= e->len;
 }
 
+static const char* ext_name(const terminfo_entry* e, int k);
+static void hash_ext_names(terminfo_entry* e);
+
 static bool parse_entry(terminfo_entry* e) {
   if (e->len < 12) return false;
   int magic = short_at(e, 0);
@@ -102,6 +105,7 @@ static bool parse_entry(terminfo_entry* e) {
   }
   e->ext.names = names_at;
   e->has_ext = true;
+  hash_ext_names(e);
   return true;
 }
 
@@ -112,8 +116,42 @@ static const char* ext_name(const terminfo_entry* e, int k) {
   return string_in(e, e->ext.table + e->ext.names, e->ext.table_size - e->ext.names, off);
 }
 
+static unsigned name_hash(const char* s) {
+  unsigned h = 2166136261u;
+  for (; *s; s++) h = (h ^ (unsigned char)*s) * 16777619u;
+  return h;
+}
+
+enum { EXT_SLOTS = sizeof(terminfo_entry::ext_slot) / sizeof(uint16_t) };
+
+// The slots hold every name in the order of its number, so that along a
+// name's probe the same name comes in rising numbers: the first one found
+// in range is the one the linear search would find.
+static void hash_ext_names(terminfo_entry* e) {
+  memset(e->ext_slot, 0, sizeof e->ext_slot);
+  int total = e->ext.flag_count + e->ext.number_count + e->ext.string_count;
+  e->ext_hashed = total >= 0 && total <= EXT_SLOTS / 2;
+  if (!e->ext_hashed) return;
+  for (int k = 0; k < total; k++) {
+    const char* n = ext_name(e, k);
+    if (!n) continue;
+    unsigned i = name_hash(n) % EXT_SLOTS;
+    while (e->ext_slot[i]) i = (i + 1) % EXT_SLOTS;
+    e->ext_slot[i] = (uint16_t)(k + 1);
+  }
+}
+
 static int ext_index(const terminfo_entry* e, const char* name, int first, int count) {
   if (!e->has_ext) return -1;
+  if (e->ext_hashed) {
+    for (unsigned i = name_hash(name) % EXT_SLOTS; e->ext_slot[i]; i = (i + 1) % EXT_SLOTS) {
+      int k = e->ext_slot[i] - 1;
+      if (k < first || k >= first + count) continue;
+      const char* n = ext_name(e, k);
+      if (n && strcmp(n, name) == 0) return k - first;
+    }
+    return -1;
+  }
   for (int i = 0; i < count; i++) {
     const char* n = ext_name(e, first + i);
     if (n && strcmp(n, name) == 0) return i;

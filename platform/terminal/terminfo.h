@@ -32,6 +32,12 @@ struct terminfo_entry {
   bool loaded;
   terminfo_part base, ext;
   bool has_ext;
+  // The extended names by a hash of the name, linear probing: 1 + the
+  // name's number, 0 an empty slot; unused (ext_hashed false) for an entry
+  // of more names than fit at half the slots.  The keys are learned by name
+  // (some 450 looks), most of them names the entry lacks.
+  bool ext_hashed;
+  uint16_t ext_slot[1024];
   // The static variables of the parameter language (%PA ... %gZ), kept for
   // the terminal as long as its entry.
   mutable int static_vars[26];
