@@ -451,6 +451,17 @@ static void learn(key_decoder* d, const char* s, uint16_t word) {
   k.word = word;
 }
 
+// `base` followed by the decimal `n` (0 to 99) in `name`, cut to its size as
+// snprintf would: the names of the numbered keys, built some 400 times at
+// the start, without printf.
+static void numbered_name(char* name, size_t size, const char* base, int n) {
+  size_t len = 0;
+  for (; base[len] && len + 1 < size; len++) name[len] = base[len];
+  char digits[2] = {(char)('0' + n / 10), (char)('0' + n % 10)};
+  for (int i = n < 10 ? 1 : 0; i < 2 && len + 1 < size; i++) name[len++] = digits[i];
+  name[len] = 0;
+}
+
 void key_decode_learn(key_decoder* d, const char* (*lookup)(const char* name)) {
   d->known_count = 0;
   d->held_len = 0;
@@ -462,13 +473,13 @@ void key_decode_learn(key_decoder* d, const char* (*lookup)(const char* name)) {
   // F1 to F10 are BIOS keys; the rest, F11 up and the shifted ones
   // (xterm's kf13 is Shift+F1), are swallowed.
   for (int n = 1; n <= 63; n++) {
-    snprintf(name, sizeof name, "kf%d", n);
+    numbered_name(name, sizeof name, "kf", n);
     learn(d, lookup(name), n <= 10 ? f_key(n) : 0);
   }
   for (const auto& k : modified_keys) {
     learn(d, lookup(k.name), k.word);
     for (int m = 2; m <= 8; m++) {
-      snprintf(name, sizeof name, "%s%d", k.name, m);
+      numbered_name(name, sizeof name, k.name, m);
       learn(d, lookup(name), k.word);
     }
   }
