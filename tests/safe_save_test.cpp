@@ -102,15 +102,13 @@ struct helper_end {
   int status;  // 0 done, 10 + the DOS error when the save failed
 };
 
-// Starts the helper on `root` with the environment `env` added; its pid.
-pid_t start_helper(const std::string& root, const std::string& op,
-                   const std::map<std::string, std::string>& env) {
+// Starts the test `filter` of this program, disabled in ordinary runs, as
+// a helper with the environment `env` added and the faults preloaded; its pid.
+pid_t spawn_helper(const char* filter, const std::map<std::string, std::string>& env) {
   fflush(stdout);
   fflush(stderr);
   pid_t pid = fork();
   if (pid == 0) {
-    setenv("ZIZ_HELPER_ROOT", root.c_str(), 1);
-    setenv("ZIZ_HELPER_OP", op.c_str(), 1);
     for (const auto& e : env) setenv(e.first.c_str(), e.second.c_str(), 1);
     std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
     setenv("ASAN_OPTIONS", (asan + ":verify_asan_link_order=0").c_str(), 1);
@@ -119,11 +117,20 @@ pid_t start_helper(const std::string& root, const std::string& op,
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     alarm(60);
-    execl("/proc/self/exe", "ziz_tests", "--gtest_also_run_disabled_tests",
-          "--gtest_filter=SafeSaveHelper.DISABLED_Run", (char*)nullptr);
+    std::string only = std::string("--gtest_filter=") + filter;
+    execl("/proc/self/exe", "ziz_tests", "--gtest_also_run_disabled_tests", only.c_str(),
+          (char*)nullptr);
     _exit(127);
   }
   return pid;
+}
+
+// Starts the helper on `root` with the environment `env` added; its pid.
+pid_t start_helper(const std::string& root, const std::string& op,
+                   std::map<std::string, std::string> env) {
+  env["ZIZ_HELPER_ROOT"] = root;
+  env["ZIZ_HELPER_OP"] = op;
+  return spawn_helper("SafeSaveHelper.DISABLED_Run", env);
 }
 
 helper_end wait_helper(pid_t pid) {
@@ -149,25 +156,9 @@ TEST(StateFileHelper, DISABLED_Run) {
   _exit(dos_write_state("ZIZ-STATE new\n", 14) == 0 ? 0 : 10 + (int)dos_extended_error());
 }
 
-helper_end run_state_helper(const std::string& path,
-                            const std::map<std::string, std::string>& env) {
-  fflush(stdout);
-  fflush(stderr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    setenv("ZIZ_HELPER_STATE_FILE", path.c_str(), 1);
-    for (const auto& e : env) setenv(e.first.c_str(), e.second.c_str(), 1);
-    std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-    setenv("ASAN_OPTIONS", (asan + ":verify_asan_link_order=0").c_str(), 1);
-    setenv("LD_PRELOAD", ZIZ_FAULT_SHIM, 1);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    alarm(60);
-    execl("/proc/self/exe", "ziz_tests", "--gtest_also_run_disabled_tests",
-          "--gtest_filter=StateFileHelper.DISABLED_Run", (char*)nullptr);
-    _exit(127);
-  }
-  return wait_helper(pid);
+helper_end run_state_helper(const std::string& path, std::map<std::string, std::string> env) {
+  env["ZIZ_HELPER_STATE_FILE"] = path;
+  return wait_helper(spawn_helper("StateFileHelper.DISABLED_Run", env));
 }
 
 // The helper's file calls under strace: each as "call:file", the file one of
