@@ -93,8 +93,12 @@ bool make_run_folder(run_folder* f) {
     close(fd);
     remove_dead_runs(f->state_dir);
     if (make_temp(f->state_dir + "/run-XXXXXX", &f->path)) {
+      // A folder without its owner would be taken for a dead run's and
+      // removed under this one: without an owner, no state is kept.
       f->owner_fd = take_owner(f->path);
-      return true;
+      if (f->owner_fd >= 0) return true;
+      remove_tree(AT_FDCWD, f->path.c_str());
+      f->path.clear();
     }
   }
   f->state_dir.clear();
