@@ -92,6 +92,20 @@ static void reset_state(frame_writer* w, int rows, int cols, uint8_t attr) {
   w->must_clear = false;
 }
 
+// A glyph's UTF-8 bytes, as emit would send them.
+static void emit_glyph(frame_writer* w, uint32_t cp) {
+  char b[4];
+  size_t n = 1;
+  if (cp < 0x80)
+    b[0] = (char)cp;
+  else
+    n = (size_t)utf8_encode(cp, b);
+  w->out_total += n;
+  if (w->out_len + n > sizeof w->out) flush_frame_out(w);
+  memcpy(w->out + w->out_len, b, n);
+  w->out_len += n;
+}
+
 void frame_reset(frame_writer* w, int rows, int cols, uint8_t attr) {
   reset_state(w, rows, cols, attr);
   fill_shown(w, w->shown_rows, w->shown_cols, make_cell(' ', attr));
@@ -280,8 +294,7 @@ static int put_cell(frame_writer* w, const term_codes& tc, int y, int x, int col
     } else if (!cell_line_set(c)) {
       leave_line_set(w, tc);
     }
-    char b[4];
-    emit(w, b, (size_t)utf8_encode(cell_cp(c), b));
+    emit_glyph(w, cell_cp(c));
     shown_at(w, y, x) = c;
     if (cell_kind(c) == WIDE_LEFT) {
       shown_at(w, y, x + 1) = w->want[x + 1];
@@ -370,15 +383,24 @@ static void move_to(frame_writer* w, const term_codes& tc, int y, int x, int col
   w->cur_col = x;
 }
 
+// The first cell from x on that is to be sent; `to` when none is.
+static int next_dirty(const frame_writer* w, int x, int to) {
+  if (x >= to) return to;
+  const void* d = memchr(w->dirty + x, true, (size_t)(to - x));
+  return d ? (int)((const bool*)d - w->dirty) : to;
+}
+
 // Which cells of row y are to be sent: those that look different, and the
 // other half of a wide glyph (wanted or shown) any of them is half of.
 static void mark_dirty(frame_writer* w, int y, int cols) {
   const frame_cell* shown = &shown_at(w, y, 0);
   uint32_t kinds = 0;
   for (int x = 0; x < cols; x++) {
-    w->dirty[x] = !looks_same(w, w->want[x], shown[x]);
+    w->dirty[x] = w->want[x] != shown[x];
     kinds |= w->want[x] | shown[x];
   }
+  for (int x = next_dirty(w, 0, cols); x < cols; x = next_dirty(w, x + 1, cols))
+    if (looks_same(w, w->want[x], shown[x])) w->dirty[x] = false;
   if (!(kinds & KIND_BITS)) return;  // no wide glyph, wanted or shown
   // A wide glyph is written whole, and writing over half of one blanks the
   // other half: both halves go together.  A right half marks the cell to its
@@ -393,11 +415,22 @@ static void mark_dirty(frame_writer* w, int y, int cols) {
       w->dirty[x + 1] = true;
 }
 
-// The attribute of the grid's commonest blank, and how many there are.
+// The attribute of the grid's commonest blank, and how many there are.  The
+// cells are taken a run of equal ones at a time, four by four where they can.
 static int commonest_blank(const screen_grid& g, int rows, int cols, int* how_many) {
   int count[256] = {};
-  for (int y = 0; y < rows; y++)
-    for (int x = 0; x < cols; x++) count[g.cells[y][x][1]] += g.cells[y][x][0] == ' ';
+  for (int y = 0; y < rows; y++) {
+    const uint8_t* row = g.cells[y][0];
+    for (int x = 0; x < cols;) {
+      uint16_t cell;
+      memcpy(&cell, row + 2 * x, 2);
+      uint64_t four = cell * 0x0001000100010001u;
+      int from = x++;
+      for (uint64_t next; x + 4 <= cols && (memcpy(&next, row + 2 * x, 8), next == four);) x += 4;
+      while (x < cols && memcmp(row + 2 * x, &cell, 2) == 0) x++;
+      if (row[2 * from] == ' ') count[row[2 * from + 1]] += x - from;
+    }
+  }
   int best = 0;
   for (int a = 1; a < 256; a++)
     if (count[a] > count[best]) best = a;
@@ -479,7 +512,7 @@ size_t frame_write(frame_writer* w, const term_codes& tc, const screen_grid& g, 
     build_want(w, tc, g, y, cols, last);
     mark_dirty(w, y, last);
     for (int x = 0; x < last;) {
-      while (x < last && !w->dirty[x]) x++;
+      x = next_dirty(w, x, last);
       if (x >= last) break;
       move_to(w, tc, y, x, cols);
       while (x < last && w->dirty[x]) {
