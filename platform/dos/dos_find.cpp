@@ -50,6 +50,7 @@ struct search_slot {
   unsigned attrib = 0;
   bool bounded = false;
   stage next = STAGE_ENTRIES;
+  unsigned long keys = 0;  // the key count when the folder was opened
 };
 
 static search_slot slots[SLOTS];
@@ -183,6 +184,12 @@ static int next_entry(search_slot* s, dos_find* f) {
     if (link_to_dir) f->folder = host_identity(st);
     return 0;
   }
+  // The folder read to its end stays open for the reads of its files that
+  // follow (a drawing's comments), while no key was read since it was opened.
+  if (s->keys == dos_path_key_count()) {
+    dos_path_keep_folder_fd(s->host, s->dir);
+    s->dir = -1;
+  }
   release_search_slot(s);
   f->search = 0;
   return -1;
@@ -229,6 +236,7 @@ static int find_first(const char* path, unsigned attrib, size_t most, dos_find* 
   int generation = new_generation();
   search_slot* s = take_slot();
   s->dir = d;
+  s->keys = dos_path_key_count();
   // Of a bounded search, only what it can give is held.
   folder_bound bound = {
       &pattern, (1u << FOLDER_FILE) | ((attrib & DOS_A_SUBDIR) ? 1u << FOLDER_DIR : 0u), most};
