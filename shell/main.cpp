@@ -79,6 +79,14 @@ int main(int argc, char** argv) {
   // characters); the other categories would cost the start a dozen files.
   setlocale(LC_CTYPE, "");
   char err[512];
+  // The working directory as getcwd names it: read at the first mapping
+  // (which it may spare a look at its folder) or after the options.
+  char cwd[4096];
+  int cwd_error = -1;  // 0 once read
+  auto working_dir = [&]() -> const char* {
+    if (cwd_error < 0) cwd_error = getcwd(cwd, sizeof cwd) ? 0 : errno;
+    return cwd_error == 0 ? cwd : nullptr;
+  };
   bool c_mapped = false;
   const char* first_mapping[26] = {};  // the --drive argument of each letter
   bool options = true;
@@ -201,23 +209,22 @@ int main(int argc, char** argv) {
       return 2;
     }
     first_mapping[up - 'A'] = mapping;
-    if (drive_map(letter, mapping + 2, err, sizeof err) != 0) {
+    if (drive_map_near(letter, mapping + 2, working_dir(), err, sizeof err) != 0) {
       fprintf(stderr, "ziz: %s\n", err);
       return 2;
     }
     if (letter == 'C' || letter == 'c') c_mapped = true;
   }
 
-  char cwd[4096];
-  if (!getcwd(cwd, sizeof cwd)) {
-    fprintf(stderr, "ziz: cannot read the working directory: %s\n", strerror(errno));
+  if (!working_dir()) {
+    fprintf(stderr, "ziz: cannot read the working directory: %s\n", strerror(cwd_error));
     return 2;
   }
-  if (!c_mapped && drive_map('C', cwd, err, sizeof err) != 0) {
+  if (!c_mapped && drive_map_near('C', cwd, cwd, err, sizeof err) != 0) {
     fprintf(stderr, "ziz: %s\n", err);
     return 2;
   }
-  if (drive_start(cwd, err, sizeof err) != 0) {
+  if (drive_start_in_cwd(cwd, err, sizeof err) != 0) {
     fprintf(stderr, "ziz: %s\n", err);
     return 2;
   }
