@@ -87,6 +87,34 @@ struct way_back {
 };
 static way_back back;
 
+// tcsetattr(3) in one call.  The C library's asks the modes before the
+// change and after it (three calls), to report a change of parity, of the
+// receiver or of the character size that a pseudo-terminal let pass; the
+// program relies on none of these (it reads bytes as they come).  Linux
+// takes the modes as the C library's struct begins, on the architectures
+// below; elsewhere the library's call stays.
+static int set_modes(int when, const struct termios* t) {
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || \
+                           defined(__arm__) || defined(__riscv))
+  struct kernel_modes {
+    tcflag_t iflag, oflag, cflag, lflag;
+    cc_t line;
+    cc_t cc[19];
+  } k;
+  static_assert(NCCS >= 19, "the kernel's control characters fit");
+  k.iflag = t->c_iflag;
+  k.oflag = t->c_oflag;
+  k.cflag = t->c_cflag;
+  k.lflag = t->c_lflag;
+  k.line = t->c_line;
+  memcpy(k.cc, t->c_cc, sizeof k.cc);
+  unsigned long request = when == TCSADRAIN ? TCSETSW : when == TCSAFLUSH ? TCSETSF : TCSETS;
+  return ioctl(STDIN_FILENO, request, &k);
+#else
+  return tcsetattr(STDIN_FILENO, when, t);
+#endif
+}
+
 // A terminfo string as it is sent into out; its length, or 0 when the
 // terminal has none or it does not fit.
 static size_t capability(const terminfo_entry* e, string_cap cap, char* out, size_t size) {
@@ -281,7 +309,7 @@ static void restore_terminal() {
     if (back.csi_u_pushed) write_str(CSI_U_POP);
     term_write(back.restore_seq, back.restore_len);
   }
-  if (back.have_tio) tcsetattr(STDIN_FILENO, TCSANOW, &back.saved_tio);
+  if (back.have_tio) set_modes(TCSANOW, &back.saved_tio);
 }
 
 static void give_back_from_signal() {
@@ -359,7 +387,7 @@ static void on_stop_signal(int sig) {
 static void on_continue_signal(int) {
   if (!back.taken || back.given_back) return;
   int saved_errno = errno;
-  if (back.have_raw_tio) tcsetattr(STDIN_FILENO, TCSANOW, &back.raw_tio);
+  if (back.have_raw_tio) set_modes(TCSANOW, &back.raw_tio);
   if (render_sent_anything()) {
     term_write(back.retake_seq, back.retake_len);
     if (back.csi_u_pushed) write_str(CSI_U_PUSH);
@@ -769,7 +797,7 @@ console_frontend* terminal_frontend::open(const terminal_settings& settings) {
   }
   first_look.taken_once = true;
   back.raw_tio = raw_modes(back.saved_tio);
-  back.have_raw_tio = tcsetattr(STDIN_FILENO, TCSANOW, &back.raw_tio) == 0;
+  back.have_raw_tio = set_modes(TCSANOW, &back.raw_tio) == 0;
   esc_delay_ms = escape_delay();
   render_init(&screen, &entry, rows, cols, settings.colours);
   mouse_asked = settings.mouse;
@@ -866,7 +894,7 @@ void terminal_frontend::close() {
   }
   back.taken = 0;
   back.csi_u_pushed = 0;
-  if (back.have_tio) tcsetattr(STDIN_FILENO, TCSADRAIN, &back.saved_tio);
+  if (back.have_tio) set_modes(TCSADRAIN, &back.saved_tio);
   restore_handlers();
   std::set_terminate(back.old_terminate);
   print_unread();

@@ -11,6 +11,7 @@
 #include "platform/terminal/terminfo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -163,14 +164,23 @@ static bool read_file(terminfo_entry* e, const char* path) {
   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   size_t len = 0;
+  bool whole = false;
   for (;;) {
     ssize_t n = read(fd, e->bytes + len, sizeof e->bytes - len);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     len += (size_t)n;
     if (len == sizeof e->bytes) break;
+    // An entry whose extended part, its last, is all there: what follows
+    // it is never read, so no read is made only to find the file's end.
+    e->len = len;
+    if (parse_entry(e) && e->has_ext) {
+      whole = true;
+      break;
+    }
   }
   close(fd);
+  if (whole) return true;
   e->len = len;
   return parse_entry(e);
 }
@@ -195,9 +205,11 @@ bool terminfo_load(terminfo_entry* e, const char* term) {
     return false;
   if (read_from(e, getenv("TERMINFO"), term)) return e->loaded = true;
   if (const char* home = getenv("HOME")) {
+    // Seldom there: one look at the folder answers for both forms of it.
     char dir[PATH_MAX_LEN];
+    struct stat st;
     if (snprintf(dir, sizeof dir, "%s/.terminfo", home) < (int)sizeof dir &&
-        read_from(e, dir, term))
+        (stat(dir, &st) == 0 || errno != ENOENT) && read_from(e, dir, term))
       return e->loaded = true;
   }
   if (const char* dirs = getenv("TERMINFO_DIRS")) {
