@@ -160,6 +160,8 @@ struct terminal_frontend final : console_frontend {
   int esc_delay_ms = DEFAULT_ESC_DELAY_MS;
   bool mouse_asked;  // the mouse modes are the program's
   bool input_lost;   // the terminal is gone: every read is Escape
+  // The input was flushed as the terminal was taken, and not looked at since.
+  bool input_just_flushed;
   width_known ambiguous_cells, line_set_cells;
   frame_choice frame_chosen;  // the user's, or FRAME_AS_SHOWN
   // The questions went out and the answer that follows them all has not come.
@@ -558,6 +560,10 @@ void terminal_frontend::after_input() {
 // Reads what the terminal has, waiting at most wait_ms (-1: as long as it
 // takes).
 read_result terminal_frontend::fill_input(int wait_ms) {
+  if (input_just_flushed) {
+    input_just_flushed = false;
+    if (wait_ms == 0) return READ_NOTHING;
+  }
   struct pollfd p = {STDIN_FILENO, POLLIN, 0};
   int ready = poll(&p, 1, wait_ms);
   if (ready == 0 || (ready < 0 && errno == EINTR)) return READ_NOTHING;
@@ -635,14 +641,25 @@ static struct {
   bool have_modes, have_size;
   struct termios modes;
   int cols, rows;
+  // The output's window size as the check that it is a terminal got it.
+  bool have_window;
+  struct winsize window;
 } first_look;
 
 bool terminal_usable(char* why, size_t size) {
   if (size > 0) why[0] = '\0';
-  // A terminal is what has terminal modes.
+  // A terminal is what has terminal modes; the output, what has a window
+  // size (only a terminal answers for one), which the size check then takes.
   first_look.have_modes = !first_look.taken_once && tcgetattr(STDIN_FILENO, &first_look.modes) == 0;
   bool in_terminal = first_look.taken_once ? isatty(STDIN_FILENO) : first_look.have_modes;
-  if (!in_terminal || !isatty(STDOUT_FILENO)) {
+  bool out_terminal;
+  if (first_look.taken_once) {
+    out_terminal = isatty(STDOUT_FILENO);
+  } else {
+    first_look.have_window = ioctl(STDOUT_FILENO, TIOCGWINSZ, &first_look.window) == 0;
+    out_terminal = first_look.have_window;
+  }
+  if (!in_terminal || !out_terminal) {
     snprintf(why, size, "standard input or output is not a terminal: run ziz in a terminal");
     return false;
   }
@@ -680,7 +697,16 @@ static int clamp_size(long v) { return v > 255 ? 255 : (int)v; }
 
 bool terminal_size(int* cols, int* rows) {
   struct winsize ws;
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+  bool known;
+  if (!first_look.taken_once && first_look.have_window) {
+    // The size the check above read, once.
+    ws = first_look.window;
+    first_look.have_window = false;
+    known = true;
+  } else {
+    known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0;
+  }
+  if (known && ws.ws_col > 0 && ws.ws_row > 0) {
     *cols = clamp_size(ws.ws_col);
     *rows = clamp_size(ws.ws_row);
     if (!first_look.taken_once) {
@@ -797,7 +823,11 @@ console_frontend* terminal_frontend::open(const terminal_settings& settings) {
   }
   first_look.taken_once = true;
   back.raw_tio = raw_modes(back.saved_tio);
-  back.have_raw_tio = set_modes(TCSANOW, &back.raw_tio) == 0;
+  // What was typed before the program took the terminal goes with the
+  // change of modes (the program drops typed-ahead keys at its start): the
+  // first look for keys then needs no question to the host.
+  back.have_raw_tio = set_modes(TCSAFLUSH, &back.raw_tio) == 0;
+  input_just_flushed = back.have_raw_tio;
   esc_delay_ms = escape_delay();
   render_init(&screen, &entry, rows, cols, settings.colours);
   mouse_asked = settings.mouse;
