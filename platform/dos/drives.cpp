@@ -64,22 +64,14 @@ void drives_reset() {
 }
 
 // `host_dir` without the slashes it ends in, when it names a folder that
-// holds the working directory, `cwd` (as getcwd named it), as the start of
-// that name: the absolute path of its first names, spelt as the kernel
-// spells them, with no "." or ".." and no slash doubled.  The kernel's name
-// of a folder passes no link (each name on it is a folder that holds the
-// next), so this one is its own real path too.  Else empty.
+// holds the working directory as the start of that directory's name `cwd`
+// (getcwd's), up to a slash.  The kernel's name of a folder passes no link,
+// no "." or "..", no doubled slash (each name on it is a folder that holds
+// the next), so such a start of it is its own real path too.  Else empty.
 static std::string start_of_cwd(const char* host_dir, const char* cwd) {
   if (host_dir == nullptr || cwd == nullptr || host_dir[0] != '/' || cwd[0] != '/') return "";
   std::string dir = host_dir;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  for (size_t at = 0; at < dir.size();) {
-    size_t next = dir.find('/', at + 1);
-    if (next == std::string::npos) next = dir.size();
-    std::string name = dir.substr(at + 1, next - at - 1);
-    if ((name.empty() && dir != "/") || name == "." || name == "..") return "";
-    at = next;
-  }
   size_t n = dir.size();
   if (dir == "/" || (std::strncmp(cwd, dir.c_str(), n) == 0 && (cwd[n] == '\0' || cwd[n] == '/')))
     return dir;
