@@ -21,6 +21,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -322,6 +323,18 @@ static void give_back_from_signal() {
 
 static const size_t signal_count = sizeof taken_signals / sizeof taken_signals[0];
 
+// The signal whose handler install_handlers is setting (0: none), and
+// whether it came meanwhile: its handler leaves it to the installation,
+// which alone knows yet whether it is to be ignored.
+static volatile sig_atomic_t installing;
+static volatile sig_atomic_t came_while_installing;
+
+static bool left_to_installation(int sig) {
+  if (sig != installing) return false;
+  came_while_installing = 1;
+  return true;
+}
+
 // The signal goes on to what handled it before the terminal was taken (the
 // default action, or a sanitizer's report) once this handler returns.
 static void pass_on(int sig) {
@@ -332,6 +345,7 @@ static void pass_on(int sig) {
 
 // SIGINT: the program ends at once.
 static void on_end_signal(int sig) {
+  if (left_to_installation(sig)) return;
   give_back_from_signal();
   pass_on(sig);
 }
@@ -341,6 +355,7 @@ static void on_end_signal(int sig) {
 // marks it; the key wait it interrupts returns Escape.  A second one, while
 // the first is still being served, ends the program at once.
 static void on_close_signal(int sig) {
+  if (left_to_installation(sig)) return;
   if (back.close_asked) {
     give_back_from_signal();
     pass_on(sig);
@@ -350,6 +365,7 @@ static void on_close_signal(int sig) {
 }
 
 static void on_crash_signal(int sig) {
+  if (left_to_installation(sig)) return;
   give_back_from_signal();
   pass_on(sig);
 }
@@ -370,6 +386,7 @@ static void set_handler(int sig, void (*handler)(int), int flags, struct sigacti
 // to the shell as it was, then the program stops as the signal's default
 // action has it.  It goes on from here once continued.
 static void on_stop_signal(int sig) {
+  if (left_to_installation(sig)) return;
   int saved_errno = errno;
   if (back.taken && !back.given_back) restore_terminal();
   set_handler(sig, SIG_DFL, 0);
@@ -386,8 +403,8 @@ static void on_stop_signal(int sig) {
 
 // SIGCONT, after SIGTSTP or a SIGSTOP that gave nothing back: the modes are
 // set again and the screen is repainted whole at the next frame.
-static void on_continue_signal(int) {
-  if (!back.taken || back.given_back) return;
+static void on_continue_signal(int sig) {
+  if (left_to_installation(sig) || !back.taken || back.given_back) return;
   int saved_errno = errno;
   if (back.have_raw_tio) set_modes(TCSANOW, &back.raw_tio);
   if (render_sent_anything()) {
@@ -402,13 +419,11 @@ static void on_continue_signal(int) {
 static void on_resize_signal(int) { back.resize_asked = 1; }
 
 // Each signal's handler set and the one it had kept in one call; a signal
-// that was ignored (nohup, a background job) is ignored again at once, while
-// the signals wait, so that none comes to the new handler meanwhile.
+// that was ignored (nohup, a background job) is ignored again at once.  One
+// that comes between the two calls is held by its handler (see
+// left_to_installation) and, unless it is to be ignored, raised again once
+// its handler stands: as if it had waited blocked, with no call to block it.
 static void install_handlers() {
-  sigset_t all, before;
-  sigemptyset(&all);
-  for (size_t i = 0; i < signal_count; i++) sigaddset(&all, taken_signals[i]);
-  sigprocmask(SIG_BLOCK, &all, &before);
   for (size_t i = 0; i < signal_count; i++) {
     int sig = taken_signals[i];
     struct sigaction* old = &back.old_actions[i];
@@ -416,19 +431,37 @@ static void install_handlers() {
       set_handler(sig, on_resize_signal, SA_RESTART, old);
       continue;
     }
-    if (sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT)
-      set_handler(sig, on_close_signal, 0, old);  // no restart: the key wait must return
-    else if (sig == SIGXFSZ)
+    if (sig == SIGXFSZ) {
       set_handler(sig, SIG_IGN, 0, old);  // a write past the file size limit fails instead
-    else if (sig == SIGTSTP)
-      set_handler(sig, on_stop_signal, SA_RESTART, old);
-    else if (sig == SIGCONT)
-      set_handler(sig, on_continue_signal, SA_RESTART, old);
-    else
-      set_handler(sig, sig == SIGINT ? on_end_signal : on_crash_signal, SA_RESETHAND, old);
-    if (old->sa_handler == SIG_IGN && sig != SIGXFSZ) sigaction(sig, old, nullptr);
+      continue;
+    }
+    void (*handler)(int);
+    int flags = SA_RESTART;
+    if (sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT) {
+      handler = on_close_signal;
+      flags = 0;  // no restart: the key wait must return
+    } else if (sig == SIGTSTP) {
+      handler = on_stop_signal;
+    } else if (sig == SIGCONT) {
+      handler = on_continue_signal;
+    } else {
+      handler = sig == SIGINT ? on_end_signal : on_crash_signal;
+      flags = SA_RESETHAND;
+    }
+    came_while_installing = 0;
+    installing = sig;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    set_handler(sig, handler, flags, old);
+    if (old->sa_handler == SIG_IGN) sigaction(sig, old, nullptr);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    installing = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (came_while_installing && old->sa_handler != SIG_IGN) {
+      // A handler that was reset as the signal came is set again first.
+      if (flags & SA_RESETHAND) set_handler(sig, handler, flags);
+      raise(sig);
+    }
   }
-  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 static void restore_handlers() {
@@ -823,11 +856,7 @@ console_frontend* terminal_frontend::open(const terminal_settings& settings) {
   }
   first_look.taken_once = true;
   back.raw_tio = raw_modes(back.saved_tio);
-  // What was typed before the program took the terminal goes with the
-  // change of modes (the program drops typed-ahead keys at its start): the
-  // first look for keys then needs no question to the host.
-  back.have_raw_tio = set_modes(TCSAFLUSH, &back.raw_tio) == 0;
-  input_just_flushed = back.have_raw_tio;
+  back.have_raw_tio = false;
   esc_delay_ms = escape_delay();
   render_init(&screen, &entry, rows, cols, settings.colours);
   mouse_asked = settings.mouse;
@@ -845,6 +874,12 @@ console_frontend* terminal_frontend::open(const terminal_settings& settings) {
   back.given_back = 0;
   back.taken = 1;
   install_handlers();
+  // The raw modes once the handlers that give them back stand.  What was
+  // typed before the program took the terminal goes with the change (the
+  // program drops typed-ahead keys at its start): the first look for keys
+  // then needs no question to the host.
+  back.have_raw_tio = set_modes(TCSAFLUSH, &back.raw_tio) == 0;
+  input_just_flushed = back.have_raw_tio;
   back.old_terminate = std::set_terminate(on_terminate);
   if (!back.exit_hook_set) back.exit_hook_set = atexit(close_at_exit) == 0;
 
