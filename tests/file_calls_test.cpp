@@ -257,22 +257,20 @@ TEST_F(FileCalls, EachDrawingAndDirectoryCostsWhatItMust) {
 // process's own start (the runtime's, the same for ziz --version in the C
 // locale, which makes no file call before its write).  The goal is 120
 // calls in all in the benchmark's build (119 drawings, 20 rows of them, two
-// drives).  The same start counted both ways made 134 calls there and 114
-// here, of which the C library's locale took 16 there and 14 here (its
-// files and the character set's modules; memory mappings are not counted
-// here): 118 and 100 without it, so 120 there is 102 here.  With the user's
-// state folder there (as every user of ziz-run has it, holding its run's
-// folder: its journals are looked up from one listing, not from one a file
-// read) 7 more.  While the start loads that locale its 14 come on top.  A
-// change that adds to them fails here.
+// drives).  The same start counted both ways made 118 calls there and 100
+// here (this drive is one; the process's own start and memory mappings are
+// not counted here), so 120 there is 102 here.  With the user's state
+// folder there (as every user of ziz-run has it, holding its run's folder:
+// its journals are looked up from one listing, not from one a file read) 7
+// more.  A change that adds to them fails here.
 TEST_F(FileCalls, TheFirstFrameKeepsToItsCalls) {
   const struct {
     const char* state;
     bool there;
     size_t most;
   } cases[] = {
-      {"no state folder", false, 102 + 14},
-      {"a state folder", true, 109 + 14},
+      {"no state folder", false, 102},
+      {"a state folder", true, 109},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);
