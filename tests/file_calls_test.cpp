@@ -212,9 +212,10 @@ class FileCalls : public ::testing::Test {
 
 // S reads each drawing's time with one stat relative to the open folder; F
 // each drawing's comments with an open relative to it that neither waits nor
-// follows a link, the fstat that tells a plain file from a FIFO or a device,
-// one read and the close; T enters each directory with one look at it (no
-// access probe), one open and the reads of its entries.
+// follows a link, one positioned read (which a FIFO refuses: the folder's
+// read told a plain file, so no fstat) and the close; T enters each
+// directory with one look at it (no access probe), one open and the reads of
+// its entries.
 TEST_F(FileCalls, EachDrawingAndDirectoryCostsWhatItMust) {
   const struct {
     const char* step;
@@ -224,7 +225,7 @@ TEST_F(FileCalls, EachDrawingAndDirectoryCostsWhatItMust) {
     bool rows_apart;  // the reads of the rows shown left out
   } cases[] = {
       {"S", {"s"}, false, 1.0, true},
-      {"F", {"f", "ZZ", "\r"}, false, 4.0, false},
+      {"F", {"f", "ZZ", "\r"}, false, 3.0, false},
       {"T", {"t"}, true, 2 * 5.0, false},  // each folder holds one more
   };
   const int n = 30;
