@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos_name.h"
 #include "platform/dos/dos_path.h"
@@ -52,7 +53,11 @@ struct search_slot {
   stage next = STAGE_ENTRIES;
 };
 
-static search_slot slots[SLOTS];
+// Slots are made as the searches first need them, in order, and never
+// unmade: a slot not made yet is free, and the table takes no page before a
+// search needs it.  Room for SLOTS is kept from the first, so that a slot
+// never moves.
+static std::vector<search_slot> slots;
 static int last_generation = 0;
 
 static void release_search_slot(search_slot* s) {
@@ -68,20 +73,25 @@ void dos_find_reset() {
 
 static search_slot* search_slot_of(int handle) {
   int index = (handle & ((1 << SLOT_BITS) - 1)) - 1;
-  if (handle <= 0 || index < 0 || index >= SLOTS) return nullptr;
+  if (handle <= 0 || index < 0 || index >= (int)slots.size()) return nullptr;
   search_slot* s = &slots[index];
   if (s->dir < 0 || s->generation != (handle >> SLOT_BITS)) return nullptr;
   return s;
 }
 
-// A free slot, or else the oldest search's.
-static search_slot* take_slot() {
-  search_slot* oldest = nullptr;
-  for (search_slot& s : slots) {
-    if (s.dir < 0) return &s;
-    if (oldest == nullptr || s.generation < oldest->generation) oldest = &s;
+// A free slot, or else the oldest search's: its index.
+static int take_slot() {
+  int oldest = -1;
+  for (int i = 0; i < (int)slots.size(); i++) {
+    if (slots[i].dir < 0) return i;
+    if (oldest < 0 || slots[i].generation < slots[oldest].generation) oldest = i;
   }
-  release_search_slot(oldest);
+  if (slots.size() < SLOTS) {
+    slots.reserve(SLOTS);
+    slots.emplace_back();
+    return (int)slots.size() - 1;
+  }
+  release_search_slot(&slots[oldest]);
   return oldest;
 }
 
@@ -227,7 +237,8 @@ static int find_first(const char* path, unsigned attrib, size_t most, dos_find* 
   if (d < 0) return -1;
 
   int generation = new_generation();
-  search_slot* s = take_slot();
+  int at = take_slot();
+  search_slot* s = &slots[at];
   s->dir = d;
   // Of a bounded search, only what it can give is held.
   folder_bound bound = {
@@ -243,7 +254,7 @@ static int find_first(const char* path, unsigned attrib, size_t most, dos_find* 
   s->pattern = pattern;
   s->attrib = attrib;
   s->next = dir.dos_dir.empty() ? STAGE_ENTRIES : STAGE_DOT;  // a root has no "." or ".."
-  f->search = (s->generation << SLOT_BITS) | (int)(s - slots + 1);
+  f->search = (s->generation << SLOT_BITS) | (at + 1);
   return next_entry(s, f);
 }
 

@@ -103,7 +103,10 @@ struct known_dir {
   unsigned long used;
 };
 enum { KNOWN_DIRS = 32 };
-static known_dir known[KNOWN_DIRS];
+// Made as they are first needed, in order, and never unmade: the table takes
+// no page before a directory is remembered in it.  Room for KNOWN_DIRS is
+// kept from the first, so that an entry never moves.
+static std::vector<known_dir> known;
 static unsigned long known_clock;
 static unsigned long keys_read;
 
@@ -130,23 +133,28 @@ static std::string key_of(int drive, const std::vector<std::string>& names,
 }
 
 static known_dir* find_known(const char* root, const std::string& key, size_t len) {
-  for (known_dir& d : known)
+  for (known_dir& d : known) {
     if (d.key.size() == len && !d.key.empty() && d.key.compare(0, len, key, 0, len) == 0 &&
         d.root == root) {
       d.used = ++known_clock;
       return &d;
     }
+  }
   return nullptr;
 }
 
 static void remember_resolved(const char* root, const std::string& key, const dos_resolved& r) {
   known_dir* slot = nullptr;
-  for (known_dir& d : known) {
-    if (d.key == key && d.root == root) {
-      slot = &d;
-      break;
-    }
-    if (!slot || d.used < slot->used) slot = &d;  // else the one used longest ago
+  bool same = false;
+  for (size_t i = 0; i < known.size() && !same; i++) {
+    known_dir& d = known[i];
+    same = d.key == key && d.root == root;
+    if (same || !slot || d.used < slot->used) slot = &d;  // else the one used longest ago
+  }
+  // A place not used yet comes before the one used longest ago.
+  if (!same && known.size() < KNOWN_DIRS) {
+    known.reserve(KNOWN_DIRS);
+    slot = &known.emplace_back();
   }
   slot->root = root;
   slot->key = key;

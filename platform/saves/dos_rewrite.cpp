@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_file.h"
@@ -55,7 +56,10 @@ struct rewrite_slot {
   write_journal journal;  // in place: it holds the new contents
 };
 
-static rewrite_slot slots[REWRITE_SLOTS];
+// Made as rewrites first need them, and never unmade, so that a run that
+// saves nothing takes no page for them.  Room for REWRITE_SLOTS is kept from
+// the first, so that a slot never moves.
+static std::vector<rewrite_slot> slots;
 
 // A file this rewrite made empty goes again when nothing takes its place: a
 // failure leaves nothing behind.  Only while it is still that empty file.
@@ -271,13 +275,16 @@ int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite_kind kind,
     text = false;
   else
     return dos_fail(DOS_ERR_GENERAL);
-  rewrite_slot* s = nullptr;
-  for (rewrite_slot& slot : slots)
-    if (!slot.busy) {
-      s = &slot;
-      break;
-    }
-  if (s == nullptr) return dos_fail(DOS_ERR_GENERAL);
+  int at = -1;
+  for (int i = 0; i < (int)slots.size() && at < 0; i++)
+    if (!slots[i].busy) at = i;
+  if (at < 0 && slots.size() < REWRITE_SLOTS) {
+    slots.reserve(REWRITE_SLOTS);
+    slots.emplace_back();
+    at = (int)slots.size() - 1;
+  }
+  if (at < 0) return dos_fail(DOS_ERR_GENERAL);
+  rewrite_slot* s = &slots[at];
 
   dos_resolved r;
   if (dos_path_resolve(path, true, &r) != 0) return dos_fail(DOS_ERR_NOT_FOUND);
@@ -360,12 +367,12 @@ int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite_kind kind,
   }
   s->busy = true;
   w->old = s->old;
-  w->slot = (int)(s - slots);
+  w->slot = at;
   return 0;
 }
 
 int dos_rewrite_end(dos_rewrite* w, bool keep) {
-  if (w == nullptr || w->slot < 0 || w->slot >= REWRITE_SLOTS || !slots[w->slot].busy)
+  if (w == nullptr || w->slot < 0 || w->slot >= (int)slots.size() || !slots[w->slot].busy)
     return dos_fail(DOS_ERR_GENERAL);
   rewrite_slot* s = &slots[w->slot];
   bool in_place = s->temp.empty();
