@@ -21,13 +21,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/dos/dos_name.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_time.h"
 #include "platform/dos/dos_wildcard.h"
 #include "platform/dos/folder_names.h"
+#include "platform/dos/lazy_table.h"
 #include "platform/platform.h"
 
 enum {
@@ -53,11 +53,8 @@ struct search_slot {
   stage next = STAGE_ENTRIES;
 };
 
-// Slots are made as the searches first need them, in order, and never
-// unmade: a slot not made yet is free, and the table takes no page before a
-// search needs it.  Room for SLOTS is kept from the first, so that a slot
-// never moves.
-static std::vector<search_slot> slots;
+// A slot not made yet is free.
+static lazy_table<search_slot, SLOTS> slots;
 static int last_generation = 0;
 
 static void release_search_slot(search_slot* s) {
@@ -73,7 +70,7 @@ void dos_find_reset() {
 
 static search_slot* search_slot_of(int handle) {
   int index = (handle & ((1 << SLOT_BITS) - 1)) - 1;
-  if (handle <= 0 || index < 0 || index >= (int)slots.size()) return nullptr;
+  if (handle <= 0 || index < 0 || index >= slots.size()) return nullptr;
   search_slot* s = &slots[index];
   if (s->dir < 0 || s->generation != (handle >> SLOT_BITS)) return nullptr;
   return s;
@@ -82,15 +79,11 @@ static search_slot* search_slot_of(int handle) {
 // A free slot, or else the oldest search's: its index.
 static int take_slot() {
   int oldest = -1;
-  for (int i = 0; i < (int)slots.size(); i++) {
+  for (int i = 0; i < slots.size(); i++) {
     if (slots[i].dir < 0) return i;
     if (oldest < 0 || slots[i].generation < slots[oldest].generation) oldest = i;
   }
-  if (slots.size() < SLOTS) {
-    slots.reserve(SLOTS);
-    slots.emplace_back();
-    return (int)slots.size() - 1;
-  }
+  if (slots.add() != nullptr) return slots.size() - 1;
   release_search_slot(&slots[oldest]);
   return oldest;
 }

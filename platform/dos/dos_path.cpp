@@ -14,6 +14,7 @@
 #include "platform/dos/dos_name.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/folder_names.h"
+#include "platform/dos/lazy_table.h"
 #include "platform/text/cp932.h"
 
 std::string host_path_join(const std::string& dir, const std::string& name) {
@@ -103,10 +104,7 @@ struct known_dir {
   unsigned long used;
 };
 enum { KNOWN_DIRS = 32 };
-// Made as they are first needed, in order, and never unmade: the table takes
-// no page before a directory is remembered in it.  Room for KNOWN_DIRS is
-// kept from the first, so that an entry never moves.
-static std::vector<known_dir> known;
+static lazy_table<known_dir, KNOWN_DIRS> known;
 static unsigned long known_clock;
 static unsigned long keys_read;
 
@@ -146,16 +144,13 @@ static known_dir* find_known(const char* root, const std::string& key, size_t le
 static void remember_resolved(const char* root, const std::string& key, const dos_resolved& r) {
   known_dir* slot = nullptr;
   bool same = false;
-  for (size_t i = 0; i < known.size() && !same; i++) {
+  for (int i = 0; i < known.size() && !same; i++) {
     known_dir& d = known[i];
     same = d.key == key && d.root == root;
     if (same || !slot || d.used < slot->used) slot = &d;  // else the one used longest ago
   }
   // A place not used yet comes before the one used longest ago.
-  if (!same && known.size() < KNOWN_DIRS) {
-    known.reserve(KNOWN_DIRS);
-    slot = &known.emplace_back();
-  }
+  if (known_dir* added = same ? nullptr : known.add()) slot = added;
   slot->root = root;
   slot->key = key;
   slot->host = r.host;

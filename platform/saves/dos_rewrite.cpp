@@ -22,11 +22,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/lazy_table.h"
 #include "platform/platform.h"
 #include "platform/saves/drive_bounds.h"
 #include "platform/saves/file_lock.h"
@@ -56,10 +56,8 @@ struct rewrite_slot {
   write_journal journal;  // in place: it holds the new contents
 };
 
-// Made as rewrites first need them, and never unmade, so that a run that
-// saves nothing takes no page for them.  Room for REWRITE_SLOTS is kept from
-// the first, so that a slot never moves.
-static std::vector<rewrite_slot> slots;
+// Made as rewrites first need them: a run that saves nothing touches none.
+static lazy_table<rewrite_slot, REWRITE_SLOTS> slots;
 
 // A file this rewrite made empty goes again when nothing takes its place: a
 // failure leaves nothing behind.  Only while it is still that empty file.
@@ -276,13 +274,9 @@ int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite_kind kind,
   else
     return dos_fail(DOS_ERR_GENERAL);
   int at = -1;
-  for (int i = 0; i < (int)slots.size() && at < 0; i++)
+  for (int i = 0; i < slots.size() && at < 0; i++)
     if (!slots[i].busy) at = i;
-  if (at < 0 && slots.size() < REWRITE_SLOTS) {
-    slots.reserve(REWRITE_SLOTS);
-    slots.emplace_back();
-    at = (int)slots.size() - 1;
-  }
+  if (at < 0 && slots.add() != nullptr) at = slots.size() - 1;
   if (at < 0) return dos_fail(DOS_ERR_GENERAL);
   rewrite_slot* s = &slots[at];
 
@@ -372,7 +366,7 @@ int dos_rewrite_begin(const char* path, const char* mode, dos_rewrite_kind kind,
 }
 
 int dos_rewrite_end(dos_rewrite* w, bool keep) {
-  if (w == nullptr || w->slot < 0 || w->slot >= (int)slots.size() || !slots[w->slot].busy)
+  if (w == nullptr || w->slot < 0 || w->slot >= slots.size() || !slots[w->slot].busy)
     return dos_fail(DOS_ERR_GENERAL);
   rewrite_slot* s = &slots[w->slot];
   bool in_place = s->temp.empty();
