@@ -31,9 +31,9 @@ class lazy_table {
   }
 
  private:
+  int made_ = 0;  // before the entries, in the page of the first
   union {
     char none_ = 0;  // the member in force until the entries are made
     T items_[N];
   };
-  int made_ = 0;
 };
