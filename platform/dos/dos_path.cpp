@@ -16,6 +16,7 @@
 #include "platform/dos/dos_name.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/folder_names.h"
+#include "platform/dos/lazy_table.h"
 #include "platform/text/cp932.h"
 
 std::string host_path_join(const std::string& dir, const std::string& name) {
@@ -105,7 +106,7 @@ struct known_dir {
   unsigned long used;
 };
 enum { KNOWN_DIRS = 32 };
-static known_dir known[KNOWN_DIRS];
+static lazy_table<known_dir, KNOWN_DIRS> known;
 static unsigned long known_clock;
 static unsigned long keys_read;
 
@@ -132,24 +133,26 @@ static std::string key_of(int drive, const std::vector<std::string>& names,
 }
 
 static known_dir* find_known(const char* root, const std::string& key, size_t len) {
-  for (known_dir& d : known)
+  for (known_dir& d : known) {
     if (d.key.size() == len && !d.key.empty() && d.key.compare(0, len, key, 0, len) == 0 &&
         d.root == root) {
       d.used = ++known_clock;
       return &d;
     }
+  }
   return nullptr;
 }
 
 static void remember_resolved(const char* root, const std::string& key, const dos_resolved& r) {
   known_dir* slot = nullptr;
-  for (known_dir& d : known) {
-    if (d.key == key && d.root == root) {
-      slot = &d;
-      break;
-    }
-    if (!slot || d.used < slot->used) slot = &d;  // else the one used longest ago
+  bool same = false;
+  for (int i = 0; i < known.size() && !same; i++) {
+    known_dir& d = known[i];
+    same = d.key == key && d.root == root;
+    if (same || !slot || d.used < slot->used) slot = &d;  // else the one used longest ago
   }
+  // A place not used yet comes before the one used longest ago.
+  if (known_dir* added = same ? nullptr : known.add()) slot = added;
   slot->root = root;
   slot->key = key;
   slot->host = r.host;
