@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,9 +74,10 @@ static int bad_usage(const char* what, const char* arg) {
 }
 
 int main(int argc, char** argv) {
-  // Only the character type matters (UTF-8 or not, the widths of
-  // characters); the other categories would cost the start a dozen files.
-  setlocale(LC_CTYPE, "");
+  // No locale is set: the terminal's check reads the codeset from the
+  // locale's name where it can (platform/terminal/locale_codeset.h), and the
+  // widths of characters are the program's own (platform/text/glyph_widths.h).
+  // Nothing else of ziz's depends on the locale, so the process stays in C.
   char err[512];
   bool c_mapped = false;
   const char* first_mapping[26] = {};  // the --drive argument of each letter

@@ -1,6 +1,7 @@
 // Directory search, text files and the whole-file services of the DOS file
 // services.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include <map>
 #include <set>
 
+#include "platform/text/cp932.h"
 #include "tests/dos_fixture.h"
 
 static time_t local_time(int y, int mo, int d, int h, int mi, int s) {
@@ -251,6 +253,79 @@ TEST_F(DosFind, ABoundedSearchKeepsToItsRoom) {
     EXPECT_EQ(once.size(), got.size());
     for (const std::string& name : got)
       EXPECT_NE(std::find(whole.begin(), whole.end(), name), whole.end()) << name;
+  }
+}
+
+// Past the room of a bounded search, a second host spelling of a name held is
+// still that name, whichever spelling the folder gives first: the search
+// gives the name once, as the file an open of it finds.  Spellings that
+// differ in case, and in characters that CP932 writes alike.
+TEST_F(DosFind, ASecondSpellingPastTheRoomIsStillTheName) {
+  const struct {
+    const char* what;
+    const char *one, *other;  // host spellings around the variant's letter
+  } twins[] = {
+      {"case", "x", "X"},
+      {"wave dash", "\u301c", "\uff5e"},
+      {"cent sign", "\u00a2", "\uffe0"},
+      {"overline", "\u203e", "~"},
+      {"minus", "\u2212", "\uff0d"},
+  };
+  map('C');
+  for (size_t t = 0; t < std::size(twins); t++) {
+    SCOPED_TRACE(twins[t].what);
+    std::string folder = "T" + std::to_string(t);
+    // Variants A to P, made in both orders: the folder gives some of them
+    // with the spelling an open does not find first.
+    const int variants = 16;
+    auto spelt = [&](const char* s, int v) { return s + std::string(1, (char)('A' + v)) + ".RUD"; };
+    for (int v = 0; v < variants; v++) {
+      std::string one = spelt(twins[t].one, v), other = spelt(twins[t].other, v);
+      put(folder + "/" + (v % 2 ? other : one), v % 2 ? "other" : "one");
+      put(folder + "/" + (v % 2 ? one : other), v % 2 ? "one" : "other");
+    }
+    std::vector<std::string> order;  // the host names as the folder gives them
+    DIR* d = opendir(host(folder).c_str());
+    ASSERT_NE(d, nullptr);
+    while (struct dirent* e = readdir(d))
+      if (e->d_name[0] != '.') order.push_back(e->d_name);
+    closedir(d);
+    int told = 0;  // variants whose first spelling is not the one an open finds
+    for (int v = 0; v < variants; v++) {
+      SCOPED_TRACE(v);
+      // Room for the names up to this variant's first spelling: the other
+      // comes when the search is full.
+      std::set<int> seen;
+      std::string first;
+      for (const std::string& name : order) {
+        int of = -1;
+        for (int w = 0; w < variants && of < 0; w++)
+          if (name == spelt(twins[t].one, w) || name == spelt(twins[t].other, w)) of = w;
+        ASSERT_GE(of, 0) << name;
+        seen.insert(of);
+        if (of == v) {
+          first = name;
+          break;
+        }
+      }
+      char dos[16];
+      std::string any = spelt(twins[t].other, v);
+      ASSERT_GT(utf8_to_cp932(any.c_str(), any.size(), dos, sizeof dos), 0);
+      std::string path = folder + "\\" + dos;
+      std::string opened = read_dos(path.c_str());
+      told += get(folder + "/" + first) != opened;
+      int given = 0;
+      dos_find f{};
+      std::string pattern = folder + "\\*.RUD";
+      for (int r = dos_findfirst_bounded(pattern.c_str(), 0, seen.size(), &f); r == 0;
+           r = dos_findnext(&f))
+        if (dos_name_matches(dos, f.name)) {
+          given++;
+          EXPECT_EQ(f.size, opened.size());
+        }
+      EXPECT_EQ(given, 1);
+    }
+    EXPECT_GT(told, 0) << "no variant came with the spelling an open does not find first";
   }
 }
 

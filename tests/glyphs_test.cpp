@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <clocale>
 #include <cstring>
+#include <cwchar>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "platform/text/cp932.h"
+#include "platform/text/glyph_widths.h"
 
 namespace {
 
@@ -94,6 +100,39 @@ TEST(Glyph, RowTextNeverSplitsACharacter) {
   EXPECT_EQ(utf8_of("a\x81\x9a", 4), "a");
   EXPECT_EQ(utf8_of("a\x81\x9a", 5), "a★");
   EXPECT_EQ(utf8_of("abc", 1), "");
+}
+
+// The program's widths are the C library's under C.UTF-8 for every character
+// the screen can show: each cell's glyph, each pair's, and every character of
+// the CP932 table (should one be drawn as a stand-in instead).
+TEST(Glyph, WidthsAreTheCLibrarys) {
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", (locale_t)0);
+  if (!utf8) GTEST_SKIP() << "the C.UTF-8 locale is not installed: no widths to compare with";
+  std::set<uint32_t> shown;
+  for (int b = 0; b < 256; b++) {
+    const uint8_t one[1][2] = {{(uint8_t)b, 0x07}};
+    shown.insert(glyph_at(one, 1, 0).cp);
+    for (int t = 0; t < 256; t++) {
+      const uint8_t two[2][2] = {{(uint8_t)b, 0x07}, {(uint8_t)t, 0x07}};
+      shown.insert(glyph_at(two, 2, 0).cp);
+      if (uint32_t cp = cp932_pair_to_ucs((uint8_t)b, (uint8_t)t)) shown.insert(cp);
+    }
+  }
+  EXPECT_GT(shown.size(), 7000u) << "the CP932 table is missing";
+  locale_t before = uselocale(utf8);
+  std::vector<std::pair<uint32_t, int>> wrong;
+  for (uint32_t cp : shown) {
+    int want = wcwidth((wchar_t)cp);
+    if (glyph_width(cp) != want) wrong.push_back({cp, want});
+  }
+  uselocale(before);
+  freelocale(utf8);
+  for (size_t i = 0; i < wrong.size() && i < 10; i++)
+    ADD_FAILURE() << "U+" << std::hex << wrong[i].first << ": the C library gives " << std::dec
+                  << wrong[i].second << " cells, the table " << glyph_width(wrong[i].first);
+  EXPECT_TRUE(wrong.empty()) << wrong.size()
+                             << " characters differ: run tools/glyph_widths (build-test/"
+                                "glyph_widths > platform/text/glyph_widths_table.h)";
 }
 
 }  // namespace

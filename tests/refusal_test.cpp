@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/terminal/locale_codeset.h"
 #include "tests/fixtures.h"
 #include "tests/vterm_terminal.h"
 
@@ -77,6 +79,67 @@ TEST(Refusal, EachCauseIsNamedOnStandardError) {
     EXPECT_EQ(t.written, "This is not dos/v\r\n") << c.what;
     EXPECT_EQ(slurp(err_path), c.err) << c.what;
   }
+}
+
+// The codeset from the first of LC_ALL, LC_CTYPE and LANG that is set and not
+// empty, where its name tells it; else nullptr, for the C library to tell.
+TEST(LocaleCodeset, FromTheFirstNameSet) {
+  const char* const utf8 = "UTF-8";
+  const char* const ascii = "ANSI_X3.4-1968";
+  const struct {
+    const char *lc_all, *lc_ctype, *lang, *codeset;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, ascii},
+      {"", "", "", ascii},
+      {nullptr, nullptr, "C", ascii},
+      {nullptr, nullptr, "POSIX", ascii},
+      {nullptr, nullptr, "C.UTF-8", utf8},
+      {nullptr, nullptr, "ja_JP.utf8", utf8},
+      {nullptr, nullptr, "de_DE.Utf-8@euro", utf8},
+      {nullptr, nullptr, "xx_YY.UTF8", utf8},
+      {"C", nullptr, "C.UTF-8", ascii},
+      {"", nullptr, "C.UTF-8", utf8},
+      {nullptr, "POSIX", "C.UTF-8", ascii},
+      {nullptr, "", "C.UTF-8", utf8},
+      {"en_US.UTF-8", "C", "C", utf8},
+      {nullptr, "C.UTF-8", "C", utf8},
+      // Only the locale knows these.
+      {nullptr, nullptr, "ja_JP", nullptr},
+      {nullptr, nullptr, "ja_JP.EUC-JP", nullptr},
+      {nullptr, nullptr, "en_US.UTF-16", nullptr},
+      {nullptr, nullptr, "en_US.UTF-8x", nullptr},
+      {nullptr, nullptr, "C.", nullptr},
+      {nullptr, nullptr, "c", nullptr},
+      {"ja_JP.eucJP", nullptr, "C.UTF-8", nullptr},
+  };
+  for (const auto& c : cases) {
+    const char* got = codeset_named(c.lc_all, c.lc_ctype, c.lang);
+    std::string label = std::string("LC_ALL=") + (c.lc_all ? c.lc_all : "(unset)") +
+                        " LC_CTYPE=" + (c.lc_ctype ? c.lc_ctype : "(unset)") +
+                        " LANG=" + (c.lang ? c.lang : "(unset)");
+    if (!c.codeset)
+      EXPECT_EQ(got, nullptr) << label;
+    else
+      EXPECT_STREQ(got, c.codeset) << label;
+  }
+}
+
+// A name that says UTF-8 needs no locale installed for it: ziz draws its
+// screen under one this machine does not have.
+TEST(LocaleCodeset, AUtf8NameWithoutItsLocaleRuns) {
+  small_drive d(three_selectors);
+  locale_t missing = newlocale(LC_CTYPE_MASK, "xx_YY.UTF-8", (locale_t)0);
+  if (missing) freelocale(missing);
+  ASSERT_EQ(missing, (locale_t)0) << "this machine has a locale xx_YY.UTF-8";
+  std::string err_path = d.root.path + "/stderr";
+  vterm_terminal t(25, 80, ambiguous_cells::one);
+  t.start(d.start, {ZIZ_BINARY, "--drive", "C=" + d.root.path},
+          {"TERM=xterm-256color", "LANG=xx_YY.UTF-8"}, err_path);
+  EXPECT_TRUE(t.wait_for([&] { return t.row_text(0).find("Vantro") != std::string::npos; }))
+      << t.written;
+  t.type('q');
+  EXPECT_EQ(t.wait_end(), 0);
+  EXPECT_EQ(slurp(err_path), "");
 }
 
 // Standard input or output is not a terminal: a pipe, or nothing at all.

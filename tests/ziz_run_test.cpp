@@ -490,6 +490,26 @@ TEST(ZizRun, AKilledRunsFolderGoesAtTheNextRun) {
   EXPECT_FALSE(fs::exists(living_folder)) << living_folder;
 }
 
+// A disk too full for the run's owner file: no run folder stays behind
+// without its owner (the next run would take it for a dead one's and remove
+// it under this one); ziz runs without state, and that is said.
+TEST(ZizRun, WithoutItsOwnerFileARunKeepsNoFolder) {
+  run_tree r;
+  std::string state = r.t.mkdir("state");
+  r.script("bin/ziz", "#!/bin/sh\necho \"$@\" > " + q(r.t.path + "/args") + "\n");
+  const char* asan = getenv("ASAN_OPTIONS");
+  r.env = "LD_PRELOAD=" + q(ZIZ_FAULT_SHIM) + " ZIZ_FAULT_CREATE=owner XDG_STATE_HOME=" + q(state) +
+          " ASAN_OPTIONS=" + q(std::string(asan ? asan : "") + ":verify_asan_link_order=0");
+  outcome o = r.wrapper();
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("no state directory can be made"), std::string::npos) << o.err;
+  std::string args = r.t.read("args");
+  EXPECT_NE(args, "") << "ziz was not started";
+  EXPECT_EQ(args.find("--state"), std::string::npos) << args;
+  for (const auto& e : fs::recursive_directory_iterator(state))
+    if (e.path().filename().string().rfind("run-", 0) == 0) ADD_FAILURE() << e.path();
+}
+
 // In DOS mode, what DOSBox is given: a configuration of the run's own after
 // the user's, whose [autoexec] gives up any mount of ziz's letters, mounts
 // every drive through a link of the run, the recorded launch script's

@@ -36,7 +36,7 @@ layers=(
 )
 # Headers the build writes for the platform (its CP932 tables), included by
 # their bare names.
-generated_headers=' cp932_table.inc cp932_codes.inc '
+generated_headers=' cp932_table.inc cp932_codes.inc cp932_shared.inc '
 # The platform's subsystems, a folder each: the video and keyboard BIOS, the
 # DOS file services over host folders, the saves that change them, CP932
 # text, and the two front ends.  Only its two boundaries stand in platform/

@@ -2,7 +2,7 @@
 // this once, so that the program need not load the converter before it can
 // show a kanji, and the compiler can turn the system's texts into CP932.
 //
-//   cp932_table PAIRS.inc CODES.inc
+//   cp932_table PAIRS.inc CODES.inc SHARED.inc
 //
 // PAIRS.inc (for platform/text/cp932.cpp) holds an initializer of CP932_LEADS x
 // CP932_TRAILS code points (0: no character), leads 81h-9Fh then E0h-FCh,
@@ -13,11 +13,17 @@
 // code, in ascending order; a code below 100h is one byte.  That direction is
 // iconv's own, with the characters that CP932 holds twice or reaches only by
 // a substitute (U+00A5 as 5Ch, U+2225 as 8161h).
+//
+// SHARED.inc (for platform/text/cp932.cpp) holds, in the same form and order,
+// the characters above ASCII that iconv writes as it writes another character
+// (U+301C and U+FF5E both as 8160h; U+00A5 as the backslash): host names that
+// differ only in them are one DOS name.
 
 #include <iconv.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 static uint32_t convert(iconv_t cd, uint8_t lead, uint8_t trail) {
   char in[2] = {(char)lead, (char)trail};
@@ -89,29 +95,48 @@ static bool write_pairs(const char* path) {
   return fclose(out) == 0;
 }
 
-static bool write_codes(const char* path) {
+// Every character from U+0080 to U+FFFF with its code, as code point << 16 |
+// code, ascending; empty when the C library has no converter.
+static std::vector<uint32_t> codes() {
+  std::vector<uint32_t> all;
   iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == (iconv_t)-1) return false;
+  if (cd == (iconv_t)-1) return all;
+  for (uint32_t cp = 0x80; cp <= 0xFFFF; cp++) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    if (uint32_t code = code_of(cd, cp)) all.push_back(cp << 16 | code);
+  }
+  iconv_close(cd);
+  return all;
+}
+
+static bool write_list(const char* path, const std::vector<uint32_t>& list) {
   FILE* out = open_out(path);
   if (!out) return false;
   int on_line = 0;
-  for (uint32_t cp = 0x80; cp <= 0xFFFF; cp++) {
-    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    uint32_t code = code_of(cd, cp);
-    if (code == 0) continue;
-    fprintf(out, "0x%08x,%s", (unsigned)(cp << 16 | code), ++on_line % 8 ? "" : "\n");
-  }
+  for (uint32_t v : list) fprintf(out, "0x%08x,%s", (unsigned)v, ++on_line % 8 ? "" : "\n");
   fprintf(out, "\n");
-  iconv_close(cd);
   return fclose(out) == 0;
 }
 
+// Of the codes, the characters whose code is another's too: an ASCII
+// character's (its own byte), or a second character's above ASCII.
+static std::vector<uint32_t> shared(const std::vector<uint32_t>& all) {
+  std::vector<uint32_t> writers(0x10000, 0);  // characters above ASCII of each code
+  for (uint32_t v : all) writers[v & 0xFFFF]++;
+  std::vector<uint32_t> out;
+  for (uint32_t v : all)
+    if ((v & 0xFFFF) < 0x80 || writers[v & 0xFFFF] > 1) out.push_back(v);
+  return out;
+}
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: cp932_table PAIRS.inc CODES.inc\n");
+  if (argc != 4) {
+    fprintf(stderr, "usage: cp932_table PAIRS.inc CODES.inc SHARED.inc\n");
     return 2;
   }
-  if (!write_pairs(argv[1]) || !write_codes(argv[2])) {
+  std::vector<uint32_t> all = codes();
+  if (all.empty() || !write_pairs(argv[1]) || !write_list(argv[2], all) ||
+      !write_list(argv[3], shared(all))) {
     fprintf(stderr,
             "cp932_table: the C library has no CP932 converter, or a table cannot be written\n");
     return 1;

@@ -148,18 +148,35 @@ static void hold(folder_names* n, std::vector<uint32_t>* seen, uint32_t index) {
   (*seen)[h] = index + 1;
 }
 
-// Of a name of ASCII characters alone, with its letters in upper case; 0 for
-// any other.  An ASCII host name has the same bytes in CP932, so it is
-// another spelling of a DOS name of ASCII only when their hashes agree (a
-// name of other characters takes the conversion to tell: CP932 holds some
-// characters twice).
-static uint32_t ascii_hash(const char* name) {
+// Of a host name, alike for every host name that is the same DOS name (and
+// so for its first spelling's), worked out on the host's UTF-8 as it is: its
+// characters one by one, ASCII letters in upper case as DOS names fold them,
+// and a character that CP932 writes as it writes another as that code, as
+// the conversion to a DOS name folds them.  A host name is another spelling
+// of a DOS name only when their hashes agree, so one whose hash is none of
+// the names' held needs no conversion.  0 for bytes that are not UTF-8.
+static uint32_t host_name_hash(const char* name) {
   uint32_t h = 2166136261u;
-  for (const char* p = name; *p != '\0'; p++) {
-    char c = *p;
-    if ((uint8_t)c >= 0x80) return 0;
-    if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
-    h = (h ^ (uint8_t)c) * 16777619u;
+  for (const uint8_t* p = (const uint8_t*)name; *p != 0;) {
+    uint32_t c = *p;
+    int len = 1;
+    if (c >= 0x80) {
+      // The NUL ends any character cut short: no byte past it is read.
+      len = utf8_decode(p, 4, &c);
+      if (len <= 0) return 0;
+    }
+    p += len;
+    uint32_t code = c >= 0x80 ? cp932_shared_code(c) : c;
+    if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+    // A code of CP932 and a character are told apart by their length.
+    if (code != 0 && code < 0x80) {
+      h = (h ^ code) * 16777619u;
+    } else if (code != 0) {
+      h = (h ^ (code >> 8)) * 16777619u;
+      h = (h ^ (code & 0xFF)) * 16777619u;
+    } else {
+      for (int shift = 16; shift >= 0; shift -= 8) h = (h ^ ((c >> shift) & 0xFF)) * 16777619u;
+    }
   }
   return h != 0 ? h : 1;
 }
@@ -185,20 +202,20 @@ std::shared_ptr<const folder_names> folder_names_read(const std::string& host_di
   // With a bound: until the read holds `most` entries it takes what the bound
   // lets in as it comes; from then on it tells the DOS names it holds (their
   // hash, built then) from new ones, and takes another spelling of a name
-  // held alone.  An ASCII host name that is no other spelling of a name held
-  // (its ascii_hash is not among theirs) is then passed over unconverted.
-  std::vector<uint32_t> seen, ascii_hashes;
+  // held alone.  A host name that is no other spelling of a name held (its
+  // host_name_hash is not among theirs) is then passed over unconverted.
+  std::vector<uint32_t> seen, spellings;
   size_t held = 0;
   bool telling = false;  // the hashes are built
   auto tell_apart = [&] {
     size_t size = 16;
     while (size < 2 * bound->most) size *= 2;
     seen.assign(size, 0);
-    ascii_hashes.assign(size, 0);
+    spellings.assign(size, 0);
     for (size_t i = 0; i < n->entries.size(); i++) {
       if (held_as(*n, seen, n->entries[i].dos) != 0) continue;
       hold(n.get(), &seen, (uint32_t)i);
-      if (uint32_t h = ascii_hash(n->entries[i].dos)) add_hash(&ascii_hashes, h);
+      if (uint32_t h = host_name_hash(n->host_name(n->entries[i]))) add_hash(&spellings, h);
       held++;
     }
     telling = true;
@@ -217,8 +234,8 @@ std::shared_ptr<const folder_names> folder_names_read(const std::string& host_di
       if (bound && !telling && n->entries.size() >= bound->most) tell_apart();
       bool full = telling && held == bound->most;
       if (full) {
-        uint32_t h = ascii_hash(e->d_name);
-        if (h != 0 && !has_hash(ascii_hashes, h)) {
+        uint32_t h = host_name_hash(e->d_name);
+        if (h != 0 && !has_hash(spellings, h)) {
           n->partial = true;
           continue;
         }
@@ -250,13 +267,13 @@ std::shared_ptr<const folder_names> folder_names_read(const std::string& host_di
       n->entries.push_back(fe);
       if (first_spelling) {
         hold(n.get(), &seen, (uint32_t)n->entries.size() - 1);
-        if (uint32_t h = ascii_hash(fe.dos)) add_hash(&ascii_hashes, h);
+        if (uint32_t h = host_name_hash(e->d_name)) add_hash(&spellings, h);
         held++;
       }
     }
   }
   seen = std::vector<uint32_t>();
-  ascii_hashes = std::vector<uint32_t>();
+  spellings = std::vector<uint32_t>();
   index_names(n.get());
   keep_folder_names(n);
   return n;

@@ -45,7 +45,9 @@ struct folder_names {
 // that `pattern` matches, the first `most` of them in the folder's order, and
 // of each the other host names that are the same DOS name.  A folder of
 // 40,000 drawings is then held in the room of the few thousand a list shows,
-// and a name that is not held costs its DOS name and one look in a hash.
+// and a name that is not held costs a hash of its host name and one look in
+// a hash table: it is converted to a DOS name only when it may be another
+// spelling of one held.
 struct folder_bound {
   const struct dos_pattern* pattern;
   unsigned kinds;

@@ -203,11 +203,15 @@ void take_away(int dir_fd, const std::string& lock, const std::string& part,
                const struct stat& seen, const std::string& words) {
   std::string moved = MOVED_START + random_hex() + "-" + part;
   if (renameat(dir_fd, lock.c_str(), dir_fd, moved.c_str()) != 0) return;
-  struct stat now;
+  struct stat now = {};
   std::string now_words;
   bool same = look(dir_fd, moved, &now, &now_words) == 0 && now.st_dev == seen.st_dev &&
               now.st_ino == seen.st_ino && now_words == words;
-  if (!same) linkat(dir_fd, moved.c_str(), dir_fd, lock.c_str(), 0);
+  if (!same && linkat(dir_fd, moved.c_str(), dir_fd, lock.c_str(), 0) != 0 && errno != EEXIST) {
+    // No hard links here (some network file systems): back by a rename
+    // that replaces nothing, so that a live lock is never lost.
+    if (renameat2(dir_fd, moved.c_str(), dir_fd, lock.c_str(), RENAME_NOREPLACE) == 0) return;
+  }
   unlinkat(dir_fd, moved.c_str(), S_ISDIR(now.st_mode) ? AT_REMOVEDIR : 0);
 }
 

@@ -8,8 +8,8 @@
 // such a blank is neither sent nor does it need its own attribute.
 //
 // A terminal that draws the East Asian ambiguous characters two cells wide
-// (tc.ambiguous_wide) gets the double-byte characters that the locale calls
-// narrow (★, Greek, ...) without the blank that pads them to two cells
+// (tc.ambiguous_wide) gets the double-byte characters that C.UTF-8's widths
+// call narrow (★, Greek, ...) without the blank that pads them to two cells
 // elsewhere: each cell stays in the column the grid gives it.  The lines of
 // the frames come as tc.lines says: box-drawing characters, the terminal's
 // line-drawing set (left before any other character, blanks too, which some
@@ -18,9 +18,9 @@
 #include "platform/terminal/frame_writer.h"
 
 #include <cstring>
-#include <cwchar>
 
 #include "platform/text/cp932.h"
+#include "platform/text/glyph_widths.h"
 #include "platform/text/glyphs.h"
 
 enum : uint8_t { NARROW, WIDE_LEFT, WIDE_RIGHT };
@@ -112,10 +112,7 @@ static bool looks_same(frame_writer* w, const frame_cell& a, const frame_cell& b
   return a.cp == ' ' && b.cp == ' ' && a.kind == NARROW && w->paper[a.attr] == w->paper[b.attr];
 }
 
-static int cell_width(uint32_t cp) {
-  if (cp >= 0x20 && cp < 0x7F) return 1;
-  return wcwidth((wchar_t)cp);
-}
+static int cell_width(uint32_t cp) { return glyph_width(cp); }
 
 // A one-cell glyph of ambiguous width, for a terminal that would draw it in
 // two: its letter in the VT100 line-drawing set and an ASCII stand-in.  0
@@ -147,7 +144,7 @@ static frame_cell narrow_cell(const term_codes& tc, uint32_t cp, uint8_t attr) {
 // The row as terminal cells.  A glyph the terminal draws narrow keeps its
 // two columns with a blank; one that would lie half past the edge (or on the
 // last cell, which `last` keeps free) is a blank.  Where the terminal draws
-// ambiguous characters wide, every double-byte glyph the locale calls
+// ambiguous characters wide, every double-byte glyph C.UTF-8's widths call
 // narrow is ambiguous (CP932 has no other) and takes its two cells.
 static void build_want(frame_writer* w, const term_codes& tc, const screen_grid& g, int y, int cols,
                        int last) {

@@ -13,7 +13,6 @@
 
 #include "platform/terminal/terminal.h"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -30,6 +29,7 @@
 #include "platform/bios/key_names.h"
 #include "platform/terminal/colour_answer.h"
 #include "platform/terminal/key_decode.h"
+#include "platform/terminal/locale_codeset.h"
 #include "platform/terminal/render.h"
 #include "platform/terminal/term_codes.h"
 #include "platform/terminal/terminfo.h"
@@ -618,7 +618,7 @@ bool terminal_usable(char* why, size_t size) {
     snprintf(why, size, "standard input or output is not a terminal: run ziz in a terminal");
     return false;
   }
-  const char* codeset = nl_langinfo(CODESET);
+  const char* codeset = locale_codeset();
   if (strcmp(codeset, "UTF-8") != 0) {
     snprintf(why, size, "the locale's codeset is %s, not UTF-8: try LANG=C.UTF-8", codeset);
     return false;

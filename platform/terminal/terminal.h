@@ -8,8 +8,8 @@
 #include "platform/terminal/attr_colours.h"
 
 // A DOS/V console is present: standard input and output are terminals, the
-// locale (set by the caller with setlocale) is UTF-8, and the terminal type
-// is one that can place the cursor.  When not, `why` gets a line for the
+// locale's codeset is UTF-8 (platform/terminal/locale_codeset.h), and the
+// terminal type is one that can place the cursor.  When not, `why` gets a line for the
 // user that names what is missing and how to mend it (NUL-terminated, cut
 // to size).
 bool terminal_usable(char* why, size_t size);

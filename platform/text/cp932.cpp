@@ -25,6 +25,29 @@ static uint32_t pair_from_table(uint8_t lead, uint8_t trail) {
   return pair_table[lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31][trail - 0x40];
 }
 
+// The characters above ASCII whose code is another character's too, as
+// iconv writes them: code point << 16 | code, ascending (made with the
+// tables above); the last entry only ends the table.
+static const uint32_t shared_codes[] = {
+#include "cp932_shared.inc"
+    0xFFFFFFFFu,
+};
+
+uint32_t cp932_shared_code(uint32_t cp) {
+  if (cp < 0x80 || cp > 0xFFFF) return 0;
+  size_t lo = 0, hi = sizeof shared_codes / sizeof shared_codes[0] - 1;
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    uint32_t at = shared_codes[mid] >> 16;
+    if (at == cp) return shared_codes[mid] & 0xFFFF;
+    if (at < cp)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return 0;
+}
+
 // One converter each way, opened on first use and kept for the process.
 static iconv_t to_utf8_cd() {
   static iconv_t cd = iconv_open("UTF-8", "CP932");

@@ -21,6 +21,12 @@ uint32_t cp932_pair_to_ucs(uint8_t lead, uint8_t trail);
 // 0 when CP932 cannot hold it.
 int ucs_to_cp932(uint32_t cp, uint8_t out[2]);
 
+// The code of a character above ASCII that CP932 writes as it writes another
+// character (U+301C and U+FF5E are both 8160h, U+00A5 is 5Ch, the
+// backslash); 0 for any other character.  Host names that differ only in
+// such characters are one name in CP932.
+uint32_t cp932_shared_code(uint32_t cp);
+
 // Whole texts.  Write a NUL-terminated result into out[outsize] and return
 // its length; -1 when the input holds something that does not convert or the
 // result does not fit (out then holds an empty text).

@@ -2,10 +2,8 @@
 
 #include "platform/text/glyphs.h"
 
-#include <cstdlib>
-#include <cwchar>
-
 #include "platform/text/cp932.h"
+#include "platform/text/glyph_widths.h"
 
 enum : uint32_t {
   GETA = 0x3013,         // 〓, what DOS/V shows for a pair it has no glyph for
@@ -41,16 +39,14 @@ static uint32_t line_drawing(uint8_t b) {
 }
 
 // What the terminal cannot draw in one or two columns would shift the rest of
-// the row.  The width table is the locale's, which is UTF-8 whenever a terminal
-// is driven; under another locale it tells nothing and is not asked.
+// the row.
 static bool drawable(uint32_t cp) {
-  if (MB_CUR_MAX < 2) return true;
-  int w = wcwidth((wchar_t)cp);
+  int w = glyph_width(cp);
   return w == 1 || w == 2;
 }
 
 // Both lookups are into tables (the CP932 table made at build time, the
-// locale's widths), cheaper than a cache of their own would be to fill.
+// screen's widths), cheaper than a cache of their own would be to fill.
 static uint32_t pair_glyph(uint8_t lead, uint8_t trail) {
   uint32_t cp = cp932_pair_to_ucs(lead, trail);
   if (!cp) return GETA;

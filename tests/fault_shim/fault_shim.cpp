@@ -11,6 +11,8 @@
 //                         at each call (to learn how many there are)
 //   ZIZ_FAULT_READS=NAME:k  opens for reading of a file called NAME fail with
 //                           EIO from the k-th on
+//   ZIZ_FAULT_CREATE=NAME   opens that would make a file called NAME fail
+//                           with ENOSPC, as on a full disk
 //   ZIZ_WRITE_DELAY_MS=n  each write to a plain file waits n ms first, as on
 //                         a slow network drive, to widen the windows between
 //                         one launcher's steps for another's
@@ -85,15 +87,23 @@ F next(const char* name) {
   return (F)dlsym(RTLD_NEXT, name);
 }
 
+bool named(const char* path, const char* name, size_t len) {
+  const char* base = strrchr(path, '/');
+  base = base ? base + 1 : path;
+  return strlen(base) == len && strncmp(base, name, len) == 0;
+}
+
+bool create_fails(const char* path, int flags) {
+  const char* name = getenv("ZIZ_FAULT_CREATE");
+  return name != nullptr && (flags & O_CREAT) != 0 && named(path, name, strlen(name));
+}
+
 bool read_fails(const char* path, int flags) {
   const char* fault = getenv("ZIZ_FAULT_READS");
   if (fault == nullptr || (flags & O_ACCMODE) != O_RDONLY) return false;
   const char* colon = strchr(fault, ':');
   if (colon == nullptr) return false;
-  const char* base = strrchr(path, '/');
-  base = base ? base + 1 : path;
-  if (strlen(base) != (size_t)(colon - fault) || strncmp(base, fault, (size_t)(colon - fault)) != 0)
-    return false;
+  if (!named(path, fault, (size_t)(colon - fault))) return false;
   return ++reads_opened >= atol(colon + 1);
 }
 
@@ -165,6 +175,10 @@ int open(const char* path, int flags, ...) {
     mode = (mode_t)va_arg(ap, int);
     va_end(ap);
   }
+  if (create_fails(path, flags)) {
+    errno = ENOSPC;
+    return -1;
+  }
   if (read_fails(path, flags)) {
     errno = EIO;
     return -1;
@@ -179,6 +193,10 @@ int open64(const char* path, int flags, ...) {
     va_start(ap, flags);
     mode = (mode_t)va_arg(ap, int);
     va_end(ap);
+  }
+  if (create_fails(path, flags)) {
+    errno = ENOSPC;
+    return -1;
   }
   if (read_fails(path, flags)) {
     errno = EIO;
