@@ -269,7 +269,8 @@ bool terminfo_get_flag(const terminfo_entry* e, flag_cap c) {
 
 // The place of `name` among `count` names, by their order `by_name`; -1 for
 // none.
-static int named(const char* name, const char* const* names, const short* by_name, int count) {
+template <class table>
+static int named(const char* name, const table& names, const short* by_name, int count) {
   int lo = 0, hi = count;
   while (lo < hi) {
     int mid = (lo + hi) / 2;
