@@ -23,7 +23,9 @@ and nnn's Tab (its next context); quit is q, F10 (mc, asked not to confirm)
 and Q (nnn).  The tree read is ziz's T on 399 directories, from the key to
 the last byte, beside `find DIR -type d` over the same tree, spawned and
 waited for as a whole process in the same round.  Peak memory is VmHWM from the
-program's /proc status, read until it exits.
+program's /proc status, read until it exits.  The system calls before the
+first frame are those strace shows up to ziz's first write to the terminal,
+counted in one start of each build, apart from the rounds.
 
 S and F over 4000 drawings, ziz alone: the same drawings under host names
 in upper case (as DOS writes them) and in lower case, each from the key (for
@@ -127,6 +129,34 @@ def one_run(p, env, keys):
         return r
     finally:
         s.close()
+
+
+def calls_before_frame(p, env):
+    """The system calls p makes before its first write to the terminal (its
+    first frame), as strace shows them; None without strace."""
+    strace = shutil.which("strace")
+    if not strace:
+        return None
+    with tempfile.TemporaryDirectory(prefix="ziz-bench-strace-") as tmp:
+        log = os.path.join(tmp, "calls")
+        s = Session([strace, "-o", log] + p.argv, p.cwd, env)
+        try:
+            _, _, seen = s.settle(0, p.marker, quiet=FRAME_QUIET)
+            if not seen:
+                raise RuntimeError(f"{p.name} under strace: no first frame")
+            s.send(p.quit_key)
+            s.wait_exit()
+        finally:
+            s.close()
+        n = 0
+        with open(log, errors="replace") as f:
+            for line in f:
+                if line.startswith("write(1,"):
+                    return n
+                # A signal's arrival or the end is no call.
+                if not line.startswith(("---", "+++")):
+                    n += 1
+        return None
 
 
 def tree_run(ziz, data, env):
@@ -300,6 +330,8 @@ def main():
             k = r % len(jobs)
             for job in jobs[k:] + jobs[:k]:
                 job()
+        # Counted once, apart from the timed rounds: the same each time.
+        calls = {b: calls_before_frame(p119[b], env) for b in builds}
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
@@ -336,6 +368,7 @@ def main():
     row("PgDn: to the last byte (ms)", lambda n: m[n]["pgdn_ms"], "pgdn_ms", 3)
     row("next pane (Right/Tab/Tab): bytes", lambda n: m[n]["next_bytes"], digits=0)
     row("next pane: to the last byte (ms)", lambda n: m[n]["next_ms"], "next_ms", 3)
+    row("first frame, 119: system calls", lambda n: calls.get(n), digits=0)
     row("peak memory, 119 (MiB)", lambda n: m[n]["hwm_kib"] / 1024)
     row("peak memory, 4000 (MiB)", lambda n: h4[n] / 1024)
     for b in builds:
@@ -391,6 +424,7 @@ def main():
         ("Down bytes <= mc", z["down_bytes"], m.get("mc", {}).get("down_bytes"), 1.0),
         pair_goal("Down latency <= nnn", res119["ziz"], res119.get("nnn", []), "down_ms", 1.0),
         ("T <= 2 x find", tf[0] if tf else float("nan"), 1.0, 2.0),
+        ("system calls before the first frame <= 120", calls.get("ziz"), 120, 1.0),
     ]
     for b in builds:
         goals += [

@@ -11,18 +11,31 @@
 #include "platform/platform.h"
 
 // Line 1, and the selectors: selector k has its name in row 2k - 1 and its
-// path line in row 2k; row 0 holds nothing.
-static char cad_dir[CONFIG_LINE_SIZE];
-static char rows_read[2 * SELECTOR_MAX + 2][CONFIG_LINE_SIZE];
-static int selectors;
+// path line in row 2k; row 0 holds nothing.  Held together, the counts
+// first, so that a short file's list lies in a page or two.
+static struct {
+  int selectors;
+  int rows_held;    // rows from rows_held on are empty
+  bool unreadable;  // the last read_config could not read the file
+  char cad_dir[CONFIG_LINE_SIZE];
+  char rows[2 * SELECTOR_MAX + 2][CONFIG_LINE_SIZE];
+} list;
 
 // The rows of a file as it is being read or written, before they become the
 // list: the list changes only to a file read or written whole.
 struct config_rows {
+  int count;  // every line, line 1 included, also those past the table
   char cad_dir[CONFIG_LINE_SIZE];
   char rows[2 * SELECTOR_MAX + 2][CONFIG_LINE_SIZE];
-  int count;  // every line, line 1 included, also those past the table
 };
+
+// Empties the rows for a new read.  Only the rows that a read fills are
+// looked at (those below `count`), so that a short file touches little of
+// the table.
+static void clear_rows(config_rows* t) {
+  t->cad_dir[0] = '\0';
+  t->count = 0;
+}
 static config_rows scratch;
 // The file as a rewrite found it, under its lock.
 static config_rows as_read;
@@ -62,13 +75,22 @@ static int selectors_in(const config_rows& t) {
   return n > SELECTOR_MAX ? SELECTOR_MAX : n;
 }
 
+// A row's text, NUL-terminated within CONFIG_LINE_SIZE.
+static void copy_row(char* to, const char* from) {
+  size_t n = strnlen(from, CONFIG_LINE_SIZE - 1);
+  memcpy(to, from, n);
+  to[n] = '\0';
+}
+
 // The rows become the list: line 1 too unless `selectors_only`.
 static void take_rows(const config_rows& t, bool selectors_only) {
-  if (!selectors_only) memcpy(cad_dir, t.cad_dir, sizeof cad_dir);
-  memset(rows_read, 0, sizeof rows_read);
-  for (int row = 1; row < t.count && row <= 2 * SELECTOR_MAX; row++)
-    memcpy(rows_read[row], t.rows[row], sizeof rows_read[row]);
-  selectors = selectors_in(t);
+  if (!selectors_only) copy_row(list.cad_dir, t.cad_dir);
+  int rows = t.count < 2 * SELECTOR_MAX + 1 ? t.count : 2 * SELECTOR_MAX + 1;
+  if (rows < 1) rows = 1;
+  for (int row = 1; row < rows; row++) copy_row(list.rows[row], t.rows[row]);
+  for (int row = rows; row < list.rows_held; row++) list.rows[row][0] = '\0';
+  list.rows_held = rows;
+  list.selectors = selectors_in(t);
 }
 
 // Reads the file into the list: line 1 too unless `selectors_only`.  The
@@ -80,7 +102,7 @@ static int read_lines(bool selectors_only) {
   if (dos_recover_file(name) != 0) return -1;
   line_reader r{dos_fopen(name, "rb"), false, false};
   if (!r.in) return -1;
-  memset(&scratch, 0, sizeof scratch);
+  clear_rows(&scratch);
   file_line line;
   char text[CONFIG_LINE_SIZE];
   while (read_file_line(&r, &line) && line.seen) {
@@ -90,29 +112,29 @@ static int read_lines(bool selectors_only) {
   }
   if (dos_fclose(r.in) != 0) return -1;
   take_rows(scratch, selectors_only);
-  return selectors;
+  return list.selectors;
 }
-
-static bool unreadable;
 
 int read_config() {
   int n = read_lines(false);
-  unreadable = n < 0;
-  if (n < 0) selectors = 0;
-  return selectors;
+  list.unreadable = n < 0;
+  if (n < 0) list.selectors = 0;
+  return list.selectors;
 }
 
-bool config_unreadable() { return unreadable; }
+bool config_unreadable() { return list.unreadable; }
 
 int reread_selectors() { return read_lines(true); }
 
-const char* cad_directory() { return cad_dir; }
+const char* cad_directory() { return list.cad_dir; }
 
-int selector_count() { return selectors; }
+int selector_count() { return list.selectors; }
 
-const char* selector_name(int k) { return k >= 1 && k <= selectors ? rows_read[2 * k - 1] : ""; }
+const char* selector_name(int k) {
+  return k >= 1 && k <= list.selectors ? list.rows[2 * k - 1] : "";
+}
 
-const char* selector_path(int k) { return k >= 1 && k <= selectors ? rows_read[2 * k] : ""; }
+const char* selector_path(int k) { return k >= 1 && k <= list.selectors ? list.rows[2 * k] : ""; }
 
 // ---------------------------------------------------------------------------
 // A rewrite reads the file twice under its lock: once to find the selector
@@ -223,8 +245,8 @@ static int rewrite(bool insert, int k, const char* name, const char* path, const
     take_file_as_it_is(false);
     return -1;
   }
-  memset(&scratch, 0, sizeof scratch);
-  memset(&as_read, 0, sizeof as_read);
+  clear_rows(&scratch);
+  clear_rows(&as_read);
   cfg_copy c{{w.old, false, false}, w.file, &scratch, false};
   int last = 0;
   int at = w.old ? find_selector(w.old, k, name, path, &last, &as_read) : 0;

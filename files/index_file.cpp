@@ -18,17 +18,22 @@
 #include "platform/platform.h"
 #include "platform/text/cp932_literal.h"
 
-static char entries[INDEX_MAX + 1][INDEX_LINE_SIZE];  // entry i in row i
-static int count;
-static char file_name[256];
-static index_kind kind_in_use = CAD_PROGRAMS_INDEX;
-static bool changed;
-
-// The entries as read (the base), and for each entry of the list the base
-// entry it is (0: put in since).
+// The list, with the entries as read (the base) beside it.  The counts,
+// the name and each entry's origin come first, beside the first entries, so
+// that a short index keeps to few pages.
+static struct {
+  int count;
+  index_kind kind_in_use;
+  bool changed;
+  int base_count;
+  char file_name[256];
+  // For each entry of the list the base entry it is (0: put in since).
+  int16_t origin[INDEX_MAX + 1];
+  char entries[INDEX_MAX + 1][INDEX_LINE_SIZE];  // entry i in row i
+} list;
+// Zero bytes, as it starts, are the CAD program's index, empty.
+static_assert(CAD_PROGRAMS_INDEX == 0);
 static char base_path[INDEX_MAX + 1][INDEX_LINE_SIZE];
-static int base_count;
-static int16_t origin[INDEX_MAX + 1];
 
 // The entry a line holds, as the reader takes it: the line's text without
 // its line end, up to a NUL byte; none for an empty line or one too long.
@@ -50,12 +55,12 @@ void index_file_of(const char* dir, char* name, size_t size) {
 }
 
 int read_index(const char* dir, index_kind kind) {
-  index_file_of(dir, file_name, sizeof file_name);
-  kind_in_use = kind;
-  base_count = 0;
-  count = 0;
-  line_reader r{dos_recover_file(file_name) == 0 ? dos_fopen(file_name, "rb") : nullptr, false,
-                false};
+  index_file_of(dir, list.file_name, sizeof list.file_name);
+  list.kind_in_use = kind;
+  list.base_count = 0;
+  list.count = 0;
+  line_reader r{dos_recover_file(list.file_name) == 0 ? dos_fopen(list.file_name, "rb") : nullptr,
+                false, false};
   if (!r.in) {
     con_write("INDEXﾌｧｲﾙがない！zo_duvで作ってﾈ"_cp932);
     return 0;
@@ -66,65 +71,65 @@ int read_index(const char* dir, index_kind kind) {
     char text[INDEX_LINE_SIZE];
     if (entry_of(line, text)) {
       n++;
-      memcpy(entries[n], text, strlen(text) + 1);
+      memcpy(list.entries[n], text, strlen(text) + 1);
       memcpy(base_path[n], text, strlen(text) + 1);
-      origin[n] = (int16_t)n;
+      list.origin[n] = (int16_t)n;
     }
     finish_file_line(&r, &line, nullptr);
   }
   dos_fclose(r.in);
-  base_count = count = n;
+  list.base_count = list.count = n;
   return n;
 }
 
 int reread_index() {
-  char dir[sizeof file_name];
+  char dir[sizeof list.file_name];
   const char* tail = "\\ZE_RADA0.000";
-  size_t len = strlen(file_name), tail_len = strlen(tail);
-  if (len < tail_len || strcmp(file_name + len - tail_len, tail) != 0) return count;
-  snprintf(dir, sizeof dir, "%.*s", (int)(len - tail_len), file_name);
-  return read_index(dir, kind_in_use);
+  size_t len = strlen(list.file_name), tail_len = strlen(tail);
+  if (len < tail_len || strcmp(list.file_name + len - tail_len, tail) != 0) return list.count;
+  snprintf(dir, sizeof dir, "%.*s", (int)(len - tail_len), list.file_name);
+  return read_index(dir, list.kind_in_use);
 }
 
 void start_new_index(const char* name) {
-  snprintf(file_name, sizeof file_name, "%s", name);
-  kind_in_use = DIRECTORY_INDEX;
-  base_count = count = 0;
+  snprintf(list.file_name, sizeof list.file_name, "%s", name);
+  list.kind_in_use = DIRECTORY_INDEX;
+  list.base_count = list.count = 0;
 }
 
-int index_count() { return count; }
+int index_count() { return list.count; }
 
-const char* index_entry(int i) { return i >= 1 && i <= count ? entries[i] : ""; }
+const char* index_entry(int i) { return i >= 1 && i <= list.count ? list.entries[i] : ""; }
 
-const char* index_file_path() { return file_name; }
+const char* index_file_path() { return list.file_name; }
 
-index_kind index_in_use() { return kind_in_use; }
+index_kind index_in_use() { return list.kind_in_use; }
 
-bool index_changed() { return changed; }
-void mark_index_changed() { changed = true; }
-void forget_index_changes() { changed = false; }
+bool index_changed() { return list.changed; }
+void mark_index_changed() { list.changed = true; }
+void forget_index_changes() { list.changed = false; }
 
 void take_index_entry(int p, char* out, size_t size) {
-  if (p < 1 || p > count) return;
-  snprintf(out, size, "%s", entries[p]);
-  for (int i = p; i < count; i++) {
-    memcpy(entries[i], entries[i + 1], sizeof entries[i]);
-    origin[i] = origin[i + 1];
+  if (p < 1 || p > list.count) return;
+  snprintf(out, size, "%s", list.entries[p]);
+  for (int i = p; i < list.count; i++) {
+    memcpy(list.entries[i], list.entries[i + 1], sizeof list.entries[i]);
+    list.origin[i] = list.origin[i + 1];
   }
-  memset(entries[count], 0, sizeof entries[count]);
-  origin[count] = 0;
-  count--;
+  memset(list.entries[list.count], 0, sizeof list.entries[list.count]);
+  list.origin[list.count] = 0;
+  list.count--;
 }
 
 void put_index_entry(int p, const char* text) {
-  if (p < 1 || p > count + 1 || count >= INDEX_MAX) return;
-  for (int i = count; i >= p; i--) {
-    memcpy(entries[i + 1], entries[i], sizeof entries[i]);
-    origin[i + 1] = origin[i];
+  if (p < 1 || p > list.count + 1 || list.count >= INDEX_MAX) return;
+  for (int i = list.count; i >= p; i--) {
+    memcpy(list.entries[i + 1], list.entries[i], sizeof list.entries[i]);
+    list.origin[i + 1] = list.origin[i];
   }
-  snprintf(entries[p], sizeof entries[p], "%s", text);
-  origin[p] = 0;
-  count++;
+  snprintf(list.entries[p], sizeof list.entries[p], "%s", text);
+  list.origin[p] = 0;
+  list.count++;
 }
 
 // ---------------------------------------------------------------------------
@@ -162,14 +167,14 @@ static unsigned merge_slot_of(const merge* m, const char* text) {
 
 static void plan(merge* m) {
   memset(m, 0, sizeof *m);
-  m->count = count;
+  m->count = list.count;
   m->last_ended = true;
   int last = 0;
   int16_t last_after[INDEX_MAX + 1] = {};  // base entry -> the last entry put in behind it
-  for (int j = 1; j <= count; j++) {
-    if (origin[j] > 0) {
-      m->kept[origin[j]] = true;
-      last = origin[j];
+  for (int j = 1; j <= list.count; j++) {
+    if (list.origin[j] > 0) {
+      m->kept[list.origin[j]] = true;
+      last = list.origin[j];
       continue;
     }
     if (m->first_after[last] == 0)
@@ -179,7 +184,7 @@ static void plan(merge* m) {
     last_after[last] = (int16_t)j;
   }
   int16_t tail[INDEX_MAX + 1] = {};  // first base entry of a text -> its last
-  for (int i = 1; i <= base_count; i++) {
+  for (int i = 1; i <= list.base_count; i++) {
     unsigned h = merge_slot_of(m, base_path[i]);
     int first = m->slot[h];
     if (first == 0) {
@@ -212,7 +217,7 @@ static void merge_append(merge* m, const char* s, size_t len) {
 
 static void put_entry(merge* m, int j) {
   if (!m->last_ended) merge_append(m, "\r\n", 2);
-  merge_append(m, entries[j], strlen(entries[j]));
+  merge_append(m, list.entries[j], strlen(list.entries[j]));
   merge_append(m, "\r\n", 2);
   m->last_ended = true;
   m->written[j] = true;
@@ -227,7 +232,7 @@ static void put_after(merge* m, int b) {
 // What is left: entries whose place has gone from the file.
 static void put_rest(merge* m) {
   for (int j = 1; j <= m->count; j++)
-    if (origin[j] == 0 && !m->written[j]) put_entry(m, j);
+    if (list.origin[j] == 0 && !m->written[j]) put_entry(m, j);
 }
 
 // A Ctrl+Z ends the file for its readers: what the list still has to put
@@ -283,23 +288,23 @@ static void merge_into(merge* m, line_reader* r) {
 }
 
 static bool list_edited() {
-  if (count != base_count) return true;
-  for (int j = 1; j <= count; j++)
-    if (origin[j] != j) return true;
+  if (list.count != list.base_count) return true;
+  for (int j = 1; j <= list.count; j++)
+    if (list.origin[j] != j) return true;
   return false;
 }
 
 int save_index() {
-  if (file_name[0] == '\0') return 0;
+  if (list.file_name[0] == '\0') return 0;
   if (!list_edited()) {
     // Nothing to carry in; only a file that is not there yet is made.
-    if (DOSFILE* f = dos_fopen(file_name, "rb")) {
+    if (DOSFILE* f = dos_fopen(list.file_name, "rb")) {
       dos_fclose(f);
       return 0;
     }
   }
   dos_rewrite w;
-  if (dos_rewrite_begin(file_name, "wb", DOS_REWRITE_SHARED, &w) != 0) return -1;
+  if (dos_rewrite_begin(list.file_name, "wb", DOS_REWRITE_SHARED, &w) != 0) return -1;
   static merge m;
   plan(&m);
   m.out = w.file;
@@ -308,7 +313,7 @@ int save_index() {
     merge_into(&m, &r);
     if (dos_ferror(r.in) != 0) m.failed = true;  // the copy would be cut short
   } else {
-    for (int j = 1; j <= count; j++) put_entry(&m, j);
+    for (int j = 1; j <= list.count; j++) put_entry(&m, j);
   }
   if (m.failed) {
     dos_error why = dos_extended_error();
@@ -318,10 +323,10 @@ int save_index() {
   }
   if (dos_rewrite_end(&w, true) != 0) return -1;
   // The list is what the file now holds of this launcher's.
-  for (int j = 1; j <= count; j++) {
-    memcpy(base_path[j], entries[j], sizeof base_path[j]);
-    origin[j] = (int16_t)j;
+  for (int j = 1; j <= list.count; j++) {
+    memcpy(base_path[j], list.entries[j], sizeof base_path[j]);
+    list.origin[j] = (int16_t)j;
   }
-  base_count = count;
+  list.base_count = list.count;
   return 0;
 }

@@ -74,12 +74,15 @@ static void read_times() {
   if (times_read) return;
   times_read = true;
   // Names to records: the list may be in any order by now, or shortened.
+  // The table is twice the list (so a free slot always ends a probe), and
+  // only that much of it is cleared and touched.
   enum { SLOTS = 2 * FILE_LIST_MAX + 1 };
   static int16_t slot[SLOTS];
-  memset(slot, 0, sizeof slot);
+  const unsigned slots = 2 * (unsigned)count + 1;  // at most SLOTS: count <= FILE_LIST_MAX
+  memset(slot, 0, slots * sizeof slot[0]);
   for (int i = 1; i <= count; i++) {
-    unsigned h = file_name_hash(records[i].name) % SLOTS;
-    while (slot[h]) h = (h + 1) % SLOTS;
+    unsigned h = file_name_hash(records[i].name) % slots;
+    while (slot[h]) h = (h + 1) % slots;
     slot[h] = (int16_t)i;
   }
   char pattern[sizeof scan_dir + sizeof scan_pattern + 1];
@@ -87,7 +90,7 @@ static void read_times() {
   dos_find ff{};
   for (int r = dos_findfirst_bounded(pattern, 0, FILE_LIST_MAX, &ff); r == 0;
        r = dos_findnext(&ff)) {
-    for (unsigned h = file_name_hash(ff.name) % SLOTS; slot[h]; h = (h + 1) % SLOTS) {
+    for (unsigned h = file_name_hash(ff.name) % slots; slot[h]; h = (h + 1) % slots) {
       file_record* rec = &records[slot[h]];
       if (strcmp(rec->name, ff.name) != 0) continue;
       rec->time = ff.write_time;

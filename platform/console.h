@@ -16,13 +16,15 @@ enum { SCREEN_MAX_COLS = 255, SCREEN_MAX_ROWS = 255 };
 enum { SCREEN_MIN_COLS = 80, SCREEN_MIN_ROWS = 24 };
 
 // The text screen: rows of (character, attribute) byte pairs and a cursor.
+// The size and the cursor come first, beside the first rows, so that a
+// screen of 80 x 25 keeps to the grid's first pages.
 struct screen_grid {
   int cols;
   int rows;
-  uint8_t cells[SCREEN_MAX_ROWS][SCREEN_MAX_COLS][2];
   int cursor_col;
   int cursor_row;
   bool cursor_visible;
+  uint8_t cells[SCREEN_MAX_ROWS][SCREEN_MAX_COLS][2];
 };
 
 // The keyboard and display of one front end.

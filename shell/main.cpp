@@ -73,6 +73,67 @@ static int bad_usage(const char* what, const char* arg) {
   return 2;
 }
 
+// The helpers below hold large buffers and are kept out of main, whose frame
+// stays on the stack under the whole run: the start then touches fewer
+// pages of stack.
+
+// The working directory as getcwd names it (the C library's allocation, as
+// long as the path is, kept for the run), read once: at the first mapping,
+// which it may spare a look at its folder, or at the drive table's start.
+// nullptr, with errno, when it cannot be read.
+static const char* working_directory() {
+  static char* cwd = nullptr;
+  static int error = -1;  // 0 once read
+  if (error < 0) {
+    cwd = getcwd(nullptr, 0);
+    error = cwd ? 0 : errno;
+  }
+  errno = error;
+  return cwd;
+}
+
+// The drive table's start: drive C: is the working directory unless mapped,
+// and the working directory names the start directory.  0, or 2 when it
+// cannot be read or lies outside the drives (said on standard error).
+__attribute__((noinline)) static int start_in_working_directory(bool c_mapped) {
+  char err[512];
+  const char* cwd = working_directory();
+  if (!cwd) {
+    fprintf(stderr, "ziz: cannot read the working directory: %s\n", strerror(errno));
+    return 2;
+  }
+  if ((!c_mapped && drive_map_near('C', cwd, cwd, err, sizeof err) != 0) ||
+      drive_start_in_cwd(cwd, err, sizeof err) != 0) {
+    fprintf(stderr, "ziz: %s\n", err);
+    return 2;
+  }
+  return 0;
+}
+
+__attribute__((noinline)) static int print_host_path(const char* dos_name) {
+  char dos_path[1024];
+  char host[4096];
+  if (dos_name[0] == '\0' ||
+      utf8_to_cp932(dos_name, strlen(dos_name), dos_path, sizeof dos_path) < 0 ||
+      dos_to_host_path(dos_path, host, sizeof host) != 0) {
+    fprintf(stderr, "ziz: %s leads to no host path\n", dos_name);
+    return 1;
+  }
+  printf("%s\n", host);
+  return 0;
+}
+
+__attribute__((noinline)) static int print_start_directory() {
+  char dos_cwd[256], utf8[1024];
+  if (dos_getcwd(dos_cwd, sizeof dos_cwd) != 0 ||
+      cp932_to_utf8(dos_cwd, strlen(dos_cwd), utf8, sizeof utf8) < 0) {
+    fprintf(stderr, "ziz: the start directory has no DOS name\n");
+    return 1;
+  }
+  printf("%s\n", utf8);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   // No locale is set: the terminal's check reads the codeset from the
   // locale's name where it can (platform/terminal/locale_codeset.h), and the
@@ -201,51 +262,18 @@ int main(int argc, char** argv) {
       return 2;
     }
     first_mapping[up - 'A'] = mapping;
-    if (drive_map(letter, mapping + 2, err, sizeof err) != 0) {
+    if (drive_map_near(letter, mapping + 2, working_directory(), err, sizeof err) != 0) {
       fprintf(stderr, "ziz: %s\n", err);
       return 2;
     }
     if (letter == 'C' || letter == 'c') c_mapped = true;
   }
 
-  char cwd[4096];
-  if (!getcwd(cwd, sizeof cwd)) {
-    fprintf(stderr, "ziz: cannot read the working directory: %s\n", strerror(errno));
-    return 2;
-  }
-  if (!c_mapped && drive_map('C', cwd, err, sizeof err) != 0) {
-    fprintf(stderr, "ziz: %s\n", err);
-    return 2;
-  }
-  if (drive_start(cwd, err, sizeof err) != 0) {
-    fprintf(stderr, "ziz: %s\n", err);
-    return 2;
-  }
-
+  if (start_in_working_directory(c_mapped) != 0) return 2;
   // For ziz-run: programs that run on the host want the drawing's host path.
-  if (host_path_of != nullptr) {
-    char dos_path[1024];
-    char host[4096];
-    if (host_path_of[0] == '\0' ||
-        utf8_to_cp932(host_path_of, strlen(host_path_of), dos_path, sizeof dos_path) < 0 ||
-        dos_to_host_path(dos_path, host, sizeof host) != 0) {
-      fprintf(stderr, "ziz: %s leads to no host path\n", host_path_of);
-      return 1;
-    }
-    printf("%s\n", host);
-    return 0;
-  }
+  if (host_path_of != nullptr) return print_host_path(host_path_of);
   // For ziz-run: the start directory and the drives, as DOS shows them.
-  if (print_start) {
-    char dos_cwd[256], utf8[1024];
-    if (dos_getcwd(dos_cwd, sizeof dos_cwd) != 0 ||
-        cp932_to_utf8(dos_cwd, strlen(dos_cwd), utf8, sizeof utf8) < 0) {
-      fprintf(stderr, "ziz: the start directory has no DOS name\n");
-      return 1;
-    }
-    printf("%s\n", utf8);
-    return 0;
-  }
+  if (print_start) return print_start_directory();
   if (print_drives) {
     // A line a drive: a folder whose name holds a line end (or any control
     // character) would read as more drives than there are, so the table is

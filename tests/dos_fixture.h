@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_path.h"
 #include "platform/dos/drives.h"
 #include "platform/platform.h"
 #include "tests/harness.h"
@@ -108,10 +109,12 @@ class DosFixture : public ::testing::Test {
       std::string out;
       if (as_nobody && geteuid() == 0) use_private_state_dir(nobody);
       if (as_nobody && geteuid() == 0 &&
-          (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+          (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) {
         out = "could not become nobody";
-      else
+      } else {
+        if (as_nobody) host_user_changed();
         out = body();
+      }
       ssize_t w = write(pipe_fds[1], out.data(), out.size());
       _exit(w == (ssize_t)out.size() ? 0 : 1);
     }

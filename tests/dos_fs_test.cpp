@@ -507,6 +507,41 @@ TEST_F(DosFile, OnlyPlainFilesAreOpenedAndNothingBlocks) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+// A drawing that the folder's read found a plain file, made a FIFO or a
+// folder since: the start of it is read with no look at its type, yet
+// nothing is taken from the FIFO (its writer's bytes stay in it) nor waited
+// for, and it reads as a file that is not plain.
+TEST_F(DosFile, AFileReplacedSinceItsFolderWasReadIsNotReadAsOne) {
+  put("A.RUD", "a");
+  put("B.RUD", "b");
+  put("C.RUD", "c");
+  map('C');
+  std::string failures = in_child(10, [this] {
+    std::string out;
+    dos_find f{};
+    int found = 0;
+    for (int r = dos_findfirst("*.RUD", 0, &f); r == 0; r = dos_findnext(&f)) found++;
+    if (found != 3) return std::string("the search found ") + std::to_string(found);
+    if (unlink(host("A.RUD").c_str()) != 0 || mkfifo(host("A.RUD").c_str(), 0600) != 0 ||
+        unlink(host("B.RUD").c_str()) != 0 || mkdir(host("B.RUD").c_str(), 0700) != 0)
+      return std::string("set-up failed");
+    int writer = open(host("A.RUD").c_str(), O_RDWR | O_NONBLOCK);
+    if (writer < 0 || write(writer, "xyz", 3) != 3) return std::string("no writer");
+    char buf[16];
+    for (const char* name : {"A.RUD", "B.RUD"}) {
+      if (dos_read_start(name, buf, sizeof buf) != -1)
+        out += std::string(name) + " was read\n";
+      else if (dos_extended_error() != DOS_ERR_NOT_PLAIN)
+        out += std::string(name) + ": not told as no plain file\n";
+    }
+    if (read(writer, buf, sizeof buf) != 3) out += "the FIFO's bytes were taken\n";
+    close(writer);
+    if (dos_read_start("C.RUD", buf, sizeof buf) != 1 || buf[0] != 'c') out += "C.RUD unread\n";
+    return out;
+  });
+  EXPECT_EQ(failures, "");
+}
+
 TEST_F(DosFile, SetTimeOutlastsTheClose) {
   put("READ.RUD", "r");
   map('C');

@@ -50,6 +50,42 @@ TEST_F(DosDrives, MapAndStartFindTheClosestDrive) {
   EXPECT_EQ(dos_getcwd(small, sizeof small), -1);  // "C:\" needs 4 bytes
 }
 
+// A drive folder named as the start of the working directory's name (as
+// getcwd gives it, through no link) is taken as it is spelt; any other
+// spelling of it is named by the kernel, as every drive is.
+TEST_F(DosDrives, ADriveNamedAsThePathOfTheWorkingDirectoryIsItsRealFolder) {
+  dir("c/cad/data");
+  dir("c/other");
+  ASSERT_EQ(symlink(host("c/cad").c_str(), host("link").c_str()), 0);
+  // Spelt as the start of "c/cad", but a link elsewhere.
+  ASSERT_EQ(symlink(host("c/other").c_str(), host("c/ca").c_str()), 0);
+  auto real = [this](const std::string& rel) {
+    char buf[PATH_MAX];
+    return std::string(realpath(host(rel).c_str(), buf) ? buf : "");
+  };
+  const std::string c = real("c"), cwd = real("c/cad/data");
+  const struct {
+    std::string given, root;
+  } cases[] = {
+      {c, c},
+      {c + "/", c},
+      {c + "/cad/data//", cwd},
+      {c + "/./cad", real("c/cad")},
+      {c + "/other/../cad", real("c/cad")},
+      {c + "//cad", real("c/cad")},
+      {c + "/ca", real("c/other")},
+      {real("") + "/link", real("c/cad")},
+      {"/", "/"},
+  };
+  char err[256];
+  for (const auto& k : cases) {
+    ASSERT_EQ(drive_map_near('X', k.given.c_str(), cwd.c_str(), err, sizeof err), 0)
+        << k.given << ": " << err;
+    EXPECT_STREQ(drive_host_folder('X'), k.root.c_str()) << k.given;
+  }
+  EXPECT_EQ(drive_map_near('X', (c + "/cad/data/none").c_str(), cwd.c_str(), err, sizeof err), -1);
+}
+
 TEST_F(DosDrives, EachDriveKeepsItsCurrentDirectory) {
   dir("c/A/B");
   put("c/A/FILE.TXT", "x");

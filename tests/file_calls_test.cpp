@@ -212,9 +212,10 @@ class FileCalls : public ::testing::Test {
 
 // S reads each drawing's time with one stat relative to the open folder; F
 // each drawing's comments with an open relative to it that neither waits nor
-// follows a link, the fstat that tells a plain file from a FIFO or a device,
-// one read and the close; T enters each directory with one look at it (no
-// access probe), one open and the reads of its entries.
+// follows a link, one positioned read (which a FIFO refuses: the folder's
+// read told a plain file, so no fstat) and the close; T enters each
+// directory with one look at it (no access probe), one open and the reads of
+// its entries.
 TEST_F(FileCalls, EachDrawingAndDirectoryCostsWhatItMust) {
   const struct {
     const char* step;
@@ -224,7 +225,7 @@ TEST_F(FileCalls, EachDrawingAndDirectoryCostsWhatItMust) {
     bool rows_apart;  // the reads of the rows shown left out
   } cases[] = {
       {"S", {"s"}, false, 1.0, true},
-      {"F", {"f", "ZZ", "\r"}, false, 4.0, false},
+      {"F", {"f", "ZZ", "\r"}, false, 3.0, false},
       {"T", {"t"}, true, 2 * 5.0, false},  // each folder holds one more
   };
   const int n = 30;
@@ -255,20 +256,22 @@ TEST_F(FileCalls, EachDrawingAndDirectoryCostsWhatItMust) {
 
 // The start up to the first frame's one write: what it costs beyond the
 // process's own start (the runtime's, the same for ziz --version in the C
-// locale, which makes no file call before its write).  The benchmark's
-// build made 182 calls in all before it (14 of them its start), with 119
-// drawings and 20 rows of them; a change that adds to them fails here.  The
-// same with the user's state folder there (as every user of ziz-run has it,
-// holding its run's folder; 189 calls): the journals in it are looked up
-// from one listing, not from one a file read.
+// locale, which makes no file call before its write).  The goal is 120
+// calls in all in the benchmark's build (119 drawings, 20 rows of them, two
+// drives).  The same start counted both ways made 118 calls there and 100
+// here (this drive is one; the process's own start and memory mappings are
+// not counted here), so 120 there is 102 here.  With the user's state
+// folder there (as every user of ziz-run has it, holding its run's folder:
+// its journals are looked up from one listing, not from one a file read) 7
+// more.  A change that adds to them fails here.
 TEST_F(FileCalls, TheFirstFrameKeepsToItsCalls) {
   const struct {
     const char* state;
     bool there;
     size_t most;
   } cases[] = {
-      {"no state folder", false, 161},
-      {"a state folder", true, 168},
+      {"no state folder", false, 102},
+      {"a state folder", true, 109},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);

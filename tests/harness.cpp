@@ -24,6 +24,7 @@
 
 #include "platform/bios/key_names.h"
 #include "platform/console.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/drives.h"
 #include "platform/platform.h"
 #include "platform/saves/state_file.h"
@@ -255,6 +256,7 @@ static int screen_number(const scenario& sc, const std::string& name) {
     perror("as nobody");
     _exit(CHILD_SET_UP_FAILED);
   }
+  if (sc.as_nobody) host_user_changed();
 
   int status = -1;
   bool ended = false;

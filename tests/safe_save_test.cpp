@@ -28,6 +28,7 @@
 #include "files/config_file.h"
 #include "files/index_file.h"
 #include "files/start_directory.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/drives.h"
 #include "platform/platform.h"
 #include "platform/saves/state_dir.h"
@@ -78,6 +79,7 @@ TEST(SafeSaveHelper, DISABLED_Run) {
   if (geteuid() == 0) {
     use_private_state_dir(nobody);
     if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(3);
+    host_user_changed();
   }
   if (const char* state = getenv("ZIZ_HELPER_STATE")) setenv("XDG_STATE_HOME", state, 1);
   char err[256];
@@ -734,6 +736,7 @@ TEST_F(SafeSave, AFullDiskStopsAnInPlaceWriteBeforeItChangesAByte) {
       return std::string("set-up failed");
     use_private_state_dir(nobody);
     if (setgid(nobody) != 0 || setuid(nobody) != 0) return std::string("could not become nobody");
+    host_user_changed();
     char err[256];
     drives_reset();
     if (drive_map('C', disk.c_str(), err, sizeof err) != 0) return std::string(err);

@@ -83,22 +83,25 @@ TEST(Terminfo, TheTableIsTheLibrarys) {
   struct table {
     const char* what;
     const char* const* library;
-    const char* const* ours;
+    const char* (*ours)(int);
     int standard, count;
   };
   const table tables[] = {
-      {"flags", boolnames, flag_cap_names, flag_cap_standard, flag_cap_count},
-      {"numbers", numnames, number_cap_names, number_cap_standard, number_cap_count},
-      {"strings", strnames, string_cap_names, string_cap_standard, string_cap_count},
+      {"flags", boolnames, [](int i) { return flag_cap_names[i]; }, flag_cap_standard,
+       flag_cap_count},
+      {"numbers", numnames, [](int i) { return number_cap_names[i]; }, number_cap_standard,
+       number_cap_count},
+      {"strings", strnames, [](int i) { return string_cap_names[i]; }, string_cap_standard,
+       string_cap_count},
   };
   for (const table& t : tables) {
     int n = 0;
     while (t.library[n]) n++;
     EXPECT_EQ(n, t.standard) << t.what << ": run tools/terminfo_caps";
     for (int i = 0; i < n && i < t.standard; i++)
-      EXPECT_STREQ(t.ours[i], t.library[i]) << t.what << " " << i;
+      EXPECT_STREQ(t.ours(i), t.library[i]) << t.what << " " << i;
     for (int i = t.standard; i < t.count; i++)
-      for (int k = 0; k < n; k++) EXPECT_STRNE(t.ours[i], t.library[k]) << t.what;
+      for (int k = 0; k < n; k++) EXPECT_STRNE(t.ours(i), t.library[k]) << t.what;
   }
   // Each name is found again by its name.
   for (int i = 0; i < string_cap_count; i++) {

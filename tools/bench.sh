@@ -11,7 +11,7 @@
 #
 #   tools/bench.sh [--runs N]
 #
-# Installs what is missing from Debian (python3, nnn, mc, the
+# Installs what is missing from Debian (python3, nnn, mc, strace, the
 # build and packaging tools); the drawings are made in build-bench/bench-data
 # on the first run.  Exits non-zero when a goal is not met.
 set -eu
@@ -20,7 +20,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 # shellcheck source=tools/prepare.sh
 . tools/prepare.sh
-ziz_packages+=(python3 nnn mc dpkg-dev file)
+ziz_packages+=(python3 nnn mc dpkg-dev file strace)
 prepare_packages
 prepare_utf8_locale
 

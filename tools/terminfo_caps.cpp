@@ -92,9 +92,11 @@ void write_kind(const kind& k) {
   printf("};\n");
   printf("inline constexpr int %s_standard = %zu;\n", k.type, standard.size());
   printf("inline constexpr int %s_count = %zu;\n", k.type, all.size());
-  printf("inline constexpr const char* %s_names[%zu] = {\n", k.type, all.size());
+  size_t width = 0;
+  for (const std::string& s : all) width = std::max(width, s.size() + 1);
+  printf("inline constexpr cap_name_table<%zu, %zu> %s_names = {{\n", all.size(), width, k.type);
   for (const std::string& s : all) printf("    \"%s\",\n", s.c_str());
-  printf("};\n");
+  printf("}};\n");
   // For a lookup by name: the places in the order of their names.
   std::vector<size_t> order(all.size());
   for (size_t i = 0; i < order.size(); i++) order[i] = i;
@@ -119,6 +121,14 @@ int main() {
   printf("#pragma once\n\n");
   // clang-format would lay the long lists out in columns of its own.
   printf("// clang-format off\n\n");
+  printf("// The names, each in a field of the same width: a table that holds no\n");
+  printf("// pointer, which a position-independent program need not relocate, and\n");
+  printf("// whose pages it need not copy, at each start.\n");
+  printf("template <int count, int width>\n");
+  printf("struct cap_name_table {\n");
+  printf("  char names[count][width];\n");
+  printf("  constexpr const char* operator[](int i) const { return names[i]; }\n");
+  printf("};\n\n");
   for (const kind& k : kinds) write_kind(k);
   printf("// clang-format on\n");
   return 0;

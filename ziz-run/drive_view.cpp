@@ -14,14 +14,15 @@ bool load_drive_table(const std::vector<std::string>& drives) {
   char err[512], cwd[4096];
   drives_reset();
   bool c_mapped = false;
+  const char* here = getcwd(cwd, sizeof cwd);
   for (const std::string& d : drives) {
     if (d.size() < 3 || d[1] != '=') return false;
-    if (drive_map(d[0], d.c_str() + 2, err, sizeof err) != 0) return false;
+    if (drive_map_near(d[0], d.c_str() + 2, here, err, sizeof err) != 0) return false;
     if (d[0] == 'C' || d[0] == 'c') c_mapped = true;
   }
-  if (!getcwd(cwd, sizeof cwd)) return false;
-  if (!c_mapped && drive_map('C', cwd, err, sizeof err) != 0) return false;
-  return drive_start(cwd, err, sizeof err) == 0;
+  if (!here) return false;
+  if (!c_mapped && drive_map_near('C', cwd, cwd, err, sizeof err) != 0) return false;
+  return drive_start_in_cwd(cwd, err, sizeof err) == 0;
 }
 
 std::vector<dos_mount> drive_table() {

@@ -27,6 +27,7 @@
 #include "platform/dos/dos_time.h"
 #include "platform/dos/dos_wildcard.h"
 #include "platform/dos/folder_names.h"
+#include "platform/dos/lazy_table.h"
 #include "platform/platform.h"
 
 enum {
@@ -50,9 +51,11 @@ struct search_slot {
   unsigned attrib = 0;
   bool bounded = false;
   stage next = STAGE_ENTRIES;
+  unsigned long keys = 0;  // the key count when the folder was opened
 };
 
-static search_slot slots[SLOTS];
+// A slot not made yet is free.
+static lazy_table<search_slot, SLOTS> slots;
 static int last_generation = 0;
 
 static void release_search_slot(search_slot* s) {
@@ -68,20 +71,21 @@ void dos_find_reset() {
 
 static search_slot* search_slot_of(int handle) {
   int index = (handle & ((1 << SLOT_BITS) - 1)) - 1;
-  if (handle <= 0 || index < 0 || index >= SLOTS) return nullptr;
+  if (handle <= 0 || index < 0 || index >= slots.size()) return nullptr;
   search_slot* s = &slots[index];
   if (s->dir < 0 || s->generation != (handle >> SLOT_BITS)) return nullptr;
   return s;
 }
 
-// A free slot, or else the oldest search's.
-static search_slot* take_slot() {
-  search_slot* oldest = nullptr;
-  for (search_slot& s : slots) {
-    if (s.dir < 0) return &s;
-    if (oldest == nullptr || s.generation < oldest->generation) oldest = &s;
+// A free slot, or else the oldest search's: its index.
+static int take_slot() {
+  int oldest = -1;
+  for (int i = 0; i < slots.size(); i++) {
+    if (slots[i].dir < 0) return i;
+    if (oldest < 0 || slots[i].generation < slots[oldest].generation) oldest = i;
   }
-  release_search_slot(oldest);
+  if (slots.add() != nullptr) return slots.size() - 1;
+  release_search_slot(&slots[oldest]);
   return oldest;
 }
 
@@ -183,6 +187,12 @@ static int next_entry(search_slot* s, dos_find* f) {
     if (link_to_dir) f->folder = host_identity(st);
     return 0;
   }
+  // The folder read to its end stays open for the reads of its files that
+  // follow (a drawing's comments), while no key was read since it was opened.
+  if (s->keys == dos_path_key_count()) {
+    dos_path_keep_folder_fd(s->host, s->dir);
+    s->dir = -1;
+  }
   release_search_slot(s);
   f->search = 0;
   return -1;
@@ -227,8 +237,10 @@ static int find_first(const char* path, unsigned attrib, size_t most, dos_find* 
   if (d < 0) return -1;
 
   int generation = new_generation();
-  search_slot* s = take_slot();
+  int at = take_slot();
+  search_slot* s = &slots[at];
   s->dir = d;
+  s->keys = dos_path_key_count();
   // Of a bounded search, only what it can give is held.
   folder_bound bound = {
       &pattern, (1u << FOLDER_FILE) | ((attrib & DOS_A_SUBDIR) ? 1u << FOLDER_DIR : 0u), most};
@@ -243,7 +255,7 @@ static int find_first(const char* path, unsigned attrib, size_t most, dos_find* 
   s->pattern = pattern;
   s->attrib = attrib;
   s->next = dir.dos_dir.empty() ? STAGE_ENTRIES : STAGE_DOT;  // a root has no "." or ".."
-  f->search = (s->generation << SLOT_BITS) | (int)(s - slots + 1);
+  f->search = (s->generation << SLOT_BITS) | (at + 1);
   return next_entry(s, f);
 }
 

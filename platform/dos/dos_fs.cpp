@@ -174,10 +174,22 @@ static dos_mark_owner owner_named(const mark_owner& m) {
 }
 
 int dos_recover_file(const char* path) {
-  dos_resolved r;
-  if (dos_path_resolve(path, false, &r) != 0 || r.is_dir) return 0;
-  recover_journals_for_path(r.host);
-  int fd = open_plain_file(r.host.c_str(), O_RDONLY);
+  long long size = -1;
+  int fd = -1;
+  // Where the path as spelt is the one the resolution would find, the file
+  // is opened at once: no look at each name on the way, nor at the file
+  // before its open.  Else, or when that open fails, the path is resolved.
+  std::string spelt;
+  if (dos_path_as_spelt(path, &spelt)) {
+    recover_journals_for_path(spelt);
+    fd = open_plain_file(spelt.c_str(), O_RDONLY, 0666, &size);
+  }
+  if (fd < 0) {
+    dos_resolved r;
+    if (dos_path_resolve(path, false, &r) != 0 || r.is_dir) return 0;
+    if (r.host != spelt) recover_journals_for_path(r.host);
+    fd = open_plain_file(r.host.c_str(), O_RDONLY, 0666, &size);
+  }
   if (fd < 0) return 0;  // the read that follows says why
   mark_owner m;
   bool marked = judge_mark(fd, &m) == MARK_UNANSWERED;
@@ -194,7 +206,7 @@ int dos_recover_file(const char* path) {
   // A file that bore no mark is read through the descriptor just checked;
   // after a mark, the read opens the file afresh.
   if (!marked)
-    keep_checked_file(path, fd);
+    keep_checked_file(path, fd, size);
   else
     close(fd);
   return 0;

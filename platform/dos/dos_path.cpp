@@ -3,9 +3,11 @@
 #include "platform/dos/dos_path.h"
 
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "platform/dos/dos_name.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/folder_names.h"
+#include "platform/dos/lazy_table.h"
 #include "platform/text/cp932.h"
 
 std::string host_path_join(const std::string& dir, const std::string& name) {
@@ -103,7 +106,7 @@ struct known_dir {
   unsigned long used;
 };
 enum { KNOWN_DIRS = 32 };
-static known_dir known[KNOWN_DIRS];
+static lazy_table<known_dir, KNOWN_DIRS> known;
 static unsigned long known_clock;
 static unsigned long keys_read;
 
@@ -130,24 +133,26 @@ static std::string key_of(int drive, const std::vector<std::string>& names,
 }
 
 static known_dir* find_known(const char* root, const std::string& key, size_t len) {
-  for (known_dir& d : known)
+  for (known_dir& d : known) {
     if (d.key.size() == len && !d.key.empty() && d.key.compare(0, len, key, 0, len) == 0 &&
         d.root == root) {
       d.used = ++known_clock;
       return &d;
     }
+  }
   return nullptr;
 }
 
 static void remember_resolved(const char* root, const std::string& key, const dos_resolved& r) {
   known_dir* slot = nullptr;
-  for (known_dir& d : known) {
-    if (d.key == key && d.root == root) {
-      slot = &d;
-      break;
-    }
-    if (!slot || d.used < slot->used) slot = &d;  // else the one used longest ago
+  bool same = false;
+  for (int i = 0; i < known.size() && !same; i++) {
+    known_dir& d = known[i];
+    same = d.key == key && d.root == root;
+    if (same || !slot || d.used < slot->used) slot = &d;  // else the one used longest ago
   }
+  // A place not used yet comes before the one used longest ago.
+  if (known_dir* added = same ? nullptr : known.add()) slot = added;
   slot->root = root;
   slot->key = key;
   slot->host = r.host;
@@ -216,6 +221,13 @@ int dos_path_folder_fd(const std::string& host) {
   return fd;
 }
 
+void dos_path_keep_folder_fd(const std::string& host, int fd) {
+  close_open_folder();
+  open_folder.fd = fd;
+  open_folder.host = host;
+  open_folder.seen = keys_read;
+}
+
 static void forget_known() {
   for (known_dir& d : known) d.key.clear();
   for (auto& r : roots) r.root.clear();
@@ -233,13 +245,40 @@ uint64_t host_identity(const struct stat& st) {
   return id != 0 ? id : 1;
 }
 
+// The process's user and groups, as host_user and in_group hold them; the
+// first from what the kernel started the program with (its auxiliary
+// vector: no call to the host), since the program never changes them.  A
+// test that does says so (host_user_changed), and they are then asked.
+static struct {
+  bool known = false;
+  bool changed = false;
+  uid_t uid = 0;
+  gid_t groups[64] = {};
+  int count = -1;
+} credentials;
+
+// What the auxiliary vector holds for `type` (AT_EUID, AT_EGID), or -1.
+static long long started_with(unsigned long type) {
+  if (credentials.changed) return -1;
+  errno = 0;
+  unsigned long v = getauxval(type);
+  return v == 0 && errno == ENOENT ? -1 : (long long)v;
+}
+
+void host_user_changed() {
+  credentials.changed = true;
+  credentials.known = false;
+  credentials.count = -1;
+}
+
 // Whether this process is one of the file's group: its own group or one of
-// its others, asked of the host once.
+// its others.
 static bool in_group(gid_t gid) {
-  static gid_t groups[64];
-  static int count = -1;
+  gid_t* groups = credentials.groups;
+  int& count = credentials.count;
   if (count < 0) {
-    groups[0] = getegid();
+    long long egid = started_with(AT_EGID);
+    groups[0] = egid >= 0 ? (gid_t)egid : getegid();
     int n = getgroups(63, groups + 1);
     count = 1 + (n > 0 ? n : 0);
   }
@@ -248,8 +287,17 @@ static bool in_group(gid_t gid) {
   return false;
 }
 
+uid_t host_user() {
+  if (!credentials.known) {
+    long long euid = started_with(AT_EUID);
+    credentials.uid = euid >= 0 ? (uid_t)euid : geteuid();
+    credentials.known = true;
+  }
+  return credentials.uid;
+}
+
 bool host_mode_allows(const struct stat& st, unsigned owner_bit) {
-  static const uid_t uid = geteuid();
+  const uid_t uid = host_user();
   if (uid == 0) return owner_bit != S_IXUSR || S_ISDIR(st.st_mode) || (st.st_mode & 0111);
   if (st.st_uid == uid) return (st.st_mode & owner_bit) != 0;
   if (in_group(st.st_gid)) return (st.st_mode & (owner_bit >> 3)) != 0;
@@ -259,6 +307,13 @@ bool host_mode_allows(const struct stat& st, unsigned owner_bit) {
 static void looked_at(const struct stat& st, dos_resolved* out) {
   out->identity = host_identity(st);
   out->may_search = host_mode_allows(st, S_IXUSR);
+}
+
+void dos_path_root_seen(const char* root, const struct stat& st) {
+  dos_resolved r;
+  r.is_dir = S_ISDIR(st.st_mode);
+  looked_at(st, &r);
+  remember_root(root, r);
 }
 
 static int resolve_path(int drive, const char* root, const std::vector<std::string>& names,
@@ -334,28 +389,38 @@ static int resolve_path(int drive, const char* root, const std::vector<std::stri
   return 0;
 }
 
-int dos_path_resolve(const char* path, bool may_be_new, dos_resolved* out) {
-  if (path == nullptr) return -1;
-  int drive = drive_table_current();
+// The drive of `path` and its names below the drive's root, "." and ".."
+// taken apart; its root's host folder, or nullptr when the drive is not
+// mapped.
+static const char* names_of(const char* path, int* drive, std::vector<std::string>* names) {
+  *drive = drive_table_current();
   const char* rest = path;
   if (is_ascii_letter(path[0]) && path[1] == ':') {
-    drive = (path[0] & ~0x20) - 'A';
+    *drive = (path[0] & ~0x20) - 'A';
     rest = path + 2;
   }
-  const char* root = drive_table_root(drive);
-  if (root == nullptr) return -1;
-
-  std::vector<std::string> given, names;
-  if (rest[0] != '\\') split_names(drive_table_cwd(drive).c_str(), &given);
+  const char* root = drive_table_root(*drive);
+  if (root == nullptr) return nullptr;
+  std::vector<std::string> given;
+  if (rest[0] != '\\') split_names(drive_table_cwd(*drive).c_str(), &given);
   split_names(rest, &given);
   for (const std::string& n : given) {
     if (n == ".") continue;
     if (n == "..") {
-      if (!names.empty()) names.pop_back();  // the root has no parent
+      if (!names->empty()) names->pop_back();  // the root has no parent
       continue;
     }
-    names.push_back(n);
+    names->push_back(n);
   }
+  return root;
+}
+
+int dos_path_resolve(const char* path, bool may_be_new, dos_resolved* out) {
+  if (path == nullptr) return -1;
+  int drive;
+  std::vector<std::string> names;
+  const char* root = names_of(path, &drive, &names);
+  if (root == nullptr) return -1;
   bool use_known = true;
   if (resolve_path(drive, root, names, may_be_new, &use_known, out) == 0) return 0;
   if (!use_known) return -1;
@@ -363,7 +428,44 @@ int dos_path_resolve(const char* path, bool may_be_new, dos_resolved* out) {
   return resolve_path(drive, root, names, may_be_new, &use_known, out);
 }
 
-bool dos_path_kept_file(const char* path, dos_resolved* dir, std::string* host_name) {
+bool dos_path_as_spelt(const char* path, std::string* host) {
+  if (path == nullptr) return false;
+  int drive;
+  std::vector<std::string> names;
+  const char* root = names_of(path, &drive, &names);
+  dos_resolved seen;
+  if (root == nullptr || names.empty() || !root_seen(root, &seen) || !seen.is_dir) return false;
+  std::vector<size_t> ends;
+  std::string key = key_of(drive, names, &ends);
+  std::string h = root;
+  for (size_t i = 0; i < names.size(); i++) {
+    const std::string& want = names[i];
+    if (!dos_name_valid(want.c_str())) return false;
+    char upper[16], utf8[64], dn[16];
+    snprintf(upper, sizeof upper, "%s", want.c_str());  // a valid name has at most 12 bytes
+    dos_upper(upper);
+    if (cp932_to_utf8(want.data(), want.size(), utf8, sizeof utf8) < 0 ||
+        !dos_name_of_host(utf8, dn, sizeof dn))
+      return false;
+    // A directory remembered under another host name, or a name that the
+    // folder's last read found spelt otherwise (which lookup_host_name takes
+    // first for a name in upper case): the resolution's answer may differ.
+    if (i + 1 < names.size()) {
+      const known_dir* d = find_known(root, key, ends[i + 1]);
+      if (d && d->host != host_path_join(h, utf8)) return false;
+    }
+    if (want == upper) {
+      std::shared_ptr<const folder_names> last = folder_names_kept(h);
+      const folder_entry* e = last ? last->find(upper) : nullptr;
+      if (e && std::strcmp(last->host_name(*e), utf8) != 0) return false;
+    }
+    h = host_path_join(h, utf8);
+  }
+  *host = h;
+  return true;
+}
+
+bool dos_path_kept_file(const char* path, dos_resolved* dir, std::string* host_name, bool* typed) {
   if (path == nullptr) return false;
   std::string dir_text, last;
   dos_path_split_last(path, &dir_text, &last);
@@ -379,6 +481,7 @@ bool dos_path_kept_file(const char* path, dos_resolved* dir, std::string* host_n
   const folder_entry* e = names ? names->find(upper) : nullptr;
   if (e == nullptr || e->kind != FOLDER_FILE || e->link) return false;
   *host_name = names->host_name(*e);
+  *typed = e->typed;
   return true;
 }
 

@@ -4,13 +4,19 @@
 
 #include "platform/platform.h"
 
-uint16_t dos_date_word(int year, int month, int day) {
+// Worked out as the program is built, so that the bounds below are constants
+// and not set as the program starts.
+static constexpr uint16_t date_word(int year, int month, int day) {
   return (uint16_t)((((year - 1980) & 0x7F) << 9) | ((month & 0x0F) << 5) | (day & 0x1F));
 }
 
-uint16_t dos_time_word(int hour, int minute, int second) {
+static constexpr uint16_t time_word(int hour, int minute, int second) {
   return (uint16_t)(((hour & 0x1F) << 11) | ((minute & 0x3F) << 5) | ((second / 2) & 0x1F));
 }
+
+uint16_t dos_date_word(int year, int month, int day) { return date_word(year, month, day); }
+
+uint16_t dos_time_word(int hour, int minute, int second) { return time_word(hour, minute, second); }
 
 void dos_date_fields(uint16_t date, int* year, int* month, int* day) {
   *year = 1980 + (date >> 9);
@@ -24,9 +30,9 @@ void dos_time_fields(uint16_t time, int* hour, int* minute, int* second) {
   *second = (time & 0x1F) * 2;
 }
 
-static const uint16_t FIRST_DATE = dos_date_word(1980, 1, 1);
-static const uint16_t LAST_DATE = dos_date_word(2107, 12, 31);
-static const uint16_t LAST_TIME = dos_time_word(23, 59, 58);
+static constexpr uint16_t FIRST_DATE = date_word(1980, 1, 1);
+static constexpr uint16_t LAST_DATE = date_word(2107, 12, 31);
+static constexpr uint16_t LAST_TIME = time_word(23, 59, 58);
 
 void dos_pack_time(time_t t, uint16_t* write_date, uint16_t* write_time) {
   struct tm tm;

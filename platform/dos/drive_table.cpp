@@ -8,7 +8,9 @@ struct drive_entry {
   unsigned long long dev = 0, ino = 0;  // the root's, when it was mapped
 };
 
-static drive_entry drives[DRIVE_COUNT];
+// One entry more than the drives: never mapped, it is what a drive out of
+// range shows (no root, no directory).
+static drive_entry drives[DRIVE_COUNT + 1];
 static int current_drive = 0;
 
 static bool in_range(int drive) { return drive >= 0 && drive < DRIVE_COUNT; }
@@ -43,8 +45,7 @@ bool drive_table_root_id(int drive, unsigned long long* dev, unsigned long long*
 }
 
 const std::string& drive_table_cwd(int drive) {
-  static const std::string none;
-  return in_range(drive) ? drives[drive].cwd : none;
+  return drives[in_range(drive) ? drive : DRIVE_COUNT].cwd;
 }
 
 void drive_table_set_cwd(int drive, const std::string& dos_dir) {

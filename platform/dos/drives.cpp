@@ -63,13 +63,37 @@ void drives_reset() {
   drive_table_clear();
 }
 
+// `host_dir` without the slashes it ends in, when it names a folder that
+// holds the working directory as the start of that directory's name `cwd`
+// (getcwd's), up to a slash.  The kernel's name of a folder passes no link,
+// no "." or "..", no doubled slash (each name on it is a folder that holds
+// the next), so such a start of it is its own real path too.  Else empty.
+static std::string start_of_cwd(const char* host_dir, const char* cwd) {
+  if (host_dir == nullptr || cwd == nullptr || host_dir[0] != '/' || cwd[0] != '/') return "";
+  std::string dir = host_dir;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  size_t n = dir.size();
+  if (dir == "/" || (std::strncmp(cwd, dir.c_str(), n) == 0 && (cwd[n] == '\0' || cwd[n] == '/')))
+    return dir;
+  return "";
+}
+
 int drive_map(char letter, const char* host_dir, char* err, size_t errsize) {
+  return drive_map_near(letter, host_dir, nullptr, err, errsize);
+}
+
+int drive_map_near(char letter, const char* host_dir, const char* getcwd_name, char* err,
+                   size_t errsize) {
   char up = (char)(letter & ~0x20);
   if (up < 'A' || up > 'Z')
     return fail(err, errsize,
                 std::string("drive letter '") + letter + "' is not a letter from A to Z");
   struct stat st;
-  std::string root = real_dir(host_dir, &st);
+  std::string root = start_of_cwd(host_dir, getcwd_name);
+  // One look at it, for its identity, in place of the open that has the
+  // kernel name it.
+  if (root.empty() || stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    root = real_dir(host_dir, &st);
   if (root.empty()) {
     int e = errno;
     return fail(err, errsize,
@@ -77,6 +101,7 @@ int drive_map(char letter, const char* host_dir, char* err, size_t errsize) {
   }
   drive_table_set_root(up - 'A', root, (unsigned long long)st.st_dev,
                        (unsigned long long)st.st_ino);
+  dos_path_root_seen(root.c_str(), st);
   return 0;
 }
 
@@ -106,13 +131,9 @@ static bool below(const std::string& root, const std::string& path, std::string*
   return true;
 }
 
-int drive_start(const char* host_cwd, char* err, size_t errsize) {
-  struct stat st;
-  std::string cwd = real_dir(host_cwd, &st);
-  if (cwd.empty()) {
-    int e = errno;
-    return fail(err, errsize, "cannot use folder " + shown(host_cwd) + ": " + strerror(e));
-  }
+// The drive that holds the host folder `cwd` (a real path) becomes current,
+// with its current directory there.
+static int start_in(const std::string& cwd, char* err, size_t errsize) {
   int best = -1;
   size_t best_len = 0;
   std::string rest;
@@ -148,6 +169,24 @@ int drive_start(const char* host_cwd, char* err, size_t errsize) {
   drive_table_set_cwd(best, dos_dir);
   drive_table_set_current(best);
   return 0;
+}
+
+int drive_start(const char* host_cwd, char* err, size_t errsize) {
+  struct stat st;
+  std::string cwd = real_dir(host_cwd, &st);
+  if (cwd.empty()) {
+    int e = errno;
+    return fail(err, errsize, "cannot use folder " + shown(host_cwd) + ": " + strerror(e));
+  }
+  return start_in(cwd, err, errsize);
+}
+
+int drive_start_in_cwd(const char* getcwd_name, char* err, size_t errsize) {
+  // getcwd(3) names the folder as the kernel does (no link, no "..") or
+  // fails: the name real_dir would find.
+  if (getcwd_name == nullptr || getcwd_name[0] != '/')
+    return drive_start(getcwd_name, err, errsize);
+  return start_in(getcwd_name, err, errsize);
 }
 
 int dos_to_host_path(const char* dos_path, char* out, size_t outsize) {

@@ -13,6 +13,11 @@ void drives_reset();
 // must exist.  The drive's current directory becomes its root.  Returns 0,
 // or -1 with a message in err[errsize].
 int drive_map(char letter, const char* host_dir, char* err, size_t errsize);
+// As drive_map, knowing the working directory by the name getcwd gave it
+// (nullptr when it is not known): a folder named as a part of that name
+// needs only a look at it.
+int drive_map_near(char letter, const char* host_dir, const char* getcwd_name, char* err,
+                   size_t errsize);
 
 // True when `letter` is mapped.
 bool drive_is_mapped(char letter);
@@ -24,6 +29,9 @@ const char* drive_host_folder(char letter);
 // directory to it.  Returns 0, or -1 with a message in err[errsize] when no
 // drive holds it or a name on the way cannot be seen from DOS.
 int drive_start(const char* host_cwd, char* err, size_t errsize);
+// As drive_start, for the working directory by the name getcwd gave it: the
+// kernel's own name of it, which needs no look at the folder again.
+int drive_start_in_cwd(const char* getcwd_name, char* err, size_t errsize);
 
 // The host path of a DOS path, through the drive table (the last name need
 // not exist).  Returns 0, or -1 when the path leads nowhere.

@@ -108,6 +108,7 @@ static void keep_folder_names(const std::shared_ptr<const folder_names>& n) {
 // What one entry of the folder is; false for a broken link or an entry that
 // has gone.
 static bool kind_of(int dir_fd, const struct dirent64* e, folder_entry* fe) {
+  fe->typed = true;
   switch (e->d_type) {
     case DT_REG:
       fe->kind = FOLDER_FILE;
@@ -122,6 +123,7 @@ static bool kind_of(int dir_fd, const struct dirent64* e, folder_entry* fe) {
       fe->kind = FOLDER_OTHER;
       return true;
   }
+  fe->typed = false;
   struct stat st;
   if (fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (S_ISLNK(st.st_mode)) {

@@ -23,8 +23,11 @@ struct folder_entry {
   uint32_t host_at;  // where its host name starts in host_text
   char dos[13];      // the DOS name as the host spells it (CP932)
   folder_kind kind;  // a plain file, a directory, or anything else
-  bool link;         // a host link, to what `kind` says
-  bool named;        // the entry its DOS name names
+  bool link : 1;     // a host link, to what `kind` says
+  bool named : 1;    // the entry its DOS name names
+  // `kind` is the type the folder's entry itself gave (d_type), not one
+  // asked of the host by a look at the name.
+  bool typed : 1;
 };
 
 struct folder_names {

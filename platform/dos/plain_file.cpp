@@ -13,22 +13,33 @@
 #include "platform/dos/drive_table.h"
 #include "platform/saves/drive_bounds.h"
 
-// Keeps `fd` when it is a plain file.
-static int plain_only(int fd) {
+// Keeps `fd` when it is a plain file; its size to `size` when asked.
+static int plain_only(int fd, long long* size = nullptr) {
   if (fd < 0) return dos_fail_errno(errno);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return dos_fail(DOS_ERR_NOT_PLAIN);
   }
+  if (size) *size = (long long)st.st_size;
   return fd;
 }
 
-int open_plain_file(const char* host_path, int flags, unsigned mode) {
-  return plain_only(open(host_path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, (mode_t)mode));
+int open_plain_file(const char* host_path, int flags, unsigned mode, long long* size) {
+  return plain_only(open(host_path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, (mode_t)mode), size);
 }
 
-int open_plain_file_at(int dir_fd, const char* name, int flags) {
+// Where the folder's entry said "plain file" (d_type), the open needs no
+// fstat to keep the promise that a FIFO or a device is never read as a
+// file: the open neither follows a link (O_NOFOLLOW, so no link to
+// /dev/zero) nor waits (O_NONBLOCK: a FIFO opens at once), and the read
+// that follows is a pread, which a FIFO, a socket or a terminal refuses
+// with ESPIPE before any byte is taken.  What is left is a device node put
+// in the file's place after the folder was read, which only the superuser
+// (CAP_MKNOD) can make, and who could as well write any bytes into the
+// file.  A type that the folder did not give (DT_UNKNOWN, as some network
+// file systems answer) came from a look at the name, and is checked again.
+int open_plain_file_at(int dir_fd, const char* name, int flags, bool seen_plain) {
   int fd = openat(dir_fd, name, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     int error = errno;
@@ -36,7 +47,12 @@ int open_plain_file_at(int dir_fd, const char* name, int flags) {
     errno = error;
     return -1;
   }
-  return plain_only(fd);
+  return seen_plain ? fd : plain_only(fd);
+}
+
+int open_plain_error(int error) {
+  if (error == ESPIPE || error == EISDIR) return dos_fail(DOS_ERR_NOT_PLAIN);
+  return dos_fail_errno(error);
 }
 
 int open_plain_file_to_change(const std::string& dir, const std::string& name, int flags,
@@ -67,6 +83,7 @@ int open_plain_file_to_change(const std::string& dir, const std::string& name, i
 static struct {
   std::string key;
   int fd = -1;
+  long long size = -1;
   unsigned long keys = 0;
 } checked;
 
@@ -83,16 +100,18 @@ static std::string checked_key(const char* dos_path) {
   return key;
 }
 
-void keep_checked_file(const char* dos_path, int fd) {
+void keep_checked_file(const char* dos_path, int fd, long long size) {
   if (checked.fd >= 0) close(checked.fd);
   checked.key = checked_key(dos_path);
   checked.fd = fd;
+  checked.size = size;
   checked.keys = dos_path_key_count();
 }
 
-int take_checked_file(const char* dos_path) {
+int take_checked_file(const char* dos_path, long long* size) {
   int fd = checked.fd;
   checked.fd = -1;
+  *size = checked.size;
   if (fd >= 0 && (checked.key != checked_key(dos_path) || checked.keys != dos_path_key_count())) {
     close(fd);
     fd = -1;

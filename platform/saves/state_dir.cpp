@@ -11,10 +11,9 @@
 #include <cstdlib>
 #include <ctime>
 
-static uid_t user() {
-  static const uid_t uid = geteuid();
-  return uid;
-}
+#include "platform/dos/dos_path.h"
+
+static uid_t user() { return host_user(); }
 
 // Whether this process has made a state folder since the last look for
 // them.

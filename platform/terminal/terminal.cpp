@@ -20,6 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,34 @@ struct way_back {
 };
 static way_back back;
 
+// tcsetattr(3) in one call.  The C library's asks the modes before the
+// change and after it (three calls), to report a change of parity, of the
+// receiver or of the character size that a pseudo-terminal let pass; the
+// program relies on none of these (it reads bytes as they come).  Linux
+// takes the modes as the C library's struct begins, on the architectures
+// below; elsewhere the library's call stays.
+static int set_modes(int when, const struct termios* t) {
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || \
+                           defined(__arm__) || defined(__riscv))
+  struct kernel_modes {
+    tcflag_t iflag, oflag, cflag, lflag;
+    cc_t line;
+    cc_t cc[19];
+  } k;
+  static_assert(NCCS >= 19, "the kernel's control characters fit");
+  k.iflag = t->c_iflag;
+  k.oflag = t->c_oflag;
+  k.cflag = t->c_cflag;
+  k.lflag = t->c_lflag;
+  k.line = t->c_line;
+  memcpy(k.cc, t->c_cc, sizeof k.cc);
+  unsigned long request = when == TCSADRAIN ? TCSETSW : when == TCSAFLUSH ? TCSETSF : TCSETS;
+  return ioctl(STDIN_FILENO, request, &k);
+#else
+  return tcsetattr(STDIN_FILENO, when, t);
+#endif
+}
+
 // A terminfo string as it is sent into out; its length, or 0 when the
 // terminal has none or it does not fit.
 static size_t capability(const terminfo_entry* e, string_cap cap, char* out, size_t size) {
@@ -132,6 +161,8 @@ struct terminal_frontend final : console_frontend {
   int esc_delay_ms = DEFAULT_ESC_DELAY_MS;
   bool mouse_asked;  // the mouse modes are the program's
   bool input_lost;   // the terminal is gone: every read is Escape
+  // The input was flushed as the terminal was taken, and not looked at since.
+  bool input_just_flushed;
   width_known ambiguous_cells, line_set_cells;
   frame_choice frame_chosen;  // the user's, or FRAME_AS_SHOWN
   // The questions went out and the answer that follows them all has not come.
@@ -281,7 +312,7 @@ static void restore_terminal() {
     if (back.csi_u_pushed) write_str(CSI_U_POP);
     term_write(back.restore_seq, back.restore_len);
   }
-  if (back.have_tio) tcsetattr(STDIN_FILENO, TCSANOW, &back.saved_tio);
+  if (back.have_tio) set_modes(TCSANOW, &back.saved_tio);
 }
 
 static void give_back_from_signal() {
@@ -291,6 +322,18 @@ static void give_back_from_signal() {
 }
 
 static const size_t signal_count = sizeof taken_signals / sizeof taken_signals[0];
+
+// The signal whose handler install_handlers is setting (0: none), and
+// whether it came meanwhile: its handler leaves it to the installation,
+// which alone knows yet whether it is to be ignored.
+static volatile sig_atomic_t installing;
+static volatile sig_atomic_t came_while_installing;
+
+static bool left_to_installation(int sig) {
+  if (sig != installing) return false;
+  came_while_installing = 1;
+  return true;
+}
 
 // The signal goes on to what handled it before the terminal was taken (the
 // default action, or a sanitizer's report) once this handler returns.
@@ -302,6 +345,7 @@ static void pass_on(int sig) {
 
 // SIGINT: the program ends at once.
 static void on_end_signal(int sig) {
+  if (left_to_installation(sig)) return;
   give_back_from_signal();
   pass_on(sig);
 }
@@ -311,6 +355,7 @@ static void on_end_signal(int sig) {
 // marks it; the key wait it interrupts returns Escape.  A second one, while
 // the first is still being served, ends the program at once.
 static void on_close_signal(int sig) {
+  if (left_to_installation(sig)) return;
   if (back.close_asked) {
     give_back_from_signal();
     pass_on(sig);
@@ -320,6 +365,7 @@ static void on_close_signal(int sig) {
 }
 
 static void on_crash_signal(int sig) {
+  if (left_to_installation(sig)) return;
   give_back_from_signal();
   pass_on(sig);
 }
@@ -340,6 +386,7 @@ static void set_handler(int sig, void (*handler)(int), int flags, struct sigacti
 // to the shell as it was, then the program stops as the signal's default
 // action has it.  It goes on from here once continued.
 static void on_stop_signal(int sig) {
+  if (left_to_installation(sig)) return;
   int saved_errno = errno;
   if (back.taken && !back.given_back) restore_terminal();
   set_handler(sig, SIG_DFL, 0);
@@ -356,10 +403,10 @@ static void on_stop_signal(int sig) {
 
 // SIGCONT, after SIGTSTP or a SIGSTOP that gave nothing back: the modes are
 // set again and the screen is repainted whole at the next frame.
-static void on_continue_signal(int) {
-  if (!back.taken || back.given_back) return;
+static void on_continue_signal(int sig) {
+  if (left_to_installation(sig) || !back.taken || back.given_back) return;
   int saved_errno = errno;
-  if (back.have_raw_tio) tcsetattr(STDIN_FILENO, TCSANOW, &back.raw_tio);
+  if (back.have_raw_tio) set_modes(TCSANOW, &back.raw_tio);
   if (render_sent_anything()) {
     term_write(back.retake_seq, back.retake_len);
     if (back.csi_u_pushed) write_str(CSI_U_PUSH);
@@ -372,13 +419,11 @@ static void on_continue_signal(int) {
 static void on_resize_signal(int) { back.resize_asked = 1; }
 
 // Each signal's handler set and the one it had kept in one call; a signal
-// that was ignored (nohup, a background job) is ignored again at once, while
-// the signals wait, so that none comes to the new handler meanwhile.
+// that was ignored (nohup, a background job) is ignored again at once.  One
+// that comes between the two calls is held by its handler (see
+// left_to_installation) and, unless it is to be ignored, raised again once
+// its handler stands: as if it had waited blocked, with no call to block it.
 static void install_handlers() {
-  sigset_t all, before;
-  sigemptyset(&all);
-  for (size_t i = 0; i < signal_count; i++) sigaddset(&all, taken_signals[i]);
-  sigprocmask(SIG_BLOCK, &all, &before);
   for (size_t i = 0; i < signal_count; i++) {
     int sig = taken_signals[i];
     struct sigaction* old = &back.old_actions[i];
@@ -386,19 +431,37 @@ static void install_handlers() {
       set_handler(sig, on_resize_signal, SA_RESTART, old);
       continue;
     }
-    if (sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT)
-      set_handler(sig, on_close_signal, 0, old);  // no restart: the key wait must return
-    else if (sig == SIGXFSZ)
+    if (sig == SIGXFSZ) {
       set_handler(sig, SIG_IGN, 0, old);  // a write past the file size limit fails instead
-    else if (sig == SIGTSTP)
-      set_handler(sig, on_stop_signal, SA_RESTART, old);
-    else if (sig == SIGCONT)
-      set_handler(sig, on_continue_signal, SA_RESTART, old);
-    else
-      set_handler(sig, sig == SIGINT ? on_end_signal : on_crash_signal, SA_RESETHAND, old);
-    if (old->sa_handler == SIG_IGN && sig != SIGXFSZ) sigaction(sig, old, nullptr);
+      continue;
+    }
+    void (*handler)(int);
+    int flags = SA_RESTART;
+    if (sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT) {
+      handler = on_close_signal;
+      flags = 0;  // no restart: the key wait must return
+    } else if (sig == SIGTSTP) {
+      handler = on_stop_signal;
+    } else if (sig == SIGCONT) {
+      handler = on_continue_signal;
+    } else {
+      handler = sig == SIGINT ? on_end_signal : on_crash_signal;
+      flags = SA_RESETHAND;
+    }
+    came_while_installing = 0;
+    installing = sig;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    set_handler(sig, handler, flags, old);
+    if (old->sa_handler == SIG_IGN) sigaction(sig, old, nullptr);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    installing = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (came_while_installing && old->sa_handler != SIG_IGN) {
+      // A handler that was reset as the signal came is set again first.
+      if (flags & SA_RESETHAND) set_handler(sig, handler, flags);
+      raise(sig);
+    }
   }
-  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 static void restore_handlers() {
@@ -530,6 +593,10 @@ void terminal_frontend::after_input() {
 // Reads what the terminal has, waiting at most wait_ms (-1: as long as it
 // takes).
 read_result terminal_frontend::fill_input(int wait_ms) {
+  if (input_just_flushed) {
+    input_just_flushed = false;
+    if (wait_ms == 0) return READ_NOTHING;
+  }
   struct pollfd p = {STDIN_FILENO, POLLIN, 0};
   int ready = poll(&p, 1, wait_ms);
   if (ready == 0 || (ready < 0 && errno == EINTR)) return READ_NOTHING;
@@ -607,14 +674,25 @@ static struct {
   bool have_modes, have_size;
   struct termios modes;
   int cols, rows;
+  // The output's window size as the check that it is a terminal got it.
+  bool have_window;
+  struct winsize window;
 } first_look;
 
 bool terminal_usable(char* why, size_t size) {
   if (size > 0) why[0] = '\0';
-  // A terminal is what has terminal modes.
+  // A terminal is what has terminal modes; the output, what has a window
+  // size (only a terminal answers for one), which the size check then takes.
   first_look.have_modes = !first_look.taken_once && tcgetattr(STDIN_FILENO, &first_look.modes) == 0;
   bool in_terminal = first_look.taken_once ? isatty(STDIN_FILENO) : first_look.have_modes;
-  if (!in_terminal || !isatty(STDOUT_FILENO)) {
+  bool out_terminal;
+  if (first_look.taken_once) {
+    out_terminal = isatty(STDOUT_FILENO);
+  } else {
+    first_look.have_window = ioctl(STDOUT_FILENO, TIOCGWINSZ, &first_look.window) == 0;
+    out_terminal = first_look.have_window;
+  }
+  if (!in_terminal || !out_terminal) {
     snprintf(why, size, "standard input or output is not a terminal: run ziz in a terminal");
     return false;
   }
@@ -652,7 +730,16 @@ static int clamp_size(long v) { return v > 255 ? 255 : (int)v; }
 
 bool terminal_size(int* cols, int* rows) {
   struct winsize ws;
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+  bool known;
+  if (!first_look.taken_once && first_look.have_window) {
+    // The size the check above read, once.
+    ws = first_look.window;
+    first_look.have_window = false;
+    known = true;
+  } else {
+    known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0;
+  }
+  if (known && ws.ws_col > 0 && ws.ws_row > 0) {
     *cols = clamp_size(ws.ws_col);
     *rows = clamp_size(ws.ws_row);
     if (!first_look.taken_once) {
@@ -769,7 +856,7 @@ console_frontend* terminal_frontend::open(const terminal_settings& settings) {
   }
   first_look.taken_once = true;
   back.raw_tio = raw_modes(back.saved_tio);
-  back.have_raw_tio = tcsetattr(STDIN_FILENO, TCSANOW, &back.raw_tio) == 0;
+  back.have_raw_tio = false;
   esc_delay_ms = escape_delay();
   render_init(&screen, &entry, rows, cols, settings.colours);
   mouse_asked = settings.mouse;
@@ -787,6 +874,12 @@ console_frontend* terminal_frontend::open(const terminal_settings& settings) {
   back.given_back = 0;
   back.taken = 1;
   install_handlers();
+  // The raw modes once the handlers that give them back stand.  What was
+  // typed before the program took the terminal goes with the change (the
+  // program drops typed-ahead keys at its start): the first look for keys
+  // then needs no question to the host.
+  back.have_raw_tio = set_modes(TCSAFLUSH, &back.raw_tio) == 0;
+  input_just_flushed = back.have_raw_tio;
   back.old_terminate = std::set_terminate(on_terminate);
   if (!back.exit_hook_set) back.exit_hook_set = atexit(close_at_exit) == 0;
 
@@ -866,7 +959,7 @@ void terminal_frontend::close() {
   }
   back.taken = 0;
   back.csi_u_pushed = 0;
-  if (back.have_tio) tcsetattr(STDIN_FILENO, TCSADRAIN, &back.saved_tio);
+  if (back.have_tio) set_modes(TCSADRAIN, &back.saved_tio);
   restore_handlers();
   std::set_terminate(back.old_terminate);
   print_unread();

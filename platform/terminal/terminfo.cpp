@@ -11,6 +11,7 @@
 #include "platform/terminal/terminfo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -163,14 +164,23 @@ static bool read_file(terminfo_entry* e, const char* path) {
   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   size_t len = 0;
+  bool whole = false;
   for (;;) {
     ssize_t n = read(fd, e->bytes + len, sizeof e->bytes - len);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     len += (size_t)n;
     if (len == sizeof e->bytes) break;
+    // An entry whose extended part, its last, is all there: what follows
+    // it is never read, so no read is made only to find the file's end.
+    e->len = len;
+    if (parse_entry(e) && e->has_ext) {
+      whole = true;
+      break;
+    }
   }
   close(fd);
+  if (whole) return true;
   e->len = len;
   return parse_entry(e);
 }
@@ -195,9 +205,11 @@ bool terminfo_load(terminfo_entry* e, const char* term) {
     return false;
   if (read_from(e, getenv("TERMINFO"), term)) return e->loaded = true;
   if (const char* home = getenv("HOME")) {
+    // Seldom there: one look at the folder answers for both forms of it.
     char dir[PATH_MAX_LEN];
+    struct stat st;
     if (snprintf(dir, sizeof dir, "%s/.terminfo", home) < (int)sizeof dir &&
-        read_from(e, dir, term))
+        (stat(dir, &st) == 0 || errno != ENOENT) && read_from(e, dir, term))
       return e->loaded = true;
   }
   if (const char* dirs = getenv("TERMINFO_DIRS")) {
@@ -265,8 +277,8 @@ struct name_slots {
   short slot[SLOTS];
 };
 
-template <int SLOTS>
-static constexpr name_slots<SLOTS> hash_names(const char* const* names, int count) {
+template <int SLOTS, class table>
+static constexpr name_slots<SLOTS> hash_names(const table& names, int count) {
   static_assert((SLOTS & (SLOTS - 1)) == 0, "a power of two");
   name_slots<SLOTS> t{};
   for (short& s : t.slot) s = -1;
@@ -285,8 +297,8 @@ static_assert(flag_cap_count * 2 <= 128 && number_cap_count * 2 <= 128 &&
               string_cap_count * 3 / 2 <= 1024);
 
 // The place of `name` among the names hashed into `t`; -1 for none.
-template <int SLOTS>
-static int named(const char* name, const char* const* names, const name_slots<SLOTS>& t) {
+template <int SLOTS, class table>
+static int named(const char* name, const table& names, const name_slots<SLOTS>& t) {
   for (unsigned h = name_hash(name) & (SLOTS - 1);; h = (h + 1) & (SLOTS - 1)) {
     int i = t.slot[h];
     if (i < 0) return -1;

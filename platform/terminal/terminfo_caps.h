@@ -7,6 +7,15 @@
 
 // clang-format off
 
+// The names, each in a field of the same width: a table that holds no
+// pointer, which a position-independent program need not relocate, and
+// whose pages it need not copy, at each start.
+template <int count, int width>
+struct cap_name_table {
+  char names[count][width];
+  constexpr const char* operator[](int i) const { return names[i]; }
+};
+
 // The flags: the 44 standard ones in their order in an entry, then the
 // 5 extended ones, by name.
 enum class flag_cap : short {
@@ -62,7 +71,7 @@ enum class flag_cap : short {
 };
 inline constexpr int flag_cap_standard = 44;
 inline constexpr int flag_cap_count = 49;
-inline constexpr const char* flag_cap_names[49] = {
+inline constexpr cap_name_table<49, 6> flag_cap_names = {{
     "bw",
     "am",
     "xsb",
@@ -112,7 +121,7 @@ inline constexpr const char* flag_cap_names[49] = {
     "NQ",
     "RGB",
     "XT",
-};
+}};
 inline constexpr short flag_cap_by_name[49] = {
     44,
     45,
@@ -212,7 +221,7 @@ enum class number_cap : short {
 };
 inline constexpr int number_cap_standard = 39;
 inline constexpr int number_cap_count = 41;
-inline constexpr const char* number_cap_names[41] = {
+inline constexpr cap_name_table<41, 7> number_cap_names = {{
     "cols",
     "it",
     "lines",
@@ -254,7 +263,7 @@ inline constexpr const char* number_cap_names[41] = {
     "OTkn",
     "CO",
     "U8",
-};
+}};
 inline constexpr short number_cap_by_name[41] = {
     39,
     36,
@@ -848,7 +857,7 @@ enum class string_cap : short {
 };
 inline constexpr int string_cap_standard = 414;
 inline constexpr int string_cap_count = 543;
-inline constexpr const char* string_cap_names[543] = {
+inline constexpr cap_name_table<543, 9> string_cap_names = {{
     "cbt",
     "bel",
     "cr",
@@ -1392,7 +1401,7 @@ inline constexpr const char* string_cap_names[543] = {
     "smul2",
     "smxx",
     "xm",
-};
+}};
 inline constexpr short string_cap_by_name[543] = {
     414,
     415,
