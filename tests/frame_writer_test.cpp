@@ -17,6 +17,7 @@
 #include "platform/terminal/term_codes.h"
 #include "platform/text/cp932.h"
 #include "platform/text/glyphs.h"
+#include "tests/xterm_palette.h"
 
 namespace {
 
@@ -288,6 +289,40 @@ TEST_F(grid_fixture, ColoursOfTheCubeGoOnlyWhereTheyChange) {
   expect_shows(t, "cursor on the marked directory");
   text(6, 2, 0x1c, "PLANS   ");
   EXPECT_EQ(write(), "\033[7;3H\033[38;5;203;48;5;19mPLANS   ") << "back to the marked row's red";
+}
+
+// The terminal's palette answered: the repaint that follows gives every
+// blank its paper in that palette, also where two backgrounds looked alike
+// in the one assumed before.
+TEST_F(grid_fixture, AfterThePalettesAnswerBlanksGetItsPapers) {
+  int a = -1, b = -1;
+  const colour_palette* told = nullptr;
+  for (const terminal_palette& p : terminal_palettes) {
+    term_codes before, after;
+    term_codes_ansi(&before, TERM_COLOURS_16, COLOURS_READABLE);
+    term_codes_ansi(&after, TERM_COLOURS_16, COLOURS_READABLE);
+    term_codes_palette(&after, &p.sixteen);
+    for (int x = 0; x < 256 && !told; x++)
+      for (int y = x + 1; y < 256 && !told; y++)
+        if (attr_paper(before, (uint8_t)x) == attr_paper(before, (uint8_t)y) &&
+            attr_paper(after, (uint8_t)x) != attr_paper(after, (uint8_t)y)) {
+          a = x;
+          b = y;
+          told = &p.sixteen;
+        }
+    if (told) break;
+  }
+  ASSERT_NE(told, nullptr) << "no palette parts two papers that look alike without one";
+  fill((uint8_t)a);
+  for (int y = 5; y < 10; y++) text(y, 10, (uint8_t)b, std::string(30, ' '));
+  terminal t(g->rows, g->cols, tc.colours);
+  frame_reset_unknown(writer.get(), g->rows, g->cols, 0x07);
+  t.play(write());
+  expect_shows(t, "before the answer");
+  term_codes_palette(&tc, told);
+  frame_reset_unknown(writer.get(), g->rows, g->cols, 0x07);
+  t.play(write());
+  expect_shows(t, "after the answer");
 }
 
 // A terminal whose last cell scrolls the screen (auto margins, no wrap

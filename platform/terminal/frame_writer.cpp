@@ -146,9 +146,10 @@ void frame_forget(frame_writer* w, int y, int x, int n) {
 
 static void papers(frame_writer* w, const term_codes& tc) {
   int colours = (int)tc.colours * 2 + (int)tc.scheme;
-  if (w->paper_colours == colours) return;
+  if (w->paper_colours == colours && w->paper_version == tc.palette_version) return;
   for (int a = 0; a < 256; a++) w->paper[a] = attr_paper(tc, (uint8_t)a);
   w->paper_colours = colours;
+  w->paper_version = tc.palette_version;
 }
 
 static bool blank_like(frame_writer* w, frame_cell c, int attr) {

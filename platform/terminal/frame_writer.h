@@ -45,6 +45,7 @@ struct frame_writer {
 
   unsigned paper[256];
   int paper_colours = -1;  // the colours and scheme paper[] holds
+  unsigned paper_version;  // and the palette it was worked out for
 
   // The row being written: its cells as wanted, and those still to send.
   frame_cell want[SCREEN_MAX_COLS + 1];

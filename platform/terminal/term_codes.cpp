@@ -105,8 +105,16 @@ void terminfo_line_set(const terminfo_entry* e, char line_set[128]) {
 // or %g is taken for one).
 static bool static_variables(const char* s) { return s && (strstr(s, "%P") || strstr(s, "%g")); }
 
+// Every palette a term_codes takes gets a number of its own, so that what
+// was worked out from one is never taken for another's.
+static unsigned next_palette_version() {
+  static unsigned made;
+  return ++made;
+}
+
 void term_codes_from_terminfo(term_codes* tc, const terminfo_entry* e, colour_scheme scheme) {
   memset(tc, 0, sizeof *tc);
+  tc->palette_version = next_palette_version();
   tc->entry = e;
   int colours = terminfo_get_number(e, number_cap::colors);
   const char* no_colour = getenv("NO_COLOR");
@@ -162,6 +170,7 @@ void term_codes_from_terminfo(term_codes* tc, const terminfo_entry* e, colour_sc
 bool term_codes_palette(term_codes* tc, const colour_palette* answered) {
   colour_looks old = tc->looks;
   colour_looks_for(&tc->looks, tc->colours, tc->scheme, answered);
+  tc->palette_version = next_palette_version();
   bool same_looks = true;
   for (int a = 0; a < 256 && same_looks; a++) {
     if (!old.look_known[a]) continue;
@@ -174,6 +183,7 @@ bool term_codes_palette(term_codes* tc, const colour_palette* answered) {
 
 void term_codes_ansi(term_codes* tc, term_colours colours, colour_scheme scheme) {
   memset(tc, 0, sizeof *tc);
+  tc->palette_version = next_palette_version();
   tc->colours = colours;
   tc->scheme = scheme;
   colour_looks_for(&tc->looks, colours, scheme, nullptr);

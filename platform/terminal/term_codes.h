@@ -48,6 +48,9 @@ struct term_codes {
   // setab[c].
   mutable term_code setaf[16], setab[16];
   mutable uint32_t colours_due;
+  // One more each time the palette in force changes, so that what was
+  // worked out from the last one (the frame writer's papers) is made again.
+  unsigned palette_version;
   // With 256 colours, the terminfo strings that make colours 16-255: the
   // few a screen uses are built as they are sent.
   const char* setaf_256;
