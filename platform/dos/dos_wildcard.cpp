@@ -12,7 +12,7 @@
 // whole is left out, as are bytes beyond a field.
 static void lay_out_name_field(const char* s, bool wild, char field[11]) {
   std::memset(field, ' ', 11);
-  if (std::strcmp(s, ".") == 0 || std::strcmp(s, "..") == 0) {
+  if (s[0] == '.' && (s[1] == '\0' || (s[1] == '.' && s[2] == '\0'))) {
     std::memcpy(field, s, std::strlen(s));
     return;
   }
@@ -26,8 +26,7 @@ static void lay_out_name_field(const char* s, bool wild, char field[11]) {
         std::memset(out + used, '?', width - used);
         used = width;
       } else if (used + len <= width) {
-        std::memcpy(out + used, p, len);
-        used += len;
+        for (size_t i = 0; i < len; i++) out[used++] = p[i];
       }
       p += len;
     }
