@@ -342,6 +342,26 @@ TEST_F(grid_fixture, ForgottenCellsAreWrittenAgain) {
   }
 }
 
+// Half of a wide glyph forgotten (another writer's glyph went over it, which
+// blanks the other half on the terminal): the glyph is written again whole,
+// whichever half it was, between glyphs that are not.
+TEST_F(grid_fixture, AForgottenHalfOfAWideGlyphBringsItBackWhole) {
+  text(1, 10, 0x1b,
+       "A\x8a\xbf"
+       "B");  // A 漢 B: the glyph over columns 11 and 12
+  for (int half : {11, 12}) {
+    frame_reset(writer.get(), g->rows, g->cols, 0x07);
+    terminal t(g->rows, g->cols, tc.colours);
+    t.play(write());
+    t.play("\033[2;" + std::to_string(half + 1) + "H-");
+    frame_forget(writer.get(), 1, half, 1);
+    std::string s = write();
+    t.play(s);
+    expect_shows(t, half == 11 ? "left half forgotten" : "right half forgotten");
+    EXPECT_NE(s.find("\033[2;12H"), std::string::npos) << "from the glyph's left half: " << s;
+  }
+}
+
 // Frames drawn in the terminal's line-drawing set: a change of attribute
 // that resets them (xterm's sgr0 ends in ESC ( B) leaves the set, and the
 // next line enters it again.

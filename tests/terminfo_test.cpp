@@ -234,6 +234,8 @@ TEST(Terminfo, ParameterLanguage) {
       {"else-if chains", "%?%p1%{1}%=%tone%e%p1%{2}%=%ttwo%eother%;", 2, 0, "two"},
       {"nested conditions", "%?%p1%t%?%p2%ta%eb%;%ec%;", 1, 0, "b"},
       {"variables", "%p1%Pa%p2%Pb%gb%ga%-%d", 3, 10, "7"},
+      {"negative numbers, the smallest int too", "%p1%p2%-%d|%{2147483647}%{1}%+%d|%p1%s", 3, 10,
+       "-7|-2147483648|3"},
       {"logic", "%p1%p2%A%d%p1%!%d%p1%p2%|%d", 1, 0, "001"},
       {"%i once only, as the library has it", "%i%i%p1%d", 1, 0, "2"},
       {"a plain percent", "100%%", 0, 0, "100%"},

@@ -8,8 +8,19 @@
 size_t colour_questions(char* out, size_t size) {
   if (size < COLOUR_QUESTIONS_MAX) return 0;
   size_t n = 0;
-  for (int i = 0; i < 16; i++) n += (size_t)snprintf(out + n, size - n, "\033]4;%d;?\033\\", i);
-  n += (size_t)snprintf(out + n, size - n, "\033]10;?\033\\\033]11;?\033\\");
+  auto put = [&](const char* s) {
+    size_t len = strlen(s);
+    memcpy(out + n, s, len);
+    n += len;
+  };
+  for (int i = 0; i < 16; i++) {
+    put("\033]4;");
+    if (i >= 10) out[n++] = '1';
+    out[n++] = (char)('0' + i % 10);
+    put(";?\033\\");
+  }
+  put("\033]10;?\033\\\033]11;?\033\\");
+  out[n] = '\0';
   return n;
 }
 

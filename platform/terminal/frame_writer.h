@@ -13,13 +13,13 @@
 // frame's end.
 typedef void (*frame_sink)(void* to, const char* bytes, size_t len);
 
-// A terminal cell as the writer knows it.
-struct frame_cell {
-  uint32_t cp;  // 0: not known, so never the same as a glyph
-  uint8_t attr;
-  uint8_t kind;
-  bool line_set;  // cp is a character of the terminal's line-drawing set
-};
+// A terminal cell as the writer knows it, in one word, so that a cell is
+// compared at once and a screen of 80 x 25 keeps to two pages: the character
+// in the low 21 bits (0: not known, so never the same as a glyph), then how
+// it lies (2 bits: a narrow cell, a wide glyph's left or right half), whether
+// it is a character of the terminal's line-drawing set (1 bit), and the
+// attribute in the top byte.
+typedef uint32_t frame_cell;
 
 // What the terminal shows and what the writer knows of its state; set up by
 // frame_reset or frame_reset_unknown before the first frame.
@@ -28,8 +28,9 @@ struct frame_writer {
   // that a screen of 80 x 25 keeps to a few pages.
   frame_cell shown_cells[SCREEN_MAX_ROWS * SCREEN_MAX_COLS];
   int shown_rows, shown_cols;
-  // The grid rows as the terminal was last brought up to them.
-  uint8_t seen[SCREEN_MAX_ROWS][SCREEN_MAX_COLS][2];
+  // The grid rows as the terminal was last brought up to them, each as wide
+  // as the grid (seen_cols), one after the other.
+  uint8_t seen[SCREEN_MAX_ROWS * SCREEN_MAX_COLS * 2];
   bool row_seen[SCREEN_MAX_ROWS];
   int seen_cols = -1;  // the grid width the rows were seen at
 
@@ -48,6 +49,9 @@ struct frame_writer {
   // The row being written: its cells as wanted, and those still to send.
   frame_cell want[SCREEN_MAX_COLS + 1];
   bool dirty[SCREEN_MAX_COLS + 1];
+  // The cell (attribute 0) each byte that is no lead byte shows as in this
+  // frame, worked out the first time the frame meets it; 0 until then.
+  frame_cell single[256];
 
   char out[1 << 15];
   size_t out_len;

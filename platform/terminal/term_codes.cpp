@@ -101,6 +101,10 @@ void terminfo_line_set(const terminfo_entry* e, char line_set[128]) {
   }
 }
 
+// The string may set or read a static variable (%P or %g of A to Z; any %P
+// or %g is taken for one).
+static bool static_variables(const char* s) { return s && (strstr(s, "%P") || strstr(s, "%g")); }
+
 void term_codes_from_terminfo(term_codes* tc, const terminfo_entry* e, colour_scheme scheme) {
   memset(tc, 0, sizeof *tc);
   tc->entry = e;
@@ -132,10 +136,16 @@ void term_codes_from_terminfo(term_codes* tc, const terminfo_entry* e, colour_sc
   take_code(cap(e, string_cap::enacs), &tc->enacs);
   if (tc->smacs.len && tc->rmacs.len) terminfo_line_set(e, tc->line_set);
   int n = tc->colours == TERM_MONO ? 0 : tc->colours == TERM_COLOURS_8 ? 8 : 16;
-  for (int i = 0; i < n; i++) {
-    char out[TERM_CODE_OUT];
-    take_code(with_numbers(e, cap(e, string_cap::setaf), i, 0, out), &tc->setaf[i]);
-    take_code(with_numbers(e, cap(e, string_cap::setab), i, 0, out), &tc->setab[i]);
+  if (!static_variables(cap(e, string_cap::setaf)) &&
+      !static_variables(cap(e, string_cap::setab))) {
+    uint32_t sixteen = n == 16 ? 0xFFFFu : n == 8 ? 0xFFu : 0u;
+    tc->colours_due = sixteen | sixteen << 16;
+  } else {
+    for (int i = 0; i < n; i++) {
+      char out[TERM_CODE_OUT];
+      take_code(with_numbers(e, cap(e, string_cap::setaf), i, 0, out), &tc->setaf[i]);
+      take_code(with_numbers(e, cap(e, string_cap::setab), i, 0, out), &tc->setab[i]);
+    }
   }
   if (tc->colours == TERM_COLOURS_256) {
     tc->setaf_256 = cap(e, string_cap::setaf);
@@ -293,11 +303,22 @@ static int join_sgr(const term_code* const* pieces, int count, char* out) {
   return len;
 }
 
-// The code for colour `c`: one of the sixteen built at start, or one of the
-// 256 built into `built` from the terminfo string `any`.
-static const term_code* colour_code(const term_codes& tc, const term_code* sixteen, const char* any,
-                                    int c, term_code* built) {
-  if (c < 16) return &sixteen[c];
+// The code for the fore- or background colour `c`: one of the sixteen (made
+// now if it is still due), or one of the 256 built into `built` from the
+// terminfo string.
+static const term_code* colour_code(const term_codes& tc, bool back, int c, term_code* built) {
+  if (c < 16) {
+    term_code* sixteen = back ? tc.setab : tc.setaf;
+    uint32_t due = 1u << (c + (back ? 16 : 0));
+    if (tc.colours_due & due) {
+      char out[TERM_CODE_OUT];
+      const char* s = cap(tc.entry, back ? string_cap::setab : string_cap::setaf);
+      take_code(with_numbers(tc.entry, s, c, 0, out), &sixteen[c]);
+      tc.colours_due &= ~due;
+    }
+    return &sixteen[c];
+  }
+  const char* any = back ? tc.setab_256 : tc.setaf_256;
   char out[TERM_CODE_OUT];
   take_code(any ? with_numbers(tc.entry, any, c, 0, out) : nullptr, built);
   return built;
@@ -332,10 +353,8 @@ int code_attr(const term_codes& tc, int from, uint8_t to, char* out) {
     }
   }
   term_code fg_code, bg_code;
-  if (t.fg >= 0 && t.fg != f.fg)
-    pieces[count++] = colour_code(tc, tc.setaf, tc.setaf_256, t.fg, &fg_code);
-  if (t.bg >= 0 && t.bg != f.bg)
-    pieces[count++] = colour_code(tc, tc.setab, tc.setab_256, t.bg, &bg_code);
+  if (t.fg >= 0 && t.fg != f.fg) pieces[count++] = colour_code(tc, false, t.fg, &fg_code);
+  if (t.bg >= 0 && t.bg != f.bg) pieces[count++] = colour_code(tc, true, t.bg, &bg_code);
   if (t.bold && !f.bold && tc.bold.len) pieces[count++] = &tc.bold;
   if (t.reverse && !f.reverse && tc.rev.len) pieces[count++] = &tc.rev;
   if (t.underline && !f.underline && tc.smul.len) pieces[count++] = &tc.smul;

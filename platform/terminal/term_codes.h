@@ -41,7 +41,13 @@ struct term_codes {
   term_code cuf1;
   term_code clear;  // home and clear the screen
   term_code sgr0, bold, rev, smul;
-  term_code setaf[16], setab[16];
+  // The first sixteen colours' codes.  Those of the entry are made the first
+  // time one is sent, where its strings keep no static variables (whose
+  // values would then depend on the order they are made in): bit c of
+  // colours_due is set while setaf[c] is still to be made, bit 16 + c for
+  // setab[c].
+  mutable term_code setaf[16], setab[16];
+  mutable uint32_t colours_due;
   // With 256 colours, the terminfo strings that make colours 16-255: the
   // few a screen uses are built as they are sent.
   const char* setaf_256;

@@ -117,8 +117,8 @@ static const char* ext_name(const terminfo_entry* e, int k) {
   return string_in(e, e->ext.table + e->ext.names, e->ext.table_size - e->ext.names, off);
 }
 
-static unsigned name_hash(const char* s) {
-  unsigned h = 2166136261u;
+static constexpr unsigned name_hash(const char* s) {
+  unsigned h = 2166136261u;  // FNV-1a
   for (; *s; s++) h = (h ^ (unsigned char)*s) * 16777619u;
   return h;
 }
@@ -267,37 +267,59 @@ bool terminfo_get_flag(const terminfo_entry* e, flag_cap c) {
   return e->bytes[p->flags + (size_t)i] == 1;
 }
 
-// The place of `name` among `count` names, by their order `by_name`; -1 for
-// none.
-template <class table>
-static int named(const char* name, const table& names, const short* by_name, int count) {
-  int lo = 0, hi = count;
-  while (lo < hi) {
-    int mid = (lo + hi) / 2;
-    int cmp = strcmp(names[by_name[mid]], name);
-    if (cmp == 0) return by_name[mid];
-    if (cmp < 0)
-      lo = mid + 1;
-    else
-      hi = mid;
+// The capability names by a hash of the name, made when the program is
+// built: each slot the place of a name (-1 for none), a name's place in the
+// first free slot from its hash on.  Looking a name up costs a hash and a
+// comparison or two, where a search of the sorted names made ten; the key
+// decoder looks up some 450 names at every start.
+template <int SLOTS>
+struct name_slots {
+  short slot[SLOTS];
+};
+
+template <int SLOTS, class table>
+static constexpr name_slots<SLOTS> hash_names(const table& names, int count) {
+  static_assert((SLOTS & (SLOTS - 1)) == 0, "a power of two");
+  name_slots<SLOTS> t{};
+  for (short& s : t.slot) s = -1;
+  for (int i = 0; i < count; i++) {
+    unsigned h = name_hash(names[i]) & (SLOTS - 1);
+    while (t.slot[h] >= 0) h = (h + 1) & (SLOTS - 1);
+    t.slot[h] = (short)i;
   }
-  return -1;
+  return t;
+}
+
+static constexpr auto flag_slots = hash_names<128>(flag_cap_names, flag_cap_count);
+static constexpr auto number_slots = hash_names<128>(number_cap_names, number_cap_count);
+static constexpr auto string_slots = hash_names<1024>(string_cap_names, string_cap_count);
+static_assert(flag_cap_count * 2 <= 128 && number_cap_count * 2 <= 128 &&
+              string_cap_count * 3 / 2 <= 1024);
+
+// The place of `name` among the names hashed into `t`; -1 for none.
+template <int SLOTS, class table>
+static int named(const char* name, const table& names, const name_slots<SLOTS>& t) {
+  for (unsigned h = name_hash(name) & (SLOTS - 1);; h = (h + 1) & (SLOTS - 1)) {
+    int i = t.slot[h];
+    if (i < 0) return -1;
+    if (names[i][0] == name[0] && strcmp(names[i], name) == 0) return i;
+  }
 }
 
 bool terminfo_flag_named(const char* name, flag_cap* c) {
-  int i = named(name, flag_cap_names, flag_cap_by_name, flag_cap_count);
+  int i = named(name, flag_cap_names, flag_slots);
   if (i >= 0) *c = (flag_cap)i;
   return i >= 0;
 }
 
 bool terminfo_number_named(const char* name, number_cap* c) {
-  int i = named(name, number_cap_names, number_cap_by_name, number_cap_count);
+  int i = named(name, number_cap_names, number_slots);
   if (i >= 0) *c = (number_cap)i;
   return i >= 0;
 }
 
 bool terminfo_string_named(const char* name, string_cap* c) {
-  int i = named(name, string_cap_names, string_cap_by_name, string_cap_count);
+  int i = named(name, string_cap_names, string_slots);
   if (i >= 0) *c = (string_cap)i;
   return i >= 0;
 }
@@ -402,6 +424,24 @@ static const char* conversion(formatter* f, const char* s) {
   }
   // Numbers are printed as ints, as the terminal library does; there are no
   // string parameters here, so a number stands in for one.
+  if (n == 1 && !width && !has_precision && (kind == 'd' || kind == 's')) {
+    // A plain %d, the commonest by far: the digits written here.
+    char digits[12];
+    int len = 0;
+    unsigned u = value < 0 ? 0u - (unsigned)value : (unsigned)value;
+    do {
+      digits[len++] = (char)('0' + u % 10);
+      u /= 10;
+    } while (u);
+    if (value < 0) digits[len++] = '-';
+    if (len >= room) {
+      f->overflow = true;
+      return s;
+    }
+    while (len) f->out[f->len++] = digits[--len];
+    f->out[f->len] = '\0';
+    return s;
+  }
   if (width) n += (size_t)snprintf(printf_format + n, sizeof printf_format - n, "%d", width);
   if (has_precision)
     n += (size_t)snprintf(printf_format + n, sizeof printf_format - n, ".%d", precision);
