@@ -140,7 +140,9 @@ int scan_files(const char* pattern) {
       break;
     }
     file_record* r = &records[++n];
-    snprintf(r->name, sizeof r->name, "%s", ff.name);
+    static_assert(sizeof r->name == sizeof ff.name, "a record holds the name found");
+    std::memcpy(r->name, ff.name, sizeof r->name);
+    r->name[sizeof r->name - 1] = '\0';
     r->time = ff.write_time;
     r->date = ff.write_date;
     r->comment_line[0] = '\0';

@@ -542,6 +542,45 @@ TEST_F(DosFile, AFileReplacedSinceItsFolderWasReadIsNotReadAsOne) {
   EXPECT_EQ(failures, "");
 }
 
+// Drawings read one after another from two folders, as the rows of two
+// lists are: each read is of its own folder, and once the folders have
+// traded places (after a key, or with all that was seen forgotten) of the
+// folder that has the name now.
+TEST_F(DosFile, EachReadOfADrawingIsOfTheFolderNamedNow) {
+  put("A/X.RUD", "a");
+  put("B/X.RUD", "b");
+  map('C');
+  std::string failures = in_child(10, [this] {
+    std::string out;
+    auto check = [&out](const char* when, const char* a, const char* b) {
+      dos_find f{};
+      for (const char* pattern : {"C:\\A\\*.RUD", "C:\\B\\*.RUD"})
+        for (int r = dos_findfirst(pattern, 0, &f); r == 0; r = dos_findnext(&f)) {
+        }
+      for (const char* want : {a, b, a, b}) {
+        const char* path = want == a ? "C:\\A\\X.RUD" : "C:\\B\\X.RUD";
+        char buf[4] = {};
+        if (dos_read_start(path, buf, sizeof buf) != 1 || std::string(buf) != want)
+          out += std::string(when) + ": " + path + " read \"" + buf + "\"\n";
+      }
+    };
+    auto swap = [this] {
+      return rename(host("A").c_str(), host("T").c_str()) == 0 &&
+             rename(host("B").c_str(), host("A").c_str()) == 0 &&
+             rename(host("T").c_str(), host("B").c_str()) == 0;
+    };
+    check("first", "a", "b");
+    if (!swap()) return std::string("set-up failed");
+    dos_path_key_read();
+    check("after a key", "b", "a");
+    if (!swap()) return std::string("set-up failed");
+    dos_path_forget();
+    check("forgotten", "a", "b");
+    return out;
+  });
+  EXPECT_EQ(failures, "");
+}
+
 TEST_F(DosFile, SetTimeOutlastsTheClose) {
   put("READ.RUD", "r");
   map('C');

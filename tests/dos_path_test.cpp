@@ -250,6 +250,9 @@ TEST(DosWildcard, MatchesAsDos) {
       {"*.", "NOEXT", true},
       {"*.", "A.RUD", false},
       {"*.rud", "a.RUD", true},
+      {"A?.RUD", "ab.rud", true},               // a name's letters fold as a pattern's do
+      {"\x83\x41.RUD", "\x83\x61.RUD", false},  // a second byte in a-z is no letter
+      {"\x83\x61.RUD", "\x83\x61.rud", true},
       {"*.RUD", "A.BAK", false},
       {"ab*.rud", "AB1.RUD", true},
       {"AB*.RUD", "AB.RUD", true},

@@ -204,7 +204,19 @@ void bios_write_string(uint8_t col, uint8_t row, uint8_t attr, const char* text,
   if (!frontend) return;
   grid.cursor_col = col;
   grid.cursor_row = row;
-  for (uint16_t i = 0; i < len; i++) put_byte((uint8_t)text[i], attr, false);
+  for (uint16_t i = 0; i < len; i++) {
+    uint8_t b = (uint8_t)text[i];
+    // A plain byte inside the row goes straight to its cell; put_byte does
+    // the same, and the control bytes, the wrap and the scroll besides.
+    bool plain = b != 0x07 && b != 0x08 && b != 0x0A && b != 0x0D;
+    if (plain && grid.cursor_row < grid.rows && grid.cursor_col < grid.cols) {
+      uint8_t* cell = grid.cells[grid.cursor_row][grid.cursor_col++];
+      cell[0] = b;
+      cell[1] = attr;
+    } else {
+      put_byte(b, attr, false);
+    }
+  }
   changed();
 }
 

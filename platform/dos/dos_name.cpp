@@ -6,14 +6,29 @@
 
 #include "platform/text/cp932.h"
 
-size_t dos_char_len(const char* s) {
-  return (cp932_is_lead((unsigned char)s[0]) && s[1] != '\0') ? 2 : 1;
-}
-
 static bool forbidden(unsigned char b) {
   if (b <= 0x20 || b == 0x7F) return true;          // control bytes and the blank
   if (b >= 0x80 && !cp932_is_kana(b)) return true;  // no single-byte character there
-  return std::strchr("\"*+,/:;<=>?[\\]|", b) != nullptr;
+  switch (b) {
+    case '"':
+    case '*':
+    case '+':
+    case ',':
+    case '/':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '?':
+    case '[':
+    case '\\':
+    case ']':
+    case '|':
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool dos_name_valid(const char* name) {

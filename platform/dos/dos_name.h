@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "platform/text/cp932.h"
+
 // A name of 1-8 bytes, optionally a dot and 1-3 bytes more; no blank, no
 // control byte, none of "*+,/:;<=>?[\]|, no second dot.  A double-byte
 // character counts as two bytes.
@@ -24,4 +26,6 @@ bool dos_name_of_host(const char* host_name, char* out, size_t outsize);
 
 // Bytes taken by the character at `s`: 2 for a lead byte followed by
 // something, else 1.
-size_t dos_char_len(const char* s);
+inline size_t dos_char_len(const char* s) {
+  return (cp932_is_lead((unsigned char)s[0]) && s[1] != '\0') ? 2 : 1;
+}

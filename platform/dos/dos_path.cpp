@@ -24,6 +24,13 @@ std::string host_path_join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
+// `name`'s first 15 bytes at most, as a NUL-terminated copy to upper-case.
+static void upper_copy(const char* name, char (&upper)[16]) {
+  size_t n = strnlen(name, sizeof upper - 1);
+  std::memcpy(upper, name, n);
+  upper[n] = '\0';
+}
+
 static bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Splits at backslashes that are not the second byte of a double-byte
@@ -66,7 +73,7 @@ static bool lookup_host_name(const std::string& dir, const std::string& want,
                              std::string* host_name, std::string* dos_name, struct stat* st) {
   if (!dos_name_valid(want.c_str())) return false;
   char upper[16];
-  snprintf(upper, sizeof upper, "%s", want.c_str());  // a valid name has at most 12 bytes
+  upper_copy(want.c_str(), upper);  // a valid name has at most 12 bytes
   dos_upper(upper);
   bool as_searched = want == upper;
   std::shared_ptr<const folder_names> last = folder_names_kept(dir);
@@ -108,6 +115,9 @@ struct known_dir {
 enum { KNOWN_DIRS = 32 };
 static lazy_table<known_dir, KNOWN_DIRS> known;
 static unsigned long known_clock;
+// Counts every change to the table: what was found in it holds while this
+// stays the same.
+static unsigned long known_changes;
 static unsigned long keys_read;
 
 unsigned long dos_path_key_count() { return keys_read; }
@@ -151,6 +161,7 @@ static void remember_resolved(const char* root, const std::string& key, const do
     same = d.key == key && d.root == root;
     if (same || !slot || d.used < slot->used) slot = &d;  // else the one used longest ago
   }
+  known_changes++;
   // A place not used yet comes before the one used longest ago.
   if (known_dir* added = same ? nullptr : known.add()) slot = added;
   slot->root = root;
@@ -229,6 +240,7 @@ void dos_path_keep_folder_fd(const std::string& host, int fd) {
 }
 
 static void forget_known() {
+  known_changes++;
   for (known_dir& d : known) d.key.clear();
   for (auto& r : roots) r.root.clear();
   close_open_folder();
@@ -316,8 +328,23 @@ void dos_path_root_seen(const char* root, const struct stat& st) {
   remember_root(root, r);
 }
 
+// The whole path taken as it was seen since the last key (a directory):
+// what resolve_path answers from the remembered one.
+static void take_known(int drive, known_dir* d, dos_resolved* out) {
+  out->drive = drive;
+  out->dos_dir = d->dos_dir;
+  out->host = d->host;
+  out->host_parent = d->host_parent;
+  out->host_name = d->host_name;
+  out->exists = true;
+  out->is_dir = true;
+  out->identity = d->identity;
+  out->may_search = d->may_search;
+}
+
 static int resolve_path(int drive, const char* root, const std::vector<std::string>& names,
-                        bool may_be_new, bool* use_known, dos_resolved* out) {
+                        bool may_be_new, bool* use_known, dos_resolved* out,
+                        known_dir** seen_whole = nullptr) {
   out->drive = drive;
   out->dos_dir.clear();
   out->host = root;
@@ -333,12 +360,8 @@ static int resolve_path(int drive, const char* root, const std::vector<std::stri
     // A directory seen since the last key is there still.
     known_dir* d = find_known(root, key, ends[names.size()]);
     if (d && d->seen == keys_read) {
-      out->host = d->host;
-      out->host_parent = d->host_parent;
-      out->host_name = d->host_name;
-      out->dos_dir = d->dos_dir;
-      out->identity = d->identity;
-      out->may_search = d->may_search;
+      take_known(drive, d, out);
+      if (seen_whole) *seen_whole = d;
       return 0;
     }
     // Else the deepest remembered directory above the last name.
@@ -415,17 +438,62 @@ static const char* names_of(const char* path, int* drive, std::vector<std::strin
   return root;
 }
 
-int dos_path_resolve(const char* path, bool may_be_new, dos_resolved* out) {
+// As dos_path_resolve; `seen_whole` tells where the answer is a remembered
+// directory seen since the last key.
+static int resolve(const char* path, bool may_be_new, dos_resolved* out, known_dir** seen_whole) {
   if (path == nullptr) return -1;
   int drive;
   std::vector<std::string> names;
   const char* root = names_of(path, &drive, &names);
   if (root == nullptr) return -1;
   bool use_known = true;
-  if (resolve_path(drive, root, names, may_be_new, &use_known, out) == 0) return 0;
+  if (resolve_path(drive, root, names, may_be_new, &use_known, out, seen_whole) == 0) return 0;
   if (!use_known) return -1;
   forget_known();
-  return resolve_path(drive, root, names, may_be_new, &use_known, out);
+  return resolve_path(drive, root, names, may_be_new, &use_known, out, seen_whole);
+}
+
+int dos_path_resolve(const char* path, bool may_be_new, dos_resolved* out) {
+  return resolve(path, may_be_new, out, nullptr);
+}
+
+// The folder of the last drawing read by name: the next one is most often in
+// the same folder, which is then known without taking its path apart again.
+// Only for a path from a drive's root ("C:\..."), which names no current
+// directory; it holds while no key was read and the remembered directories
+// are as they were.
+static struct {
+  std::string dir_text;
+  int drive;
+  known_dir* dir = nullptr;
+  unsigned long keys;
+  unsigned long changes;
+} last_kept_dir;
+
+static bool kept_dir_resolve(const std::string& dir_text, dos_resolved* out) {
+  bool from_root = dir_text.size() >= 3 && is_ascii_letter(dir_text[0]) && dir_text[1] == ':' &&
+                   dir_text[2] == '\\';
+  auto& c = last_kept_dir;
+  if (from_root && c.dir && c.keys == keys_read && c.changes == known_changes &&
+      c.dir_text == dir_text) {
+    const char* root = drive_table_root(c.drive);
+    if (root != nullptr && c.dir->root == root && c.dir->seen == keys_read) {
+      c.dir->used = ++known_clock;
+      take_known(c.drive, c.dir, out);
+      return true;
+    }
+  }
+  known_dir* seen_whole = nullptr;
+  if (resolve(dir_text.c_str(), false, out, &seen_whole) != 0) return false;
+  c.dir = nullptr;
+  if (from_root && seen_whole) {
+    c.dir_text = dir_text;
+    c.drive = out->drive;
+    c.dir = seen_whole;
+    c.keys = keys_read;
+    c.changes = known_changes;
+  }
+  return true;
 }
 
 bool dos_path_as_spelt(const char* path, std::string* host) {
@@ -442,7 +510,7 @@ bool dos_path_as_spelt(const char* path, std::string* host) {
     const std::string& want = names[i];
     if (!dos_name_valid(want.c_str())) return false;
     char upper[16], utf8[64], dn[16];
-    snprintf(upper, sizeof upper, "%s", want.c_str());  // a valid name has at most 12 bytes
+    upper_copy(want.c_str(), upper);  // a valid name has at most 12 bytes
     dos_upper(upper);
     if (cp932_to_utf8(want.data(), want.size(), utf8, sizeof utf8) < 0 ||
         !dos_name_of_host(utf8, dn, sizeof dn))
@@ -471,12 +539,12 @@ bool dos_path_kept_file(const char* path, dos_resolved* dir, std::string* host_n
   dos_path_split_last(path, &dir_text, &last);
   if (!dos_name_valid(last.c_str())) return false;
   char upper[16];
-  snprintf(upper, sizeof upper, "%s", last.c_str());  // a valid name has at most 12 bytes
+  upper_copy(last.c_str(), upper);  // a valid name has at most 12 bytes
   dos_upper(upper);
   // Only a name as a search gives it: another spelling is looked for on the
   // host as it is spelt first (lookup_host_name).
   if (last != upper) return false;
-  if (dos_path_resolve(dir_text.c_str(), false, dir) != 0 || !dir->is_dir) return false;
+  if (!kept_dir_resolve(dir_text, dir) || !dir->is_dir) return false;
   std::shared_ptr<const folder_names> names = folder_names_kept(dir->host);
   const folder_entry* e = names ? names->find(upper) : nullptr;
   if (e == nullptr || e->kind != FOLDER_FILE || e->link) return false;

@@ -7,12 +7,13 @@
 #include "platform/dos/dos_name.h"
 #include "platform/platform.h"
 
-// Lays out `s` (already upper-cased) in the fields; with `wild`, `*` fills
+// Lays out `s` in the fields, its ASCII letters in upper case as dos_upper
+// makes them (never the second byte of a pair); with `wild`, `*` fills
 // the rest of its field with `?`.  A double-byte character that would not fit
 // whole is left out, as are bytes beyond a field.
 static void lay_out_name_field(const char* s, bool wild, char field[11]) {
   std::memset(field, ' ', 11);
-  if (std::strcmp(s, ".") == 0 || std::strcmp(s, "..") == 0) {
+  if (s[0] == '.' && (s[1] == '\0' || (s[1] == '.' && s[2] == '\0'))) {
     std::memcpy(field, s, std::strlen(s));
     return;
   }
@@ -26,8 +27,10 @@ static void lay_out_name_field(const char* s, bool wild, char field[11]) {
         std::memset(out + used, '?', width - used);
         used = width;
       } else if (used + len <= width) {
-        std::memcpy(out + used, p, len);
-        used += len;
+        if (len == 1 && *p >= 'a' && *p <= 'z')
+          out[used++] = (char)(*p - 'a' + 'A');
+        else
+          for (size_t i = 0; i < len; i++) out[used++] = p[i];
       }
       p += len;
     }
@@ -50,13 +53,9 @@ bool dos_pattern_make(const char* pattern, dos_pattern* p) {
 }
 
 bool dos_pattern_match(const dos_pattern* p, const char* name) {
-  char up[16];
-  size_t len = std::strlen(name);
-  if (len >= sizeof up) return false;
-  std::memcpy(up, name, len + 1);
-  dos_upper(up);
+  if (std::strlen(name) >= 16) return false;  // no DOS name is that long
   char field[11];
-  lay_out_name_field(up, false, field);
+  lay_out_name_field(name, false, field);
   for (int i = 0; i < 11; i++)
     if (p->field[i] != '?' && p->field[i] != field[i]) return false;
   return true;

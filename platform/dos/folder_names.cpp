@@ -16,7 +16,9 @@
 
 // The DOS name in upper case; `name` is a valid 8.3 name (at most 12 bytes).
 static void upper_of(const char* name, char out[13]) {
-  std::snprintf(out, 13, "%s", name);
+  size_t n = strnlen(name, 12);
+  std::memcpy(out, name, n);
+  out[n] = '\0';
   dos_upper(out);
 }
 

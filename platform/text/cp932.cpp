@@ -7,12 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-bool cp932_is_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-bool cp932_is_trail(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-
-bool cp932_is_kana(uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
-
 // CP932's double-byte characters as iconv has them, made when the program
 // was built (tools/cp932_table.cpp): leads 81h-9Fh and E0h-FCh, trails
 // 40h-FCh; 0 where CP932 has no character.

@@ -7,10 +7,15 @@
 #include <cstdint>
 
 // Lead bytes 81h-9Fh and E0h-FCh; trail bytes 40h-7Eh and 80h-FCh.
-bool cp932_is_lead(uint8_t b);
-bool cp932_is_trail(uint8_t b);
+// Inline: every name and every cell of the screen asks them byte by byte.
+inline bool cp932_is_lead(uint8_t b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+inline bool cp932_is_trail(uint8_t b) {
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
 // Half-width katakana and their punctuation, A1h-DFh.
-bool cp932_is_kana(uint8_t b);
+inline bool cp932_is_kana(uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
 
 // The Unicode character of one byte (ASCII or half-width katakana) or of a
 // lead and trail byte pair; 0 when CP932 has none.
