@@ -12,6 +12,7 @@
 
 #include "platform/terminal/key_decode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -462,6 +463,18 @@ static void numbered_name(char* name, size_t size, const char* base, int n) {
   name[len] = 0;
 }
 
+// The learned keys in the order of their bytes (a key before the longer
+// ones it begins), keys of the same bytes as they were learned.
+static void order_by_bytes(key_decoder* d) {
+  for (int i = 0; i < d->known_count; i++) d->by_bytes[i] = (uint8_t)i;
+  std::sort(d->by_bytes, d->by_bytes + d->known_count, [d](uint8_t a, uint8_t b) {
+    const key_sequence &x = d->known[a], &y = d->known[b];
+    int c = memcmp(x.bytes, y.bytes, x.len < y.len ? x.len : y.len);
+    if (c != 0) return c < 0;
+    return x.len != y.len ? x.len < y.len : a < b;
+  });
+}
+
 void key_decode_learn(key_decoder* d, const char* (*lookup)(const char* name)) {
   d->known_count = 0;
   d->held_len = 0;
@@ -483,22 +496,35 @@ void key_decode_learn(key_decoder* d, const char* (*lookup)(const char* name)) {
       learn(d, lookup(name), k.word);
     }
   }
+  order_by_bytes(d);
 }
 
 // How the held bytes stand to the learned keys: the key they spell (-1:
 // none; of two with the same bytes, the one learned first, as the
-// description lists them), and whether they begin a longer one.
+// description lists them), and whether they begin a longer one.  The keys
+// that begin with the held bytes stand together in by_bytes, those that are
+// exactly them first: a binary search finds where.
 static int spelled(const key_decoder* d, bool* begins_longer) {
-  int exact = -1;
   *begins_longer = false;
-  for (int i = 0; i < d->known_count; i++) {
-    const key_sequence& k = d->known[i];
-    if (k.len < d->held_len || memcmp(k.bytes, d->held, (size_t)d->held_len) != 0) continue;
-    if (k.len == d->held_len) {
-      if (exact < 0) exact = i;
-    } else {
+  int lo = 0, hi = d->known_count;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    const key_sequence& k = d->known[d->by_bytes[mid]];
+    int c = memcmp(k.bytes, d->held, (size_t)(k.len < d->held_len ? k.len : d->held_len));
+    if (c < 0 || (c == 0 && k.len < d->held_len))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  int exact = -1;
+  for (int i = lo; i < d->known_count; i++) {
+    const key_sequence& k = d->known[d->by_bytes[i]];
+    if (k.len < d->held_len || memcmp(k.bytes, d->held, (size_t)d->held_len) != 0) break;
+    if (k.len > d->held_len) {
       *begins_longer = true;
+      break;
     }
+    if (exact < 0) exact = d->by_bytes[i];
   }
   return exact;
 }

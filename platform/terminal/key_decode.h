@@ -69,6 +69,10 @@ struct key_decoder {
   // The keys learned, and the bytes held while they may still spell one.
   key_sequence known[KEY_DECODE_KNOWN];
   int known_count;
+  // The learned keys' numbers in the order of their bytes (then of their
+  // lengths, then as learned), so that those that begin with the bytes held
+  // stand together.
+  uint8_t by_bytes[KEY_DECODE_KNOWN];
   uint8_t held[KEY_SEQUENCE_MAX];
   int held_len;
 };
