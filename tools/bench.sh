@@ -5,7 +5,7 @@
 # medians with paired ratios and the goals they meet.
 #
 #   build-bench/  the benchmark's build: Release, everything linked in
-#                 (-DZIZ_STATIC=ON)
+#                 (-DZIZ_STATIC=ON), measured as installed (build-bench/installed)
 #   build-deb/    the Debian package as README's commands make it; the ziz it
 #                 installs is measured as "deb"
 #
@@ -37,4 +37,9 @@ dpkg-deb -x build-deb/ziz_*.deb build-bench/package
 # Debian's python3 when there is one: the benchmark needs nothing else.
 python=python3
 [ -x /usr/bin/python3 ] && python=/usr/bin/python3
-exec "$python" bench/bench.py --ziz build-bench/ziz --package build-bench/package/usr/bin/ziz "$@"
+# Each build as a user has it: installed, a copy of the linker's output, as
+# `cmake --install` and dpkg leave their files.  (The linker's own output
+# file starts measurably slower here than any copy of it; nobody runs it.)
+rm -rf build-bench/installed
+install -D -m 755 build-bench/ziz build-bench/installed/ziz
+exec "$python" bench/bench.py --ziz build-bench/installed/ziz --package build-bench/package/usr/bin/ziz "$@"
