@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/terminal/terminfo.h"
+#include "platform/text/decimal.h"
 
 // The length of the padding that starts at s ($<, digits with one
 // decimal, * and / in either order, >); 0 when s starts no padding.
@@ -232,23 +233,9 @@ static int put_csi(char* out) {
   return 2;
 }
 
-static int put_decimal(int v, char* out) {
-  char digits[12];
-  int n = 0;
-  unsigned u = v < 0 ? 0u - (unsigned)v : (unsigned)v;
-  do {
-    digits[n++] = (char)('0' + u % 10);
-    u /= 10;
-  } while (u);
-  int len = 0;
-  if (v < 0) out[len++] = '-';
-  while (n) out[len++] = digits[--n];
-  return len;
-}
-
 static int ansi_move(int v, char final, char* out) {
   int n = put_csi(out);
-  n += put_decimal(v, out + n);
+  n += write_decimal(v, out + n);
   out[n++] = final;
   return n;
 }
@@ -256,9 +243,9 @@ static int ansi_move(int v, char final, char* out) {
 int code_cup(const term_codes& tc, int row, int col, char* out) {
   if (tc.ansi_moves) {
     int n = put_csi(out);
-    n += put_decimal(row + 1, out + n);
+    n += write_decimal(row + 1, out + n);
     out[n++] = ';';
-    n += put_decimal(col + 1, out + n);
+    n += write_decimal(col + 1, out + n);
     out[n++] = 'H';
     return n;
   }

@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/text/decimal.h"
+
 enum {
   MAGIC_LEGACY = 0432,
   MAGIC_32BIT = 01036,
@@ -426,19 +428,14 @@ static const char* conversion(formatter* f, const char* s) {
   // string parameters here, so a number stands in for one.
   if (n == 1 && !width && !has_precision && (kind == 'd' || kind == 's')) {
     // A plain %d, the commonest by far: the digits written here.
-    char digits[12];
-    int len = 0;
-    unsigned u = value < 0 ? 0u - (unsigned)value : (unsigned)value;
-    do {
-      digits[len++] = (char)('0' + u % 10);
-      u /= 10;
-    } while (u);
-    if (value < 0) digits[len++] = '-';
+    char digits[DECIMAL_MAX];
+    int len = write_decimal(value, digits);
     if (len >= room) {
       f->overflow = true;
       return s;
     }
-    while (len) f->out[f->len++] = digits[--len];
+    memcpy(f->out + f->len, digits, (size_t)len);
+    f->len += (size_t)len;
     f->out[f->len] = '\0';
     return s;
   }
